@@ -1,0 +1,42 @@
+#pragma once
+// A label: a caption in a font and colour, optionally with a single border, transparent or
+// on its own background, left/right/centre aligned, optionally sizing itself to its text.
+#include <string>
+
+#include "platform/color.h"
+#include "platform/control.h"
+#include "platform/text_rasterizer.h"
+
+namespace tolvek {
+
+enum class Align { Left, Right, Center };
+
+class Label : public Control {
+ public:
+  void SetCaption(std::string caption);
+  const std::string& Caption() const { return caption_; }
+  void SetForeColor(Rgb c);
+  Rgb ForeColor() const { return fore_; }
+  void SetBackColor(Rgb c);
+  void SetFont(const FontSpec& font);
+  const FontSpec& Font() const { return font_; }
+  void SetBorderSingle(bool on);
+  void SetTransparent(bool on);
+  void SetAlignment(Align a);
+  void SetAutoSize(bool on);  // resizes to the caption's text (plus border) when the caption or font changes
+
+  void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;
+
+ private:
+  void Fit();
+  std::string caption_;
+  Rgb fore_{0, 0, 0};
+  Rgb back_{192, 192, 192};
+  FontSpec font_;
+  bool border_ = false;
+  bool transparent_ = false;
+  Align align_ = Align::Left;
+  bool autoSize_ = false;
+};
+
+}  // namespace tolvek

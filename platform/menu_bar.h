@@ -1,0 +1,55 @@
+#pragma once
+// The window's menu bar: top-level items across the strip at the top of the screen, each
+// either a command or a drop-down of commands; function-key shortcuts are shown beside their
+// items and honoured while the window has the focus. Used with the mouse, or with Alt/F10 and
+// the arrow keys, Return and Escape.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/control.h"
+#include "platform/keys.h"
+#include "platform/surface.h"
+#include "platform/text_rasterizer.h"
+
+namespace tolvek {
+
+struct MenuItem {
+  std::string caption;
+  Key shortcut = Key::Unknown;       // shown as "F1" etc. beside the caption
+  std::function<void()> onClick;     // a command (top-level items with no children too)
+  std::vector<MenuItem> items;       // a drop-down when not empty
+
+  MenuItem& AddItem(std::string caption, Key shortcut, std::function<void()> onClick);
+};
+
+class MenuBar {
+ public:
+  static constexpr int kHeight = 20;  // the strip at the top of the screen
+
+  MenuItem& AddMenu(std::string caption, std::function<void()> onClick = {});
+  const std::vector<MenuItem>& Menus() const { return menus_; }
+
+  // True while a drop-down is open (it lies above the client area).
+  bool Open() const { return open_ >= 0; }
+  // The screen area the bar and any open drop-down cover.
+  Rect Area(TextRasterizer* text) const;
+  void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) const;
+
+  // Input in screen coordinates; true when the menu used it. Commands run from here.
+  bool MouseDown(int x, int y, TextRasterizer* text);
+  bool MouseUp(int x, int y, TextRasterizer* text);
+  bool KeyDown(const KeyEvent& key);
+  // Set when the bar's look changed and its area needs recomposing.
+  bool TakeDamage();
+
+ private:
+  std::vector<MenuItem> menus_;
+  int open_ = -1;        // index of the open drop-down, -1 none
+  int highlight_ = -1;   // highlighted item in the open drop-down
+  bool keyboardMode_ = false;
+  bool damaged_ = true;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,21 @@
+#include "platform/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tolvek {
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path(ec).string();
+  return exe.parent_path().string();
+}
+
+std::string ProgramFile(const std::string& backslashName) {
+  std::string name = backslashName;
+  if (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
+  return (std::filesystem::path(ProgramFolder()) / name).string();
+}
+
+}  // namespace tolvek

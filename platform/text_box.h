@@ -1,0 +1,49 @@
+#pragma once
+// A single-line text box: click places the caret, drag or Shift+arrows select, Ctrl+A selects
+// all, Ctrl+C copies the selection to the clipboard, typing and Backspace/Delete edit.
+#include <functional>
+#include <string>
+
+#include "platform/color.h"
+#include "platform/control.h"
+#include "platform/text_rasterizer.h"
+
+namespace tolvek {
+
+class TextBox : public Control {
+ public:
+  void SetText(std::string text);  // caret to the end, nothing selected
+  const std::string& Text() const { return text_; }
+  void SetForeColor(Rgb c);
+  void SetBackColor(Rgb c);
+  void SetFont(const FontSpec& font);
+  void SetBorder(bool on);
+  std::string SelectedText() const;
+  void SelectAll();
+
+  // Where Ctrl+C puts the selection (the platform's clipboard).
+  std::function<void(const std::string&)> copyToClipboard;
+
+  int ClientInset() const override;
+  void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;
+  bool MouseDown(int x, int y, bool shift) override;
+  bool MouseDrag(int x, int y) override;
+  bool MouseUp(int x, int y) override;
+  bool KeyDown(const KeyEvent& key) override;
+  bool TextInput(std::string_view utf8) override;
+  bool WantsFocus() const override { return true; }
+  void FocusChanged(bool focused) override;
+
+ private:
+  size_t OffsetAt(int x);  // byte offset of the character boundary nearest x
+  std::string text_;
+  Rgb fore_{0, 0, 0};
+  Rgb back_{255, 255, 255};
+  FontSpec font_;
+  bool border_ = true;
+  bool focused_ = false;
+  size_t caret_ = 0;   // byte offsets on UTF-8 character boundaries
+  size_t anchor_ = 0;  // selection is [min(anchor, caret), max(...))
+};
+
+}  // namespace tolvek

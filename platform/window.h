@@ -1,0 +1,63 @@
+#pragma once
+// The one window of the game: a 640 x 480 logical screen with the menu bar strip across the
+// top and the client area below it, where controls sit at client-area pixels. It composes
+// only what changed into the screen buffer and routes mouse and key input to the menu and
+// the controls.
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/control.h"
+#include "platform/menu_bar.h"
+#include "platform/surface.h"
+#include "platform/text_rasterizer.h"
+
+namespace tolvek {
+
+class Window : public Control {
+ public:
+  static constexpr int kScreenWidth = 640;
+  static constexpr int kScreenHeight = 480;
+  static constexpr int kClientTop = MenuBar::kHeight;  // client y 0 is screen y kClientTop
+
+  explicit Window(TextRasterizer* text);
+
+  MenuBar& Menu() { return menu_; }
+  void SetBackColor(Rgb c);
+  // The client area's background picture, drawn unscaled from the client's top-left.
+  void SetBackgroundPicture(const Surface565& image);
+
+  TextRasterizer* TextService() const { return text_; }
+
+  // Records that a screen rectangle must be recomposed.
+  void AddDamage(const Rect& screenRect);
+  // Recomposes everything damaged since the last call into `screen` (640 x 480) and returns
+  // the screen rectangles that changed (empty when nothing did).
+  std::vector<Rect> Compose(Surface565& screen);
+  // Marks the whole screen for recomposition.
+  void InvalidateAll();
+
+  // Input from the platform, in logical-screen coordinates.
+  void OnMouseDown(int x, int y, bool shift);
+  void OnMouseMove(int x, int y, bool buttonDown);
+  void OnMouseUp(int x, int y);
+  void OnKeyDown(const KeyEvent& key);
+  void OnTextInput(std::string_view utf8);
+
+  void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;
+  int ClientInset() const override { return 0; }
+
+ private:
+  void PaintTree(Control& c, Surface565& screen, const Rect& clip);
+  Control* HitTest(Control& c, int x, int y);
+  void SetFocus(Control* c);
+
+  TextRasterizer* text_;
+  MenuBar menu_;
+  Rgb back_{0, 0, 0};
+  Surface565 background_;
+  std::vector<Rect> damage_;
+  Control* focus_ = nullptr;
+  Control* captured_ = nullptr;  // control that took the mouse button down
+};
+
+}  // namespace tolvek
