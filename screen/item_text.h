@@ -15,6 +15,7 @@ namespace tolvek {
 using PrintItem = std::variant<std::string, int16_t, int32_t, float>;
 
 std::string SignAndNumber(int64_t value);  // " 850", "-50", " 0"
+inline std::string SignAndNumber(int32_t value) { return SignAndNumber(static_cast<int64_t>(value)); }
 std::string SignAndNumber(float value);    // " 70", " 12.5", "-3"; never fails (NaN, infinities)
 std::string SignAndNumber(double value);   // as the float form, with up to 15 significant digits
 
@@ -22,6 +23,7 @@ std::string ItemText(const PrintItem& item);  // strings unchanged, numbers with
 
 // The caption text of a number: "-50", "0", "4000".
 std::string CaptionText(int64_t value);
+inline std::string CaptionText(int32_t value) { return CaptionText(static_cast<int64_t>(value)); }
 // The caption text of a float ("45", "-12"), as the net hit rate is written.
 std::string CaptionText(float value);
 

@@ -1,0 +1,20 @@
+#pragma once
+// The game's random source: one generator seeded once from the clock at start-up.
+#include <cstdint>
+#include <random>
+
+#include "platform/devices.h"
+
+namespace tolvek {
+
+class SeededRandom : public RandomSource {
+ public:
+  explicit SeededRandom(uint32_t seed) : gen_(seed) {}
+  // 24 random bits: every value is an exact single-precision number in [0, 1).
+  float Rnd() override { return static_cast<float>(gen_() >> 8) * (1.0f / 16777216.0f); }
+
+ private:
+  std::mt19937 gen_;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,230 @@
+#include "engine/game_engine.h"
+
+#include <cmath>
+
+#include "screen/item_text.h"
+
+namespace tolvek {
+
+void GameEngine::SetStartUpValues() {
+  s_ = GameState{};
+  s_.ReadyPad = std::string(54, ' ');
+}
+
+void GameEngine::ResetCounters() {
+  s_.Level = 1;
+  s_.HolesCleared = false;
+  s_.MolesOut = 0;
+  s_.Appeared = 0;
+  s_.Hits = 0;
+  s_.Misses = 0;
+  s_.ReadyCount = kReadyStart;
+  s_.Score = 0;
+  s_.GameTime = 0;
+  s_.LevelTick = 0;
+  s_.FadeStep = 0;
+}
+
+// HoleKind, HoleBonus and HoleKey keep their values from the last game.
+void GameEngine::ResetHoles() {
+  for (int h = 1; h <= 9; ++h) {
+    HoleRecord& o = s_.Hole[h];
+    o.KeyLatch = 0;
+    o.MissWait = 0;
+    o.HoleState = Empty;
+    o.HoleY = 0;
+    o.HoleUp = 0;
+    o.HoleStay = 0;
+    o.HoleHitMark = 0;
+  }
+}
+
+int32_t GameEngine::ElapsedSince(int32_t last, int32_t now) {
+  // Unsigned subtraction is exact across both wraps of the 32-bit count (at 2^31 as a signed
+  // value and at 2^32). A gap too long for 31 bits only happens before the first frame after
+  // start-up, and counts as long overdue.
+  const uint32_t since = static_cast<uint32_t>(now) - static_cast<uint32_t>(last);
+  return since > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(since);
+}
+
+void GameEngine::GLoop() {
+  d_.keys.Snapshot(s_.KeyState);
+  for (int h = 1; h <= 9; ++h) s_.Hole[h].HoleKey = s_.KeyState[kHoleScanCode[h]];
+  InputPass();
+  ClockStep();
+  LevelStep();
+  AnimationPass();
+  s_.LastTick = s_.NowTick;
+}
+
+void GameEngine::InputPass() {
+  for (int h = 1; h <= 9; ++h) Judge(h);
+}
+
+void GameEngine::Judge(int h) {
+  HoleRecord& o = s_.Hole[h];
+  if (o.HoleKey == 0) o.KeyLatch = 0;
+  if (o.MissWait != 0 || o.HoleKey == 0 || o.KeyLatch != 0) return;
+
+  if (o.HoleState == Empty || o.HoleHitMark != 0) {
+    // A miss does not set KeyLatch: a key held down misses again once the lock-out is over.
+    d_.cues.Miss(s_.MissVoice);
+    s_.MissVoice = static_cast<int16_t>(s_.MissVoice + 1);
+    if (s_.MissVoice > 3) s_.MissVoice = 2;
+    d_.view.MissCross(h);
+    s_.Score -= kMissPenalty;
+    s_.Misses = static_cast<int16_t>(s_.Misses + 1);
+    o.MissWait = kMissLockout;
+    d_.view.SetCaption(Caption::Score, CaptionText(s_.Score));
+    return;
+  }
+
+  // Rising, Up or Leaving and not yet hit. The input pass sees HoleUp before this frame's
+  // animation pass adds to it, so the first frame fully out still scores 100.
+  o.HoleState = Leaving;
+  const int16_t bonus = static_cast<int16_t>(100 - 2 * o.HoleUp);
+  o.HoleY = 0;
+  s_.Score += bonus;
+  s_.Hits = static_cast<int16_t>(s_.Hits + 1);
+  d_.view.SetCaption(Caption::Score, CaptionText(s_.Score));
+  o.HoleHitMark = 2;
+  o.KeyLatch = 1;
+  const int column = (h - 1) % 3;  // 0 left, 1 middle, 2 right
+  const int32_t pan = column == 2 ? 5000 : column == 0 ? -5000 : 0;
+  d_.cues.Hit(s_.HitVoice, pan);
+  s_.HitVoice = static_cast<int16_t>(s_.HitVoice + 1);
+  if (s_.HitVoice > 1) s_.HitVoice = 0;
+  o.HoleBonus = bonus;
+}
+
+void GameEngine::ClockStep() {
+  const int16_t before = s_.GameTime;
+  s_.GameTime = static_cast<int16_t>(s_.GameTime + kClockUnitsPerFrame);
+  d_.view.SetCaption(Caption::Time, CaptionText(3998 - before));
+  if (s_.GameTime % 10 == 0) {
+    d_.view.TimeBarStrip(437.0 - static_cast<double>(s_.GameTime) / 4000.0 * 437.0);
+  }
+  // The rest of the frame still runs after the game has ended.
+  if (s_.GameTime > kTimeLimit) d_.ender.GameEnd();
+}
+
+void GameEngine::LevelStep() {
+  s_.LevelTick = static_cast<int16_t>(s_.LevelTick + 1);
+  if (s_.LevelTick <= kFramesPerLevel) return;
+  s_.LevelTick = 0;
+  s_.Level = static_cast<int16_t>(s_.Level + 1);
+  if (s_.Level < kTopLevel + 1) {
+    d_.cues.LevelUp();
+  } else {
+    s_.Level = kTopLevel;
+  }
+  d_.view.SetCaption(Caption::Level, CaptionText(s_.Level));
+}
+
+void GameEngine::AnimationPass() {
+  for (int h = 1; h <= 9; ++h) Animate(h);
+}
+
+void GameEngine::Animate(int h) {
+  HoleRecord& o = s_.Hole[h];
+  if (o.MissWait > 0) {
+    o.MissWait = static_cast<int16_t>(o.MissWait - 1);
+    if (o.MissWait < 1) d_.view.WipeHole(h);
+  }
+
+  switch (o.HoleState) {
+    case Empty: {
+      // The chance product is single precision; the crowd limit is double precision.
+      const float r = d_.random.Rnd();
+      const float chance = r * static_cast<float>(120 - 10 * s_.Level);
+      if (chance < 2.0f && s_.Level * 0.8 + 1.0 > s_.MolesOut && s_.GameTime < kLastSpawnTime &&
+          o.MissWait < 1) {
+        o.HoleState = Rising;
+        o.HoleY = kHiddenDepth;
+        s_.MolesOut = static_cast<int16_t>(s_.MolesOut + 1);
+        s_.Appeared = static_cast<int16_t>(s_.Appeared + 1);
+        // Rounded half to even, so kinds 0 and 4 come half as often as the middle ones.
+        const float kind = d_.random.Rnd() * 4.0f;
+        o.HoleKind = static_cast<uint8_t>(std::nearbyint(kind));
+        o.HoleStay = static_cast<int16_t>(50 - 4 * s_.Level);
+        o.HoleUp = 0;
+        o.HoleHitMark = 0;
+      }
+      break;
+    }
+    case Rising:
+      o.HoleY = static_cast<int16_t>(o.HoleY - kRiseStep);
+      if (o.HoleY < 0) {
+        o.HoleState = Up;
+        o.HoleY = 0;
+      }
+      d_.view.Copy(h);
+      break;
+    case Up:
+      o.HoleUp = static_cast<int16_t>(o.HoleUp + 1);
+      if (o.HoleStay < o.HoleUp) {
+        o.HoleState = Leaving;
+        o.HoleY = 0;
+      }
+      break;
+    case Leaving:
+      if (o.HoleHitMark == 0) {
+        o.HoleY = static_cast<int16_t>(o.HoleY + kSinkStep);
+        if (o.HoleY > kHiddenDepth) {
+          o.HoleState = Empty;
+          s_.MolesOut = static_cast<int16_t>(s_.MolesOut - 1);
+        }
+        if (o.MissWait == 0) d_.view.CopyC(h);
+      } else {
+        o.HoleY = static_cast<int16_t>(o.HoleY - kFlyStep);
+        if (o.HoleY < kFlownOff) {
+          o.HoleState = Empty;
+          s_.MolesOut = static_cast<int16_t>(s_.MolesOut - 1);
+        }
+        // While a miss lock-out lasts the flying mole is not redrawn, but its bonus text is.
+        if (o.MissWait == 0) d_.view.CopyC(h);
+        if (o.HoleY >= kBonusShownFrom) d_.view.BonusText(h);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void GameEngine::Timer2_Timer() {
+  if (!s_.HolesCleared) {
+    for (int h = 1; h <= 9; ++h) d_.view.WipeHole(h);
+    s_.HolesCleared = true;
+  }
+  const int rc = s_.ReadyCount;
+  const Rgb colour = rc >= 250 ? Rgb{static_cast<uint8_t>(500 - rc), static_cast<uint8_t>(rc - 250), 0}
+                               : Rgb{static_cast<uint8_t>(rc), 0, static_cast<uint8_t>(250 - rc)};
+  d_.view.SetMojiColor(colour);
+  // n rounds half to even: 23.6 gives 24, 19.6 gives 20, 1.2 gives 1.
+  const auto n = static_cast<size_t>(std::nearbyint(rc / 10.0));
+  d_.view.SetMojiCaption(s_.ReadyPad.substr(0, n) + "Ready!!");
+  s_.ReadyCount = static_cast<int16_t>(s_.ReadyCount - 8);
+  if (s_.ReadyCount < 0) s_.ReadyCount = 0;
+  if (s_.ReadyCount > 4) return;
+
+  d_.view.SetMojiColor(Rgb{255, 255, 255});
+  s_.Playing = true;
+  d_.view.SetCountdownEnabled(false);
+  d_.view.SetMojiCaption("Go!!");
+  MainGame();
+}
+
+// Runs a frame whenever more than 20 ms have passed since the last one, dispatching window
+// events between frames (menu commands work during a game). Between frames it sleeps until the
+// next frame is due or an event arrives instead of spinning.
+void GameEngine::MainGame() {
+  while (s_.Playing) {
+    s_.NowTick = d_.clock.timeGetTime();
+    s_.Elapsed = ElapsedSince(s_.LastTick, s_.NowTick);
+    if (s_.Elapsed > 20) GLoop();
+    d_.pump.DoEvents();
+    if (s_.Playing) d_.pump.WaitUntil(static_cast<int32_t>(static_cast<uint32_t>(s_.LastTick) + 21u));
+  }
+}
+
+}  // namespace tolvek

@@ -1,0 +1,72 @@
+#pragma once
+// Everything that describes the game in progress: the counters shown to the player, the flags
+// that drive the frame loop, and the nine hole records. One game at a time; it lives as long
+// as the program.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tolvek {
+
+// What a hole is doing. HoleState holds these values.
+enum HoleStateValue : int16_t { Empty = 0, Rising = 1, Up = 2, Leaving = 3 };
+
+// Holes are numbered like the numeric keypad: 1, 2, 3 the bottom row, 7, 8, 9 the top row.
+struct HoleRecord {
+  int16_t HoleState = Empty;
+  int16_t HoleY = 0;        // top edge of the sprite in the hole: 68 hidden, 0 fully out, <0 flying off
+  uint8_t HoleKind = 0;     // sprite sheet column 0..4
+  int16_t HoleStay = 0;     // frames the mole stays up
+  int16_t HoleUp = 0;       // frames spent up so far
+  uint8_t HoleHitMark = 0;  // 0 not hit, 2 hit (stays 2 until the next mole comes out here)
+  int16_t HoleBonus = 0;    // points of the last hit here
+  int16_t HoleKey = 0;      // this hole's key byte in the current frame
+  int16_t KeyLatch = 0;     // 1 from a hit until the key is released
+  int16_t MissWait = 0;     // lock-out frames left after a miss
+};
+
+struct GameState {
+  bool Playing = false;
+  int32_t Score = 0;
+  int16_t Hits = 0;
+  int16_t Misses = 0;
+  int16_t Appeared = 0;
+  int16_t MolesOut = 0;
+  int16_t Level = 1;
+  int16_t GameTime = 0;     // 2 units a frame; the game ends when it passes 4000
+  int16_t LevelTick = 0;
+  int16_t ReadyCount = 260;
+  int16_t FadeStep = 0;
+  bool HolesCleared = false;
+  int16_t HitVoice = 0;     // next hit buffer, 0 or 1
+  int16_t MissVoice = 2;    // next miss buffer, 2 or 3
+  int32_t LastTick = 0;
+  int32_t NowTick = 0;
+  int32_t Elapsed = 0;
+  std::string ReadyPad;     // 54 blanks; the countdown uses the first 26
+  std::string RateText;
+  float AvgPerHit = 0.0f;
+  std::array<HoleRecord, 10> Hole{};  // 1..9; element 0 unused
+  uint8_t KeyState[256] = {};         // the keyboard snapshot of the current frame
+};
+
+// The keypad scan code of each hole (index 1..9).
+inline constexpr std::array<uint8_t, 10> kHoleScanCode = {0, 79, 80, 81, 75, 76, 77, 71, 72, 73};
+
+// Constants of the frame step.
+inline constexpr int16_t kClockUnitsPerFrame = 2;
+inline constexpr int16_t kTimeLimit = 4000;
+inline constexpr int16_t kLastSpawnTime = 3900;
+inline constexpr int16_t kFramesPerLevel = 400;
+inline constexpr int16_t kTopLevel = 10;
+inline constexpr int32_t kMissPenalty = 50;
+inline constexpr int16_t kMissLockout = 40;
+inline constexpr int16_t kHiddenDepth = 68;
+inline constexpr int16_t kRiseStep = 8;
+inline constexpr int16_t kSinkStep = 5;
+inline constexpr int16_t kFlyStep = 10;
+inline constexpr int16_t kFlownOff = -60;
+inline constexpr int16_t kBonusShownFrom = -59;
+inline constexpr int16_t kReadyStart = 260;
+
+}  // namespace tolvek
