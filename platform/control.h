@@ -55,6 +55,10 @@ class Control {
 
   // Where the control's own client area starts inside its outer rectangle (border width).
   virtual int ClientInset() const { return 0; }
+  // The client area (where children sit) in logical-screen pixels.
+  virtual Rect ClientScreenRect() const;
+  // The part of ScreenRect() that can show: cut by every parent's client area.
+  Rect VisibleScreenRect() const;
 
   // Draws the control (not its children) into the screen, limited to `clip`.
   virtual void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) = 0;
@@ -75,8 +79,14 @@ class Control {
 
  protected:
   TextRasterizer* Text() const;
+  // Called after Move changed the outer size (a picture resizes its drawing area).
+  virtual void SizeChanged() {}
+  // Called when the control (or a parent) joins a window, so it can measure its text.
+  virtual void Attached() {}
 
  private:
+  void AttachTree();
+
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/color.h"
 #include "platform/control.h"
+#include "platform/drawing.h"
 #include "platform/text_rasterizer.h"
 
 namespace tolvek {
@@ -27,8 +28,14 @@ class Label : public Control {
 
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;
 
+ protected:
+  void Attached() override;
+
  private:
+  int BorderWidth() const { return border_ ? 1 : 0; }
   void Fit();
+  void Change();  // repaint, and refit when sizing to the text
+  CachedText rendered_;
   std::string caption_;
   Rgb fore_{0, 0, 0};
   Rgb back_{192, 192, 192};

@@ -68,7 +68,9 @@ class Picture : public Control {
  private:
   friend int BitBlt(Picture&, int, int, int, int, const Picture&, int, int, Rop);
   void Damage(int x, int y, int w, int h);
+  void StampPen(int x, int y, uint16_t colour);
   TextRasterizer* TextService() const;
+  void SizeChanged() override;
 
   Surface565 area_;
   Rgb back_{0, 0, 0};

@@ -3,9 +3,11 @@
 // all, Ctrl+C copies the selection to the clipboard, typing and Backspace/Delete edit.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/control.h"
+#include "platform/drawing.h"
 #include "platform/text_rasterizer.h"
 
 namespace tolvek {
@@ -35,7 +37,23 @@ class TextBox : public Control {
   void FocusChanged(bool focused) override;
 
  private:
+  static constexpr int kMargin = 1;  // blank pixels between the left edge and the text
   size_t OffsetAt(int x);  // byte offset of the character boundary nearest x
+  // Byte offset of each character boundary and its x in the text, measured with `text`.
+  void Measure(TextRasterizer* text);
+  int XOf(size_t offset) const;
+  size_t SelStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
+  size_t SelEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
+  void MoveCaret(size_t to, bool extend);
+  void ReplaceSelection(std::string_view with);
+  void Edited();  // the text changed: measure again and repaint
+  CachedText rendered_;
+  std::vector<size_t> stops_;
+  std::vector<int> stopX_;
+  bool measured_ = false;
+  TextRasterizer* measuredWith_ = nullptr;
+  int lineHeight_ = 0;
+  int scroll_ = 0;  // pixels of text scrolled out at the left to keep the caret in view
   std::string text_;
   Rgb fore_{0, 0, 0};
   Rgb back_{255, 255, 255};

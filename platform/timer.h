@@ -8,17 +8,22 @@
 
 namespace tolvek {
 
+class TimerSet;
+
 class Timer {
  public:
   int32_t interval = 0;          // milliseconds
   std::function<void()> onTick;
 
   bool Enabled() const { return enabled_; }
-  // Enabling (re)starts the interval from the time of the last FireDue/Arm call.
+  // Enabling a disabled timer starts its interval from the time of the set's last
+  // FireDue/NextDue call (or from its next call, if it has had none yet). Enabling an
+  // enabled timer changes nothing. An interval of 0 or less never ticks.
   void SetEnabled(bool enabled);
 
  private:
   friend class TimerSet;
+  TimerSet* set_ = nullptr;
   bool enabled_ = false;
   bool armed_ = false;    // due time valid
   int32_t due_ = 0;
@@ -32,10 +37,15 @@ class TimerSet {
   // call; a timer that fell behind is not ticked again to catch up) and schedules its next.
   void FireDue(int32_t now);
   // The earliest due time of an enabled timer, if any.
+  // Arms timers enabled since the last call.
   std::optional<int32_t> NextDue(int32_t now);
 
  private:
+  friend class Timer;
+  void See(int32_t now);
   std::vector<Timer*> timers_;
+  bool seenNow_ = false;  // FireDue or NextDue has been called
+  int32_t lastNow_ = 0;
 };
 
 }  // namespace tolvek

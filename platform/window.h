@@ -45,8 +45,15 @@ class Window : public Control {
 
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;
   int ClientInset() const override { return 0; }
+  // The client area: the whole screen below the menu bar strip.
+  Rect ClientScreenRect() const override;
+
+  // The control that has the keyboard (a text box after a click), or none.
+  Control* Focus() const { return focus_; }
 
  private:
+  static constexpr size_t kMaxDamageRects = 8;  // beyond this, damage is merged into fewer rects
+
   void PaintTree(Control& c, Surface565& screen, const Rect& clip);
   Control* HitTest(Control& c, int x, int y);
   void SetFocus(Control* c);
@@ -58,6 +65,8 @@ class Window : public Control {
   std::vector<Rect> damage_;
   Control* focus_ = nullptr;
   Control* captured_ = nullptr;  // control that took the mouse button down
+  bool menuHasMouse_ = false;    // the menu took the mouse button down
+  Rect menuArea_;                // what the menu bar covered when last composed
 };
 
 }  // namespace tolvek

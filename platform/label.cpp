@@ -1,0 +1,91 @@
+#include "platform/label.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tolvek {
+
+void Label::Change() {
+  if (autoSize_) Fit();
+  Invalidate();
+}
+
+void Label::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Change();
+}
+
+void Label::SetForeColor(Rgb c) {
+  if (c == fore_) return;
+  fore_ = c;
+  Invalidate();
+}
+
+void Label::SetBackColor(Rgb c) {
+  if (c == back_) return;
+  back_ = c;
+  if (!transparent_) Invalidate();
+}
+
+void Label::SetFont(const FontSpec& font) {
+  if (font == font_) return;
+  font_ = font;
+  Change();
+}
+
+void Label::SetBorderSingle(bool on) {
+  if (on == border_) return;
+  border_ = on;
+  Change();
+}
+
+void Label::SetTransparent(bool on) {
+  if (on == transparent_) return;
+  transparent_ = on;
+  Invalidate();
+}
+
+void Label::SetAlignment(Align a) {
+  if (a == align_) return;
+  align_ = a;
+  Invalidate();
+}
+
+void Label::SetAutoSize(bool on) {
+  if (on == autoSize_) return;
+  autoSize_ = on;
+  if (on) Fit();
+}
+
+void Label::Attached() {
+  if (autoSize_) Fit();
+}
+
+// Sizing to the text needs the window's text service; until the label is in a window it
+// keeps its size and fits itself when it joins one.
+void Label::Fit() {
+  TextRasterizer* text = Text();
+  if (text == nullptr) return;
+  const TextMask& mask = rendered_.Get(text, font_, caption_);
+  const int b = BorderWidth();
+  const int height = std::max(mask.height, text->LineHeight(font_));
+  Move(Left(), Top(), mask.width + 2 * b, height + 2 * b);
+}
+
+void Label::Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) {
+  const Rect outer = ScreenRect();
+  const int b = BorderWidth();
+  const Rect inner{outer.x + b, outer.y + b, outer.w - 2 * b, outer.h - 2 * b};
+  if (!transparent_) FillRect(screen, inner, ToRgb565(back_), clip);
+  // A thin single border, sunk into the window like the old static frame.
+  if (border_) EdgeRing(screen, outer, classic::kShadow, classic::kHighlight, clip);
+
+  const TextMask& mask = rendered_.Get(text, font_, caption_);
+  int x = inner.x;
+  if (align_ == Align::Right) x = inner.x + inner.w - mask.width;
+  if (align_ == Align::Center) x = inner.x + (inner.w - mask.width) / 2;
+  BlendMask(screen, mask, x, inner.y, fore_, clip.Intersect(inner));
+}
+
+}  // namespace tolvek

@@ -1,0 +1,76 @@
+#include "platform/timer.h"
+
+#include <algorithm>
+
+namespace tolvek {
+
+namespace {
+
+// The clock is a 32-bit millisecond count that wraps; times are compared by their signed
+// distance, which stays right across the wrap for intervals under 2^31 ms.
+int32_t Plus(int32_t t, int32_t ms) { return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(ms)); }
+int32_t Distance(int32_t from, int32_t to) {
+  return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+}
+
+}  // namespace
+
+void Timer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  armed_ = false;
+  if (enabled && set_ != nullptr && set_->seenNow_) {
+    due_ = Plus(set_->lastNow_, interval);
+    armed_ = true;
+  }
+}
+
+void TimerSet::Add(Timer& t) {
+  if (std::find(timers_.begin(), timers_.end(), &t) != timers_.end()) return;
+  t.set_ = this;
+  timers_.push_back(&t);
+  if (t.enabled_ && !t.armed_ && seenNow_) {
+    t.due_ = Plus(lastNow_, t.interval);
+    t.armed_ = true;
+  }
+}
+
+void TimerSet::See(int32_t now) {
+  lastNow_ = now;
+  seenNow_ = true;
+  for (Timer* t : timers_) {
+    if (t->enabled_ && !t->armed_) {
+      t->due_ = Plus(now, t->interval);
+      t->armed_ = true;
+    }
+  }
+}
+
+void TimerSet::FireDue(int32_t now) {
+  See(now);
+  // By index: a handler may add timers while we go.
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    Timer& t = *timers_[i];
+    if (!t.enabled_ || !t.armed_ || t.running_ || t.interval <= 0) continue;
+    if (Distance(t.due_, now) < 0) continue;
+    t.due_ = Plus(now, t.interval);  // from now: a late timer does not tick again to catch up
+    if (!t.onTick) continue;
+    t.running_ = true;
+    const auto handler = t.onTick;  // the handler may replace onTick while it runs
+    handler();
+    t.running_ = false;
+  }
+}
+
+std::optional<int32_t> TimerSet::NextDue(int32_t now) {
+  See(now);
+  std::optional<int32_t> next;
+  for (const Timer* t : timers_) {
+    // A timer whose handler is running cannot tick, so it must not cut a wait short.
+    if (!t->enabled_ || !t->armed_ || t->running_ || t->interval <= 0) continue;
+    if (!next || Distance(now, t->due_) < Distance(now, *next)) next = t->due_;
+  }
+  return next;
+}
+
+}  // namespace tolvek
