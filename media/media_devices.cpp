@@ -1,0 +1,53 @@
+#include "media/media_devices.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "media/wav_file.h"
+#include "platform/program_folder.h"
+
+namespace tolvek {
+namespace {
+
+// Buffers 0 to 4: two hit buffers, two miss buffers and the level-up sound. Hits and misses
+// alternate within their pair so that a quick second cue does not cut off the first.
+constexpr const char* kBufferFiles[Mixer::kBufferCount] = {
+    "\\SE03.wav", "\\SE03.wav", "\\cho.wav", "\\cho.wav", "\\levelup.wav"};
+
+}  // namespace
+
+MediaDevices::MediaDevices(AudioOutput* soundDevice, KeySnapshotSource* keyboard)
+    : soundDevice_(soundDevice),
+      KeyDevice(keyboard),
+      cues_({&DSound.Voices(0), &DSound.Voices(1), &DSound.Voices(2), &DSound.Voices(3),
+             &DSound.Voices(4)}) {}
+
+void MediaDevices::SetUpSound(const ProgramFileLookup& programFile) {
+  if (soundDevice_ && !soundDevice_->Open(DSound)) soundDevice_ = nullptr;
+  for (int i = 0; i < Mixer::kBufferCount; ++i) {
+    if (std::optional<WavSound> sound = ReadWavFile(programFile(kBufferFiles[i]))) {
+      DSound.Load(i, std::move(*sound));
+    }
+  }
+}
+
+void MediaDevices::SetUpSound() { SetUpSound(ProgramFile); }
+
+void MediaDevices::GetDeviceStateKeyboard() {
+  if (KeyDevice) {
+    KeyDevice->Snapshot(KeyState);
+  } else {
+    std::fill(std::begin(KeyState), std::end(KeyState), uint8_t{0});
+  }
+}
+
+void MediaDevices::Release() {
+  if (soundDevice_) {
+    soundDevice_->Close();
+    soundDevice_ = nullptr;
+  }
+  for (int i = 0; i < Mixer::kBufferCount; ++i) DSound.Unload(i);
+  KeyDevice = nullptr;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,51 @@
+#pragma once
+// The game's sound and keyboard objects under their old names: the sound device `DSound`, the
+// five buffers `Voices(0)` .. `Voices(4)`, the keyboard `KeyDevice` and its 256-byte snapshot
+// `KeyState`. The devices are handed in, so a headless run passes no sound device (the
+// buffers still accept every call) and a fake keyboard.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "media/mixer.h"
+#include "media/sound_cues.h"
+#include "platform/audio_output.h"
+#include "platform/devices.h"
+
+namespace tolvek {
+
+// Turns a name such as "\SE03.wav" into a path; the game looks in its own folder.
+using ProgramFileLookup = std::function<std::string(const std::string& backslashName)>;
+
+class MediaDevices {
+ public:
+  MediaDevices(AudioOutput* soundDevice, KeySnapshotSource* keyboard);
+  MediaDevices(const MediaDevices&) = delete;
+  MediaDevices& operator=(const MediaDevices&) = delete;
+  ~MediaDevices() { Release(); }
+
+  // Opens the sound device, then fills buffers 0 to 4 from their files in that order, looking
+  // each file up afresh. A missing device or file leaves the sound silent, never stops the game.
+  void SetUpSound(const ProgramFileLookup& programFile);
+  void SetUpSound();  // from the program's own folder
+
+  // The keyboard snapshot taken once at the start of every frame.
+  void GetDeviceStateKeyboard();
+
+  // The unload path: the sound device first, then the five buffers, the keyboard last.
+  // Calls made afterwards are accepted and do nothing.
+  void Release();
+
+  Voice& Voices(int16_t index) { return DSound.Voices(index); }
+  SoundCues& Cues() { return cues_; }
+
+  uint8_t KeyState[256] = {};
+
+ private:
+  Mixer DSound;
+  AudioOutput* soundDevice_;
+  KeySnapshotSource* KeyDevice;
+  VoiceCues cues_;
+};
+
+}  // namespace tolvek
