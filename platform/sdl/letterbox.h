@@ -1,0 +1,29 @@
+#pragma once
+// Where the 640 x 480 logical screen lies on a larger (or smaller) output: scaled as large
+// as fits with its shape kept, centred, black bars filling the rest.
+#include "platform/control.h"
+
+namespace tolvek {
+
+struct LogicalPoint {
+  int x = 0;
+  int y = 0;
+  bool inside = false;  // false in the black bars (x, y then lie beyond the screen's edges)
+};
+
+class Letterbox {
+ public:
+  Letterbox(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight);
+
+  // The screen's area on the output.
+  const Rect& Area() const { return area_; }
+  // An output point back on the logical screen (rounded down to the pixel it falls in).
+  LogicalPoint ToLogical(int outputX, int outputY) const;
+
+ private:
+  Rect area_;
+  int logicalWidth_;
+  int logicalHeight_;
+};
+
+}  // namespace tolvek

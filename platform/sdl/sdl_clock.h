@@ -1,0 +1,19 @@
+#pragma once
+// The game's millisecond clock over the system's monotonic clock, and a sleep that ends
+// when the count reaches a given value.
+#include <cstdint>
+
+#include "platform/devices.h"
+
+namespace tolvek {
+
+class SdlClock : public MillisecondClock {
+ public:
+  // Milliseconds of the monotonic clock, truncated to 32 bits (wraps as timeGetTime did).
+  int32_t timeGetTime() override;
+  // Sleeps until the count reads `tick` (returns at once if it is there or past), waking
+  // within a fraction of a millisecond of the moment it turns.
+  void SleepUntil(int32_t tick);
+};
+
+}  // namespace tolvek

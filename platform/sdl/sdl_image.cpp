@@ -1,0 +1,41 @@
+#include "platform/sdl/sdl_image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+
+#include "platform/color.h"
+
+namespace tolvek {
+
+// The JPEG decoder stays loaded for the program's life (IMG_Quit is not counted, so a
+// loader going away must not unload it under another).
+SdlImageLoader::SdlImageLoader() { IMG_Init(IMG_INIT_JPG); }
+
+std::optional<Surface565> SdlImageLoader::Load(const std::string& path) {
+  SDL_Surface* decoded = IMG_Load(path.c_str());
+  SDL_Surface* rgb = decoded == nullptr ? nullptr : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0);
+  if (decoded != nullptr) SDL_FreeSurface(decoded);
+  if (rgb == nullptr) {
+    std::fprintf(stderr, "tolvek: image: cannot read %s (%s); the picture stays at its background colour\n",
+                 path.c_str(), SDL_GetError());
+    return std::nullopt;
+  }
+
+  // Our own 8-to-5/6-bit conversion, so a loaded image and a colour named in the game
+  // give the same 16-bit pixel.
+  Surface565 image(rgb->w, rgb->h);
+  SDL_LockSurface(rgb);
+  for (int y = 0; y < rgb->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch;
+    for (int x = 0; x < rgb->w; ++x) {
+      image.Set(x, y, ToRgb565(Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]}));
+    }
+  }
+  SDL_UnlockSurface(rgb);
+  SDL_FreeSurface(rgb);
+  return image;
+}
+
+}  // namespace tolvek

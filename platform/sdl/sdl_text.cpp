@@ -1,0 +1,85 @@
+#include "platform/sdl/sdl_text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace tolvek {
+
+SdlTextRasterizer::SdlTextRasterizer() : SdlTextRasterizer(FindGameFont()) {}
+
+SdlTextRasterizer::SdlTextRasterizer(FontChoice face) : face_(std::move(face)) {
+  if (face_.file.empty()) return;
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) {
+    std::fprintf(stderr, "tolvek: fonts: the font library did not start (%s); text is not drawn\n", TTF_GetError());
+  }
+}
+
+SdlTextRasterizer::~SdlTextRasterizer() {
+  for (auto& [key, font] : fonts_) {
+    if (font != nullptr) TTF_CloseFont(font);
+  }
+  if (ttfReady_) TTF_Quit();
+}
+
+int SdlTextRasterizer::PixelSize(float points) {
+  return std::max(1, static_cast<int>(std::lround(points * 96.0f / 72.0f)));
+}
+
+TTF_Font* SdlTextRasterizer::Open(const FontSpec& spec) {
+  if (!ttfReady_) return nullptr;
+  const std::pair<int, bool> key{PixelSize(spec.points), spec.bold};
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  // Opened at 72 dpi, where the size in points equals the em height in pixels.
+  TTF_Font* font = TTF_OpenFontIndex(face_.file.c_str(), key.first, face_.faceIndex);
+  if (font == nullptr) {
+    std::fprintf(stderr, "tolvek: fonts: cannot open %s at %d pixels (%s); that text is not drawn\n",
+                 face_.file.c_str(), key.first, TTF_GetError());
+  } else if (spec.bold) {
+    TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  }
+  fonts_.emplace(key, font);
+  return font;
+}
+
+int SdlTextRasterizer::LineHeight(const FontSpec& spec) {
+  TTF_Font* font = Open(spec);
+  // Ascent plus descent, no extra leading: printed lines sit close as on the old system.
+  if (font != nullptr) return TTF_FontHeight(font);
+  return PixelSize(spec.points);
+}
+
+TextMask SdlTextRasterizer::Render(const FontSpec& spec, std::string_view utf8) {
+  TextMask mask;
+  TTF_Font* font = Open(spec);
+  if (font == nullptr || utf8.empty()) return mask;
+  const std::string text(utf8);
+  SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (drawn == nullptr) return mask;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(drawn);
+  if (argb == nullptr) return mask;
+
+  mask.width = argb->w;
+  mask.height = TTF_FontHeight(font);
+  mask.coverage.assign(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height), 0);
+  SDL_LockSurface(argb);
+  const int rows = std::min(argb->h, mask.height);
+  for (int y = 0; y < rows; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < mask.width; ++x) {
+      mask.coverage[static_cast<size_t>(y * mask.width + x)] = static_cast<uint8_t>(row[x] >> 24);
+    }
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return mask;
+}
+
+}  // namespace tolvek
