@@ -6,10 +6,7 @@
 
 namespace tolvek {
 
-void GameEngine::SetStartUpValues() {
-  s_ = GameState{};
-  s_.ReadyPad = std::string(54, ' ');
-}
+void GameEngine::SetStartUpValues() { s_ = GameState{}; }
 
 void GameEngine::ResetCounters() {
   s_.Level = 1;

@@ -1,0 +1,231 @@
+#include "screen/form1.h"
+
+#include "ranking/ranking_view.h"
+#include "screen/item_text.h"
+#include "screen/results_panel.h"
+
+namespace tolvek {
+namespace {
+
+FontSpec Font(float points, bool bold = false) {
+  FontSpec f;
+  f.points = points;
+  f.bold = bold;
+  return f;
+}
+
+constexpr float kCaptionPoints = 15.75f;
+
+}  // namespace
+
+Form1::Form1(Form1Devices devices)
+    : d_(std::move(devices)),
+      window_(d_.text),
+      holeDrawing_(state, HoleDrawingParts{{nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5], &Houl[6],
+                                            &Houl[7], &Houl[8], &Houl[9]},
+                                           Master, Back, Picture3, Label1, Label2, Label4, Moji, Timer2}),
+      engine(state, EngineDevices{holeDrawing_, d_.cues, d_.keys, d_.random ? *d_.random : seeded_, d_.clock,
+                                  d_.pump, *this}),
+      rankFile_(d_.folder + "/Tolvek.DAT") {
+  // The playing screen, as the window was designed. Form_Load lays some of it out again.
+  auto heading = [](Label& l, const char* caption, Rgb colour, int x, int width) {
+    l.Move(x, 8, width, 25);
+    l.SetFont(Font(kCaptionPoints, true));
+    l.SetForeColor(colour);
+    l.SetBorderSingle(true);
+    l.SetTransparent(true);
+    l.SetAutoSize(true);
+    l.SetCaption(caption);
+  };
+  auto value = [](Label& l, const char* caption, Rgb colour, int x) {
+    l.Move(x, 8, 65, 25);
+    l.SetFont(Font(kCaptionPoints, true));
+    l.SetForeColor(colour);
+    l.SetBorderSingle(true);
+    l.SetTransparent(true);
+    l.SetAlignment(Align::Right);
+    l.SetCaption(caption);
+  };
+  heading(Label3, "SCORE", Rgb{128, 255, 255}, 8, 77);
+  value(Label1, "0", Rgb{0, 255, 255}, 88);
+  heading(Label6, "TIME", Rgb{128, 255, 128}, 164, 74);
+  value(Label4, "4000", Rgb{192, 255, 192}, 240);
+  heading(Label5, "Level", Rgb{255, 255, 0}, 308, 73);
+  value(Label2, "1", Rgb{255, 255, 0}, 384);
+
+  Picture3.Move(8, 36, 441, 17);
+  Picture3.SetBackColor(Rgb{0, 0, 255});
+  Picture3.foreColor = Rgb{0, 0, 0};
+
+  for (int h = 1; h <= 9; ++h) {
+    Houl[h].Move(0, 0, 68, 68);
+    Houl[h].font = Font(9, true);
+  }
+
+  Moji.SetBorderSingle(true);
+  Moji.SetTransparent(true);
+
+  Picture1.Move(270, 56, 317, 420);
+  Picture1.SetVisible(false);
+  Picture2.SetTextRasterizer(d_.text);
+  Picture2.font = Font(14.25f);
+  Master.SetTextRasterizer(d_.text);
+  Back.SetTextRasterizer(d_.text);
+
+  Text2.Move(280, 392, 177, 16);
+  Text2.SetBackColor(Rgb{0, 0, 0});
+  Text2.SetForeColor(Rgb{0, 255, 0});
+  Text2.SetBorder(false);
+  Text2.SetFont(Font(12));
+  Text2.SetVisible(false);
+  Text2.copyToClipboard = [this](const std::string& text) { d_.clipboard.SetText(text); };
+
+  Command1.Move(14, 406, 57, 22);
+  Command1.SetCaption("終了");
+  Command1.onClick = [this] { Command1_Click(); };
+
+  BuildAboutPanel();
+
+  for (Control* c : std::initializer_list<Control*>{&Label3, &Label1, &Label6, &Label4, &Label5, &Label2, &Picture3})
+    window_.Add(*c);
+  for (int h = 1; h <= 9; ++h) window_.Add(Houl[h]);
+  for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &Picture4}) window_.Add(*c);
+
+  BuildMenu();
+
+  Timer2.interval = 50;
+  Timer2.onTick = [this] { Timer2_Timer(); };
+  Timer3.interval = 10;
+  Timer3.onTick = [this] { Timer3_Timer(); };
+  d_.timers.Add(Timer2);
+  d_.timers.Add(Timer3);
+}
+
+void Form1::BuildMenu() {
+  MenuItem& game = window_.Menu().AddMenu("げーむ");
+  game.AddItem("はじめる", Key::F1, [this] { NewGame_Click(); });
+  game.AddItem("おわる", Key::F2, [this] { EndGame_Click(); });
+  window_.Menu().AddMenu("ランキング", [this] { runking_Click(); });
+  window_.Menu().AddMenu("バージョン情報", [this] { Varsion_Click(); });
+}
+
+void Form1::BuildAboutPanel() {
+  Picture4.Move(104, 72, 321, 225);
+  Picture4.SetBackColor(Rgb{0, 0, 0});  // the classic menu-text colour
+  Picture4.SetVisible(false);
+  auto line = [this](Label& l, int x, int y, const char* text, Rgb colour, float points = 9) {
+    l.Move(x, y, 0, 0);
+    l.SetFont(Font(points));
+    l.SetForeColor(colour);
+    l.SetTransparent(true);
+    l.SetAutoSize(true);
+    l.SetCaption(text);
+    Picture4.Add(l);
+  };
+  const Rgb highlightText{255, 255, 255};
+  line(Label7, 80, 8, "Tolvek", Rgb{255, 255, 255}, 20.25f);
+  line(Label8, 120, 40, "ＤｉｒｅｘｔＸ７版", Rgb{255, 255, 128});
+  line(Label9, 104, 56, "バージョン", highlightText);
+  line(Label10, 176, 56, "1.2", highlightText);
+  line(Label11, 64, 72, kAuthorLine, Rgb{0, 192, 0});
+  line(Label12, 32, 88, "このプログラムに関する感想バグ等はこちらまで", Rgb{128, 128, 255});
+  Text1.Move(88, 104, 121, 12);
+  Text1.SetBorder(false);
+  Text1.SetForeColor(Rgb{128, 128, 255});
+  Text1.SetBackColor(Rgb{0, 0, 0});  // the classic window-frame colour
+  Text1.SetText(kContactAddress);
+  Text1.copyToClipboard = [this](const std::string& text) { d_.clipboard.SetText(text); };
+  Picture4.Add(Text1);
+  Command2.Move(120, 168, 65, 33);
+  Command2.SetCaption("O.K");
+  Command2.onClick = [this] { Command2_Click(); };
+  Picture4.Add(Command2);
+}
+
+void Form1::LoadInto(Picture& picture, const std::string& name, bool sizeToImage) {
+  if (auto image = d_.images.Load(d_.folder + "/" + name)) picture.LoadPicture(*image, sizeToImage);
+}
+
+void Form1::LoadBackground() {
+  if (auto image = d_.images.Load(d_.folder + "/back.JPG")) window_.SetBackgroundPicture(*image);
+}
+
+void Form1::LayOut() {
+  for (int h = 1; h <= 9; ++h) {
+    Houl[h].SetBackColor(Rgb{0, 0, 0});
+    Houl[h].Resize(68, 68);
+    Houl[h].drawWidth = 4;
+  }
+  Moji.Move(20, 350, 240, 26);
+  Moji.SetForeColor(Rgb{255, 0, 0});
+  FontSpec moji = Moji.Font();
+  moji.points = 20;
+  Moji.SetFont(moji);
+  Picture1.Move(270, Picture1.Top(), Picture1.Width(), 420);
+  Picture1.SetBackColor(Rgb{0, 0, 0});
+  Picture2.Resize(Picture1.Width(), Picture1.Height());
+  Picture2.SetBackColor(Rgb{0, 0, 0});
+  Picture2.foreColor = Rgb{255, 255, 255};
+}
+
+// Start-up, in the game's order.
+void Form1::Form_Load() {
+  d_.media.SetUpDevices();
+  seeded_ = SeededRandom(static_cast<uint32_t>(d_.clock.timeGetTime()));
+  window_.Move(0, 0, Window::kScreenWidth, Window::kScreenHeight);
+  LoadBackground();
+  LayOut();
+  LoadInto(Master, "char.jpg", true);
+  LoadInto(Back, "haikei.jpg", true);
+  d_.media.CreateSurfaces();
+  engine.SetStartUpValues();
+  // The holes on the keypad grid: hole h in column c and row r (3 for holes 1-3, 1 for 7-9).
+  for (int h = 1; h <= 9; ++h) {
+    const int column = (h - 1) % 3 + 1;
+    const int row = 3 - (h - 1) / 3;
+    Houl[h].Move(80 * column - 50, 80 * row + 30, 68, 68);
+  }
+  state.ReadyPad = std::string(54, ' ');
+  RankTable_ = rankFile_.Read();
+  holeDrawing_.FullTimeBar();
+}
+
+void Form1::Form_Unload() { d_.media.Unload(); }
+
+void Form1::NewGame_Click() {
+  Text2.SetVisible(false);
+  state.Playing = false;  // a running frame loop stops after its current pass
+  holeDrawing_.FullTimeBar();
+  Timer2.SetEnabled(true);
+  Picture1.SetVisible(false);
+  engine.ResetCounters();
+  Label1.SetCaption(CaptionText(state.Score));
+  Label2.SetCaption(CaptionText(state.Level));
+  Label4.SetCaption(CaptionText(4000));
+  engine.ResetHoles();
+  for (int h = 1; h <= 9; ++h) {
+    Houl[h].foreColor = Rgb{255, 255, 0};
+    Houl[h].font.points = 18;
+  }
+}
+
+// The quit commands end the program at once: no unload, nothing saved.
+void Form1::EndGame_Click() { d_.endNow(); }
+void Form1::Command1_Click() { d_.endNow(); }
+
+void Form1::Varsion_Click() {
+  if (!state.Playing) Picture4.SetVisible(true);
+}
+
+void Form1::Command2_Click() { Picture4.SetVisible(false); }
+
+ResultsParts Form1::Results() {
+  return ResultsParts{state,    RankTable_, rankFile_, SeriesX, SeriesY, Picture1,
+                      Picture2, Text2,      Timer3,    d_.cues, d_.clipboard};
+}
+
+void Form1::GameEnd() { tolvek::GameEnd(Results()); }
+void Form1::runking_Click() { tolvek::runking_Click(Results()); }
+void Form1::Timer3_Timer() { tolvek::Timer3_Timer(state, Picture1, Picture2, Timer3); }
+
+}  // namespace tolvek

@@ -1,0 +1,150 @@
+// The countdown before a game and the pacing loop that runs the frames.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "tests/support/engine_fakes.h"
+
+namespace tolvek::testing {
+namespace {
+
+TEST(Countdown, ThirtyTwoTicksSlideReadyLeftAndEndWithGoInWhite) {
+  EngineRig rig;
+  rig.view.countdownEnabled = true;
+  const int expectedN[31] = {26, 25, 24, 24, 23, 22, 21, 20, 20, 19, 18, 17, 16, 16, 15, 14,
+                             13, 12, 12, 11, 10, 9,  8,  8,  7,  6,  5,  4,  4,  3,  2};
+  for (int tick = 0; tick < 31; ++tick) {
+    const int rc = rig.state.ReadyCount;
+    rig.engine.Timer2_Timer();
+    EXPECT_EQ(rig.view.moji, std::string(static_cast<size_t>(expectedN[tick]), ' ') + "Ready!!") << "tick " << tick + 1;
+    const Rgb colour = rc >= 250 ? Rgb{uint8_t(500 - rc), uint8_t(rc - 250), 0} : Rgb{uint8_t(rc), 0, uint8_t(250 - rc)};
+    EXPECT_EQ(rig.view.mojiColor, colour);
+    EXPECT_FALSE(rig.state.Playing);
+  }
+  // The first tick wiped every hole, once.
+  for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("wipe " + std::to_string(h)), 1);
+  EXPECT_EQ(rig.state.ReadyCount, 12);
+
+  // The 32nd tick starts the game; end it after the first frame to return from the loop.
+  rig.clock.now = 123456;  // some time after start-up; LastTick is still 0
+  rig.pump.onDoEvents = [&] { rig.state.Playing = false; };
+  rig.engine.Timer2_Timer();
+  EXPECT_EQ(rig.view.moji, "Go!!");
+  EXPECT_EQ(rig.view.mojiColor, (Rgb{255, 255, 255}));
+  EXPECT_FALSE(rig.view.countdownEnabled);
+  EXPECT_EQ(rig.state.GameTime, 2);  // the first pass ran a frame at once (LastTick was 0)
+}
+
+TEST(Countdown, FirstAndLastColours) {
+  EngineRig rig;
+  rig.engine.Timer2_Timer();
+  EXPECT_EQ(rig.view.mojiColor, (Rgb{240, 10, 0}));
+  rig.state.ReadyCount = 12;
+  rig.pump.onDoEvents = [&] { rig.state.Playing = false; };
+  rig.view.SetMojiColor(Rgb{0, 0, 0});
+  // Colour of the last "Ready!!" tick is set before it turns white; check it on tick 31's value.
+  rig.state.ReadyCount = 20;
+  rig.engine.Timer2_Timer();
+  EXPECT_EQ(rig.view.mojiColor, (Rgb{20, 0, 230}));
+}
+
+TEST(Countdown, ANewGameDuringTheCountdownStartsItAgainAndWipesTheHolesAgain) {
+  EngineRig rig;
+  for (int i = 0; i < 10; ++i) rig.engine.Timer2_Timer();
+  rig.NewGame();
+  EXPECT_EQ(rig.state.ReadyCount, 260);
+  EXPECT_FALSE(rig.state.HolesCleared);
+  rig.engine.Timer2_Timer();
+  EXPECT_EQ(rig.view.moji, std::string(26, ' ') + "Ready!!");
+  for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("wipe " + std::to_string(h)), 2);
+}
+
+// Runs a countdown and its game through MainGame on the fake clock, starting at `start`.
+struct PacedGame {
+  EngineRig rig;
+  std::vector<int32_t> frameTicks;  // LastTick of every frame
+  int16_t seenTime = 0;
+  explicit PacedGame(int32_t start) {
+    rig.clock.now = start;
+    rig.pump.onDoEvents = [this] {
+      if (rig.state.GameTime != seenTime) {
+        seenTime = rig.state.GameTime;
+        frameTicks.push_back(rig.state.LastTick);
+      }
+    };
+    for (int i = 0; i < 32; ++i) rig.engine.Timer2_Timer();
+  }
+};
+
+TEST(Pacing, AWholeGameRunsAFrameEvery21MillisecondsAcrossBothClockWraps) {
+  for (int32_t start : {1000, INT32_MAX - 20000, -20000}) {  // no wrap, signed wrap, unsigned wrap
+    PacedGame game(start);
+    EXPECT_EQ(game.rig.ender.calls(), 1) << "start " << start;
+    ASSERT_EQ(game.frameTicks.size(), 2001u) << "start " << start;
+    for (size_t i = 1; i < game.frameTicks.size(); ++i) {
+      const uint32_t gap = static_cast<uint32_t>(game.frameTicks[i]) - static_cast<uint32_t>(game.frameTicks[i - 1]);
+      ASSERT_EQ(gap, 21u) << "start " << start << " frame " << i + 1;
+    }
+    EXPECT_FALSE(game.rig.state.Playing);
+  }
+}
+
+TEST(Pacing, AFrameRunsOnlyWhenMoreThan20MillisecondsHavePassed) {
+  struct Case {
+    int32_t last, now;
+    bool frame;
+  };
+  const Case cases[] = {{1000, 1020, false},          {1000, 1021, true},
+                        {INT32_MAX - 5, INT32_MIN + 14, false}, {INT32_MAX - 5, INT32_MIN + 15, true},
+                        {-10, 10, false},             {-10, 11, true},
+                        {0, -1294967296, true}};  // 3,000,000,000 ms after start-up: long overdue
+  for (const Case& c : cases) {
+    EngineRig rig;
+    rig.state.LastTick = c.last;
+    rig.clock.now = c.now;
+    rig.state.Playing = true;
+    int passes = 0;
+    rig.pump.onDoEvents = [&] {
+      if (++passes == 1) rig.state.Playing = false;
+    };
+    rig.engine.MainGame();
+    EXPECT_EQ(rig.state.GameTime == 2, c.frame) << c.last << " -> " << c.now;
+    EXPECT_EQ(rig.state.LastTick, c.frame ? c.now : c.last);
+  }
+}
+
+TEST(Pacing, ElapsedAcrossWraps) {
+  EXPECT_EQ(GameEngine::ElapsedSince(1000, 1021), 21);
+  EXPECT_EQ(GameEngine::ElapsedSince(INT32_MAX, INT32_MIN), 1);
+  EXPECT_EQ(GameEngine::ElapsedSince(-1, 0), 1);
+  EXPECT_EQ(GameEngine::ElapsedSince(0, INT32_MIN), INT32_MAX);
+}
+
+TEST(Pacing, ANewGameDuringAGameLetsTheFrameFinishAndStopsTheLoop) {
+  EngineRig rig;
+  int framesAfterCommand = -1;
+  rig.pump.onDoEvents = [&] {
+    if (framesAfterCommand >= 0) {
+      ++framesAfterCommand;
+      return;
+    }
+    if (rig.state.GameTime == 200) {  // the new-game command arrives between frames 100 and 101
+      rig.state.Playing = false;
+      rig.engine.ResetCounters();
+      rig.engine.ResetHoles();
+      framesAfterCommand = 0;
+    }
+  };
+  for (int i = 0; i < 32; ++i) rig.engine.Timer2_Timer();  // returns once the loop has stopped
+  EXPECT_EQ(framesAfterCommand, 0);  // no further pass of the loop
+  EXPECT_EQ(rig.state.GameTime, 0);
+  EXPECT_EQ(rig.ender.calls(), 0);
+  const int wipesBefore = rig.log.Count("wipe");
+  rig.engine.Timer2_Timer();  // the next countdown's first tick wipes every hole
+  EXPECT_EQ(rig.log.Count("wipe") - wipesBefore, 9);
+  EXPECT_EQ(rig.state.ReadyCount, 252);
+}
+
+}  // namespace
+}  // namespace tolvek::testing
