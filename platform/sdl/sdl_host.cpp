@@ -1,0 +1,157 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace tolvek {
+namespace {
+
+// SDL's event wait may oversleep by a millisecond or more; it is asked to wake this much
+// early and the clock's own sleep covers the rest to the exact tick.
+constexpr int32_t kWakeMarginMs = 2;
+// How long the idle loop sleeps when no timer is due.
+constexpr int32_t kIdleWaitMs = 1000;
+
+int32_t MsUntil(int32_t tick, int32_t now) {
+  return static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(now));
+}
+
+}  // namespace
+
+SdlHost::SdlHost(MillisecondClock* clock)
+    : clock_(clock != nullptr ? clock : &realClock_),
+      ownClock_(clock == nullptr),
+      screen_(Window::kScreenWidth, Window::kScreenHeight) {
+  router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
+  router_.onCloseRequested = [this] { RequestClose(); };
+}
+
+SdlHost::~SdlHost() {
+  presenter_.reset();
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlHost::Open(bool fullScreen) {
+  if (presenter_ != nullptr) return true;
+  // Clicking elsewhere must not shrink the game to the task bar.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Video alone: sound is started on its own, so a machine without sound still shows the game.
+  if (!videoStarted_) {
+    if (SDL_Init(0) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "tolvek: display: no video display is available (%s); the game window cannot open\n",
+                   SDL_GetError());
+      return false;
+    }
+    videoStarted_ = true;
+  }
+  presenter_ = SdlPresenter::Create(fullScreen);
+  redrawAll_ = true;
+  return presenter_ != nullptr;
+}
+
+void SdlHost::Show(Window& window) {
+  window_ = &window;
+  redrawAll_ = true;
+}
+
+void SdlHost::RequestClose() {
+  if (onCloseRequested) {
+    onCloseRequested();
+  } else {
+    Quit();
+  }
+}
+
+void SdlHost::ToggleFullScreen() {
+  if (presenter_ == nullptr) return;
+  presenter_->ToggleFullScreen();
+  redrawAll_ = true;
+}
+
+void SdlHost::DoEvents() {
+  bool closeAsked = false;
+  SDL_Event event;
+  while (videoStarted_ && SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closeAsked = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          closeAsked = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          redrawAll_ = true;
+        }
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        if (presenter_ != nullptr) presenter_->RecreateTexture();
+        redrawAll_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        redrawAll_ = true;
+        break;
+      default:
+        if (window_ != nullptr && presenter_ != nullptr) {
+          router_.Route(event, *window_, presenter_->WindowLetterbox());
+        }
+        break;
+    }
+  }
+  // The desktop sends both "window closed" and "quit" for one close: one request per pass.
+  if (closeAsked) RequestClose();
+  timers_.FireDue(clock_->timeGetTime());
+  ComposeAndPresent();
+}
+
+void SdlHost::ComposeAndPresent() {
+  if (window_ == nullptr) return;
+  if (redrawAll_) {
+    window_->InvalidateAll();
+    redrawAll_ = false;
+  }
+  const std::vector<Rect> changed = window_->Compose(screen_);
+  if (presenter_ != nullptr && !changed.empty()) presenter_->Present(screen_, changed);
+}
+
+void SdlHost::WaitUntil(int32_t tick) {
+  const int32_t now = clock_->timeGetTime();
+  int32_t deadline = tick;
+  if (const std::optional<int32_t> due = timers_.NextDue(now); due && MsUntil(*due, now) < MsUntil(deadline, now)) {
+    deadline = *due;
+  }
+  const int32_t left = MsUntil(deadline, now);
+  if (left <= 0) return;
+
+  if (!ownClock_) {
+    // A test's clock does not move by itself: wait out the time in real milliseconds.
+    if (videoStarted_) {
+      SDL_WaitEventTimeout(nullptr, left);
+    } else {
+      realClock_.SleepUntil(realClock_.timeGetTime() + left);
+    }
+    return;
+  }
+  if (left > kWakeMarginMs) {
+    if (videoStarted_) {
+      if (SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return;  // an event came first
+    } else {
+      realClock_.SleepUntil(deadline - kWakeMarginMs);
+    }
+  } else if (videoStarted_ && SDL_PollEvent(nullptr) != 0) {
+    return;
+  }
+  realClock_.SleepUntil(deadline);
+}
+
+void SdlHost::Run() {
+  while (!quit_) {
+    WaitUntil(clock_->timeGetTime() + kIdleWaitMs);
+    DoEvents();
+  }
+  quit_ = false;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,69 @@
+#include "platform/sdl/sdl_input_router.h"
+
+#include <SDL.h>
+
+#include "platform/sdl/sdl_key_events.h"
+
+namespace tolvek {
+namespace {
+
+bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+
+}  // namespace
+
+bool SdlInputRouter::Route(const SDL_Event& event, Window& window, const Letterbox& box) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      altAlone_ = false;
+      if (event.button.button != SDL_BUTTON_LEFT) return true;
+      const LogicalPoint p = box.ToLogical(event.button.x, event.button.y);
+      // A click on the black bars is not on the screen.
+      if (p.inside) window.OnMouseDown(p.x, p.y, (SDL_GetModState() & KMOD_SHIFT) != 0);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      const LogicalPoint p = box.ToLogical(event.motion.x, event.motion.y);
+      window.OnMouseMove(p.x, p.y, (event.motion.state & SDL_BUTTON_LMASK) != 0);
+      return true;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button != SDL_BUTTON_LEFT) return true;
+      // Past the edges too, so a drag that leaves the screen still ends.
+      const LogicalPoint p = box.ToLogical(event.button.x, event.button.y);
+      window.OnMouseUp(p.x, p.y);
+      return true;
+    }
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = event.key.keysym;
+      if (IsAlt(k.sym)) {
+        if (!event.key.repeat) altAlone_ = true;
+        return true;
+      }
+      altAlone_ = false;
+      if ((k.mod & KMOD_ALT) != 0 && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
+        if (!event.key.repeat && onToggleFullScreen) onToggleFullScreen();
+        return true;
+      }
+      if ((k.mod & KMOD_ALT) != 0 && k.sym == SDLK_F4) {
+        if (!event.key.repeat && onCloseRequested) onCloseRequested();
+        return true;
+      }
+      if (auto key = KeyEventFromSdl(k.sym, k.mod)) window.OnKeyDown(*key);
+      return true;
+    }
+    case SDL_KEYUP:
+      // Alt pressed and released on its own opens the menu bar, as on the old desktop.
+      if (IsAlt(event.key.keysym.sym) && altAlone_) {
+        altAlone_ = false;
+        window.OnKeyDown(KeyEvent{Key::Alt, false, false, false});
+      }
+      return true;
+    case SDL_TEXTINPUT:
+      window.OnTextInput(event.text.text);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tolvek

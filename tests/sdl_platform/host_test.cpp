@@ -1,0 +1,337 @@
+// The event loop on SDL's dummy video driver: what it shows, where the mouse lands, which
+// keys reach the window, timers on the game's clock, close requests and waiting.
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_text.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+
+namespace tolvek {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct FakeClock : MillisecondClock {
+  int32_t now = 0;
+  int32_t timeGetTime() override { return now; }
+};
+
+// A plain coloured control that notes the input it gets.
+class Recorder : public Control {
+ public:
+  Rgb colour{0, 0, 255};
+  std::vector<std::pair<int, int>> downs;
+  std::vector<KeyEvent> keys;
+  std::string typed;
+
+  void SetColour(Rgb c) {
+    colour = c;
+    Invalidate();
+  }
+  void Paint(Surface565& screen, const Rect& clip, TextRasterizer*) override {
+    for (int y = clip.y; y < clip.y + clip.h; ++y) {
+      for (int x = clip.x; x < clip.x + clip.w; ++x) screen.Set(x, y, ToRgb565(colour));
+    }
+  }
+  bool MouseDown(int x, int y, bool) override {
+    downs.emplace_back(x, y);
+    return true;
+  }
+  bool KeyDown(const KeyEvent& key) override {
+    keys.push_back(key);
+    return true;
+  }
+  bool TextInput(std::string_view utf8) override {
+    typed += utf8;
+    return true;
+  }
+  bool WantsFocus() const override { return true; }
+};
+
+// The shown colour as a 16-bit screen pixel (the renderer widens 565 to 888 its own way).
+uint16_t OutputPixel(SdlHost& host, int x, int y) {
+  uint32_t argb = 0;
+  const SDL_Rect one{x, y, 1, 1};
+  EXPECT_EQ(SDL_RenderReadPixels(host.Presenter()->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0)
+      << SDL_GetError();
+  return ToRgb565(Rgb{static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb)});
+}
+
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event Button(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// Every test gets a 640 x 480 window (not full screen) showing a window whose client area
+// is green with a recorder at client (100, 50), 40 x 30: screen (100, 70).
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host_.Open(false));
+    window_.SetBackColor(Rgb{0, 255, 0});
+    window_.Add(recorder_);
+    recorder_.Move(100, 50, 40, 30);
+    host_.Show(window_);
+  }
+
+  static SdlTextRasterizer text_;
+  FakeClock clock_;
+  SdlHost host_{&clock_};
+  Window window_{&text_};
+  Recorder recorder_;
+};
+SdlTextRasterizer HostTest::text_;
+
+TEST_F(HostTest, ComposesAndPresentsOnlyWhenSomethingChanged) {
+  host_.DoEvents();
+  const int64_t first = host_.Presenter()->Presents();
+  EXPECT_GE(first, 1);
+  EXPECT_EQ(OutputPixel(host_, 320, 300), ToRgb565(Rgb{0, 255, 0}));
+  EXPECT_EQ(OutputPixel(host_, 110, 80), ToRgb565(Rgb{0, 0, 255}));
+  EXPECT_EQ(host_.Screen().At(110, 80), ToRgb565(Rgb{0, 0, 255}));
+
+  host_.DoEvents();
+  host_.DoEvents();
+  EXPECT_EQ(host_.Presenter()->Presents(), first);  // nothing changed, nothing shown again
+
+  recorder_.SetColour(Rgb{255, 0, 0});
+  host_.DoEvents();
+  EXPECT_EQ(host_.Presenter()->Presents(), first + 1);
+  EXPECT_EQ(OutputPixel(host_, 110, 80), ToRgb565(Rgb{255, 0, 0}));
+  EXPECT_EQ(OutputPixel(host_, 320, 300), ToRgb565(Rgb{0, 255, 0}));
+}
+
+TEST_F(HostTest, ExposeRecomposesEverything) {
+  host_.DoEvents();
+  const int64_t before = host_.Presenter()->Presents();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  e.window.windowID = SDL_GetWindowID(host_.Presenter()->Window());
+  Push(e);
+  host_.DoEvents();
+  EXPECT_EQ(host_.Presenter()->Presents(), before + 1);
+}
+
+TEST_F(HostTest, FiresTimersOnItsClockAndShowsWhatTheyDrewInTheSamePass) {
+  int ticks = 0;
+  Timer timer;
+  timer.interval = 50;
+  timer.onTick = [&] {
+    ++ticks;
+    recorder_.SetColour(Rgb{255, 255, 0});
+  };
+  host_.Timers().Add(timer);
+  host_.DoEvents();  // the clock reads 0
+  timer.SetEnabled(true);
+
+  clock_.now = 49;
+  host_.DoEvents();
+  EXPECT_EQ(ticks, 0);
+  const int64_t before = host_.Presenter()->Presents();
+  clock_.now = 50;
+  host_.DoEvents();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(host_.Presenter()->Presents(), before + 1);
+  EXPECT_EQ(OutputPixel(host_, 110, 80), ToRgb565(Rgb{255, 255, 0}));
+  clock_.now = 99;
+  host_.DoEvents();
+  EXPECT_EQ(ticks, 1);
+  clock_.now = 100;
+  host_.DoEvents();
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(HostTest, MouseOnALetterboxedWindowLandsOnScreenPixels) {
+  // 1600 x 960: the screen is drawn twice as large with 160-pixel bars left and right.
+  SDL_SetWindowSize(host_.Presenter()->Window(), 1600, 960);
+  host_.DoEvents();
+  ASSERT_EQ(host_.Presenter()->WindowLetterbox().Area(), (Rect{160, 0, 1280, 960}));
+
+  Push(Button(SDL_MOUSEBUTTONDOWN, 160 + 2 * 105 + 1, 2 * 75 + 1));  // screen (105, 75)
+  Push(Button(SDL_MOUSEBUTTONUP, 160 + 2 * 105 + 1, 2 * 75 + 1));
+  Push(Button(SDL_MOUSEBUTTONDOWN, 160 + 2 * 139 + 1, 2 * 99 + 1));  // its bottom-right pixel
+  Push(Button(SDL_MOUSEBUTTONUP, 160 + 2 * 139 + 1, 2 * 99 + 1));
+  host_.DoEvents();
+  EXPECT_EQ(recorder_.downs, (std::vector<std::pair<int, int>>{{5, 5}, {39, 29}}));
+  EXPECT_EQ(window_.Focus(), &recorder_);
+
+  // A click on a bar is off the screen: it does not count as a click on the background,
+  // which would take the keyboard focus away.
+  Push(Button(SDL_MOUSEBUTTONDOWN, 159, 2 * 75));
+  Push(Button(SDL_MOUSEBUTTONUP, 159, 2 * 75));
+  host_.DoEvents();
+  EXPECT_EQ(window_.Focus(), &recorder_);
+  EXPECT_EQ(recorder_.downs.size(), 2u);
+
+  EXPECT_EQ(OutputPixel(host_, 80, 480), 0);    // bar
+  EXPECT_EQ(OutputPixel(host_, 1520, 480), 0);  // bar
+  EXPECT_EQ(OutputPixel(host_, 160 + 2 * 120, 2 * 85), ToRgb565(Rgb{0, 0, 255}));
+}
+
+TEST_F(HostTest, KeysAndTextReachTheFocusedControlAndMenuShortcutsRun) {
+  int started = 0;
+  window_.Menu().AddMenu("げーむ").AddItem("はじめる", Key::F1, [&] { ++started; });
+  Push(Button(SDL_MOUSEBUTTONDOWN, 110, 80));  // focus the recorder
+  Push(Button(SDL_MOUSEBUTTONUP, 110, 80));
+  Push(Key(SDL_KEYDOWN, SDLK_F1, KMOD_NONE));
+  Push(Key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL));
+  Push(Key(SDL_KEYDOWN, SDLK_KP_5, KMOD_NUM));  // the game's key: not the window's
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "ランク", sizeof(text.text.text));
+  Push(text);
+  host_.DoEvents();
+
+  EXPECT_EQ(started, 1);
+  ASSERT_EQ(recorder_.keys.size(), 1u);
+  EXPECT_EQ(recorder_.keys[0].key, Key::C);
+  EXPECT_TRUE(recorder_.keys[0].ctrl);
+  EXPECT_EQ(recorder_.typed, "ランク");
+}
+
+TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
+  Push(Button(SDL_MOUSEBUTTONDOWN, 110, 80));
+  Push(Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
+  Push(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+  Push(Key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
+  Push(Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
+  ASSERT_FALSE(host_.FullScreen());
+  host_.DoEvents();
+  EXPECT_TRUE(host_.FullScreen());
+  EXPECT_TRUE(recorder_.keys.empty());
+  EXPECT_FALSE(window_.Menu().KeyboardMode());  // Alt was part of a combination, not alone
+
+  Push(Key(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT));
+  Push(Key(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT));
+  host_.DoEvents();
+  EXPECT_FALSE(host_.FullScreen());
+  EXPECT_TRUE(recorder_.keys.empty());
+}
+
+TEST_F(HostTest, AltAloneOpensTheMenuOnRelease) {
+  window_.Menu().AddMenu("げーむ").AddItem("はじめる", Key::F1, [] {});
+  Push(Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
+  host_.DoEvents();
+  EXPECT_FALSE(window_.Menu().KeyboardMode());
+  Push(Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
+  host_.DoEvents();
+  EXPECT_TRUE(window_.Menu().KeyboardMode());
+}
+
+TEST_F(HostTest, OneCloseRequestPerDesktopClose) {
+  int closes = 0;
+  host_.onCloseRequested = [&] { ++closes; };
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(host_.Presenter()->Window());
+  Push(close);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  host_.DoEvents();
+  EXPECT_EQ(closes, 1);
+
+  Push(Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT));
+  host_.DoEvents();
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(HostTest, RunEndsOnCloseWhenTheProgramSetNoHandler) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  host_.Run();  // returns: the close request quit the loop
+  SUCCEED();
+}
+
+TEST(HostWaiting, WaitUntilReturnsAtTheTickNotBefore) {
+  SdlHost host;
+  ASSERT_TRUE(host.Open(false));
+  host.DoEvents();
+  SdlClock clock;
+  for (int32_t ahead : {1, 3, 7}) {
+    const int32_t tick = clock.timeGetTime() + ahead;
+    host.WaitUntil(tick);
+    const int32_t back = clock.timeGetTime();
+    // Early only when an event came first (none is sent here).
+    EXPECT_GE(back - tick, 0) << ahead;
+  }
+}
+
+TEST(HostWaiting, WaitEndsAtTheNextTimerOrEventWhicheverIsFirst) {
+  SdlHost host;
+  ASSERT_TRUE(host.Open(false));
+  host.DoEvents();
+  SdlClock clock;
+  Timer timer;
+  timer.interval = 5;
+  timer.onTick = [] {};
+  host.Timers().Add(timer);
+  const int32_t start = clock.timeGetTime();
+  host.DoEvents();
+  timer.SetEnabled(true);
+  host.WaitUntil(start + 60000);
+  EXPECT_LT(clock.timeGetTime() - start, 30000);  // the timer's due time ended the wait
+  timer.SetEnabled(false);
+
+  SDL_Event user{};
+  user.type = SDL_USEREVENT;
+  Push(user);
+  const int32_t again = clock.timeGetTime();
+  host.WaitUntil(again + 60000);
+  EXPECT_LT(clock.timeGetTime() - again, 30000);  // the pending event ended it
+}
+
+TEST(HostWithoutDisplay, ReportsOneLineAndStillRunsTimers) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-display", SDL_HINT_OVERRIDE);
+  FakeClock clock;
+  SdlHost host(&clock);
+  testing::internal::CaptureStderr();
+  const bool opened = host.Open(true);
+  const std::string err = testing::internal::GetCapturedStderr();
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, nullptr, SDL_HINT_OVERRIDE);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(host.IsOpen());
+  EXPECT_THAT(err, HasSubstr("display"));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+  int ticks = 0;
+  Timer timer;
+  timer.interval = 10;
+  timer.onTick = [&] { ++ticks; };
+  host.Timers().Add(timer);
+  host.DoEvents();
+  timer.SetEnabled(true);
+  clock.now = 10;
+  host.DoEvents();
+  EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace
+}  // namespace tolvek
