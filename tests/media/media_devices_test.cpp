@@ -90,7 +90,7 @@ class FakeKeyboard : public KeySnapshotSource {
 class SoundFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / "tolvek_media_devices";
+    folder_ = testing::TempPath("media_devices");
     std::filesystem::create_directories(folder_);
     Write("SE03.wav", 44100, 1000, 1000);
     Write("cho.wav", 22050, 400, 2000);

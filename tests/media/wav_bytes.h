@@ -1,6 +1,9 @@
 #pragma once
 // Builds WAV files byte by byte for the tests, independently of the reader under test.
 #include <cstdint>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -53,6 +56,12 @@ inline std::vector<uint8_t> Stereo16(uint32_t rate, const std::vector<int16_t>& 
   Bytes data;
   for (int16_t s : interleaved) data.U16(static_cast<uint16_t>(s));
   return PcmWav(2, rate, 16, data.b);
+}
+
+// A name in the temp folder that no other test program running at the same time uses.
+inline std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("tolvek_" + std::to_string(::getpid()) + "_" + name);
 }
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

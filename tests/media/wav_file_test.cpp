@@ -15,9 +15,7 @@ using testing::FmtBody;
 using testing::PcmWav;
 using testing::Riff;
 
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("tolvek_wav_" + name)).string();
-}
+std::string TempPath(const std::string& name) { return testing::TempPath(name).string(); }
 
 TEST(WavFile, Mono8Bit22050IsConvertedToStereo16AtItsOwnRate) {
   // An odd-sized unknown chunk before the data must be skipped with its pad byte.

@@ -1,0 +1,32 @@
+#pragma once
+// One SDL audio device at 44100 Hz, 16-bit stereo, with a small buffer so that a hit is heard
+// within a frame or two of the key press.
+#include <cstdint>
+
+#include "platform/audio_output.h"
+
+namespace tolvek {
+
+class SdlAudio : public AudioOutput {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr uint16_t kBufferFrames = 512;
+
+  SdlAudio() = default;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+  ~SdlAudio() override { Close(); }
+
+  bool Open(AudioRenderer& renderer) override;
+  void Close() override;
+  bool IsOpen() const { return device_ != 0; }
+
+ private:
+  static void Pull(void* self, uint8_t* stream, int bytes);
+
+  uint32_t device_ = 0;  // SDL_AudioDeviceID; 0 while closed
+  bool subsystemUp_ = false;
+  AudioRenderer* renderer_ = nullptr;
+};
+
+}  // namespace tolvek

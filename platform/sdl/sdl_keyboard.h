@@ -1,0 +1,25 @@
+#pragma once
+// The game's key snapshot from SDL: 256 bytes indexed by PC keyboard (set 1) scan codes, the
+// extended keys at 128 + their second byte (Up 200, Left 203, Right 205, Down 208, ...),
+// 128 while a key is down and 0 otherwise. SDL names keys by position, so the keypad's
+// 1..9 give 79..73 whether NumLock is on or off.
+#include <cstdint>
+
+#include "platform/devices.h"
+
+namespace tolvek {
+
+// The PC scan code of an SDL scancode; 0 for keys that have none.
+uint8_t PcScanCodeOf(int sdlScancode);
+
+// Fills `state` from SDL's key array (`sdlKeyCount` entries, one per SDL scancode).
+void FillPcKeyState(const uint8_t* sdlState, int sdlKeyCount, uint8_t (&state)[256]);
+
+// Reads the keyboard as SDL last saw it through its events (only while our window has the
+// focus), so the snapshot is as fresh as the last event dispatch.
+class SdlKeySnapshot : public KeySnapshotSource {
+ public:
+  void Snapshot(uint8_t (&state)[256]) override;
+};
+
+}  // namespace tolvek
