@@ -21,6 +21,15 @@ Rect Rect::Union(const Rect& o) const {
   return Rect{left, top, right - left, bottom - top};
 }
 
+Control::~Control() {
+  if (Window* window = OwnerWindow()) window->Forget(this);
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  for (Control* child : children_) child->parent_ = nullptr;
+}
+
 void Control::Move(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   Invalidate();  // where it was

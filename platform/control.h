@@ -31,7 +31,8 @@ class Control {
   Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
-  virtual ~Control() = default;
+  // Leaves its parent and lets go of its children, so either may be destroyed first.
+  virtual ~Control();
 
   // Position and outer size in the parent's client pixels.
   void Move(int left, int top, int width, int height);

@@ -36,6 +36,8 @@ class MenuBar {
   bool Open() const { return open_ >= 0; }
   // The screen area the bar and any open drop-down cover.
   Rect Area(TextRasterizer* text) const;
+  // The open drop-down alone (empty when none is open).
+  Rect DropDownRect(TextRasterizer* text) const { return DropRect(open_, text); }
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) const;
 
   // Input in screen coordinates; true when the menu used it. Commands run from here.

@@ -126,6 +126,11 @@ Control* Window::HitTest(Control& c, int x, int y) {
   return nullptr;
 }
 
+void Window::Forget(const Control* c) {
+  if (focus_ == c) focus_ = nullptr;
+  if (captured_ == c) captured_ = nullptr;
+}
+
 void Window::SetFocus(Control* c) {
   if (c == focus_) return;
   Control* old = focus_;

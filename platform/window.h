@@ -52,6 +52,9 @@ class Window : public Control {
   Control* Focus() const { return focus_; }
 
  private:
+  friend class Control;
+  // A control is going away: it no longer has the focus or the mouse.
+  void Forget(const Control* c);
   static constexpr size_t kMaxDamageRects = 8;  // beyond this, damage is merged into fewer rects
 
   void PaintTree(Control& c, Surface565& screen, const Rect& clip);
