@@ -1,0 +1,65 @@
+#include "tools/replay/recorders.h"
+
+#include <cstdio>
+
+namespace tolvek::replay {
+namespace {
+
+std::string Hole(int h) { return "hole=" + std::to_string(h); }
+
+}  // namespace
+
+void RecordingView::Copy(int h) {
+  if (log_.On()) log_.Line("draw copy " + Hole(h) + " y=" + std::to_string(s_.Hole[h].HoleY));
+}
+
+void RecordingView::CopyC(int h) {
+  if (log_.On()) log_.Line("draw copyc " + Hole(h) + " y=" + std::to_string(s_.Hole[h].HoleY));
+}
+
+void RecordingView::WipeHole(int h) {
+  if (log_.On()) log_.Line("draw wipe " + Hole(h));
+}
+
+void RecordingView::MissCross(int h) {
+  if (log_.On()) log_.Line("draw cross " + Hole(h));
+}
+
+void RecordingView::BonusText(int h) {
+  if (log_.On()) log_.Line("draw bonus " + Hole(h) + " value=" + std::to_string(s_.Hole[h].HoleBonus));
+}
+
+void RecordingView::TimeBarStrip(double x) {
+  if (!log_.On()) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "draw strip x=%.4f", x);
+  log_.Line(text);
+}
+
+void RecordingView::SetCaption(Caption which, const std::string& text) {
+  if (!log_.On()) return;
+  const char* label = which == Caption::Score ? "Label1" : which == Caption::Level ? "Label2" : "Label4";
+  log_.Line(std::string("caption ") + label + "=" + text);
+}
+
+void RecordingCues::Hit(int16_t buffer, int32_t pan) {
+  if (log_.On()) log_.Line("cue hit buffer=" + std::to_string(buffer) + " pan=" + std::to_string(pan));
+}
+
+void RecordingCues::Miss(int16_t buffer) {
+  if (log_.On()) log_.Line("cue miss buffer=" + std::to_string(buffer));
+}
+
+void RecordingCues::LevelUp() { log_.Line("cue levelup"); }
+void RecordingCues::End() { log_.Line("cue end"); }
+
+void ScriptKeys::Snapshot(uint8_t (&state)[256]) {
+  for (auto& b : state) b = 0;
+  if (game_ == nullptr || log_.frame < 1 || log_.frame > kFramesPerGame) return;
+  const uint16_t down = game_->keysDown[static_cast<size_t>(log_.frame)];
+  if (down == 0) return;
+  for (int h = 1; h <= 9; ++h)
+    if (down & (1u << h)) state[kHoleScanCode[h]] = 128;
+}
+
+}  // namespace tolvek::replay

@@ -1,0 +1,127 @@
+#include "tools/replay/replay_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace tolvek::replay {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    const size_t from = at;
+    while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+    if (at > from) words.push_back(line.substr(from, at - from));
+  }
+  return words;
+}
+
+// A whole word of decimal digits, or -1.
+int64_t WholeNumber(std::string_view word) {
+  if (word.empty() || word.size() > 9) return -1;
+  int64_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string Quoted(std::string_view word) {
+  std::string quoted(1, '\'');
+  quoted += word;
+  quoted += '\'';
+  return quoted;
+}
+
+class Parser {
+ public:
+  ReplayScript Parse(std::string_view text) {
+    size_t at = 0;
+    while (at <= text.size()) {
+      size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      ++line_;
+      Statement(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return std::move(script_);
+  }
+
+ private:
+  [[noreturn]] void Fault(const std::string& what) const { throw ScriptFault(line_, what); }
+
+  void Statement(std::string_view line) {
+    // A Windows line end leaves a carriage return; it is not part of the statement.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t comment = line.find('#');
+    if (comment != std::string_view::npos) line = line.substr(0, comment);
+    const auto w = Words(line);
+    if (w.empty()) return;
+    if (w[0] == "game") return Game(w);
+    if (w[0] == "keys") return Keys(w);
+    if (w[0] == "draws") return Draws(w);
+    Fault("unknown statement " + Quoted(w[0]) + " (the statements are game, keys and draws)");
+  }
+
+  void Game(const std::vector<std::string_view>& w) {
+    if (w.size() != 1) Fault("game takes nothing after it, found " + Quoted(w[1]));
+    script_.games.emplace_back();
+    script_.games.back().line = line_;
+  }
+
+  void Keys(const std::vector<std::string_view>& w) {
+    if (script_.games.empty()) Fault("keys before any game: a keys line belongs to the game line above it");
+    if (w.size() < 3) Fault("keys needs a frame range and at least one hole, as in 'keys 10-12 5'");
+    const std::string_view range = w[1];
+    const size_t dash = range.find('-');
+    const int64_t first = WholeNumber(range.substr(0, dash));
+    const int64_t last = dash == std::string_view::npos ? first : WholeNumber(range.substr(dash + 1));
+    if (first < 1 || last < 1)
+      Fault("bad frame range " + Quoted(range) + ": frames are written A-B or A, counting from 1");
+    if (last < first) Fault("bad frame range " + Quoted(range) + ": it ends before it starts");
+    if (last > kFramesPerGame)
+      Fault("bad frame range " + Quoted(range) + ": a game has " + std::to_string(kFramesPerGame) + " frames");
+    uint16_t holes = 0;
+    for (size_t i = 2; i < w.size(); ++i) {
+      const int64_t h = WholeNumber(w[i]);
+      if (h < 1 || h > 9) Fault("hole " + std::string(w[i]) + " is not a hole: holes are 1 to 9");
+      holes = static_cast<uint16_t>(holes | (1u << h));
+    }
+    auto& down = script_.games.back().keysDown;
+    for (int64_t f = first; f <= last; ++f) down[static_cast<size_t>(f)] |= holes;
+  }
+
+  void Draws(const std::vector<std::string_view>& w) {
+    if (w.size() < 2) Fault("draws needs at least one value");
+    for (size_t i = 1; i < w.size(); ++i) script_.draws.push_back(DrawValue(w[i]));
+  }
+
+  float DrawValue(std::string_view word) const {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+      Fault("draw value " + Quoted(word) + " is not a number");
+    if (!(value >= 0.0 && value < 1.0)) Fault("draw value " + std::string(word) + " is not in [0, 1)");
+    const float single = static_cast<float>(value);
+    if (static_cast<double>(single) != value) {
+      char nearest[40];
+      std::snprintf(nearest, sizeof nearest, "%.17g", static_cast<double>(single));
+      Fault("draw value " + std::string(word) + " is not an exact single-precision number (the nearest is " +
+            nearest + ")");
+    }
+    return single;
+  }
+
+  ReplayScript script_;
+  int line_ = 0;
+};
+
+}  // namespace
+
+ReplayScript ParseScript(std::string_view text) { return Parser().Parse(text); }
+
+}  // namespace tolvek::replay
