@@ -144,7 +144,7 @@ bool RankFile::Write(const RankTable& table) {
   if (fd < 0) {
     unsaved_ = table;
     Complain(path_, "could not save the ranking (cannot create a temporary file: " + Reason(errno) +
-                        "); the old file is unchanged and the result is kept in memory only");
+                        "); any old file is left as it was and the result is kept in memory only");
     return false;
   }
   FileDescriptor file(fd);
@@ -164,7 +164,7 @@ bool RankFile::Write(const RankTable& table) {
     if (file.Get() >= 0) file.Close();
     ::unlink(temporary.c_str());
     Complain(path_, std::string("could not save the ranking (") + step + ": " + Reason(error) +
-                        "); the old file is unchanged and the result is kept in memory only");
+                        "); any old file is left as it was and the result is kept in memory only");
     return false;
   }
 
