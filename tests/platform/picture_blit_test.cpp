@@ -1,6 +1,9 @@
 // Block transfers between pictures' drawing areas: what lands where, and what is clipped.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/picture.h"
 
 namespace tolvek {
@@ -16,6 +19,8 @@ struct BlitCase {
   int x, y, w, h, sx, sy;
   Rect expected;  // the target pixels that change, in target drawing-area pixels
 };
+
+void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
 
 class BlitTest : public ::testing::TestWithParam<BlitCase> {
  protected:
@@ -77,12 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BlitOntoItself, OverlappingAreasReadTheOriginalPixels) {
-  Picture p;
-  p.Resize(12, 5);  // 8 x 1
-  for (int x = 0; x < 8; ++x) p.Box(x, 0, x, 0, FromRgb565(static_cast<uint16_t>(x + 1)), BoxMode::Filled);
-  BitBlt(p, 1, 0, 8, 1, p, 0, 0, Rop::SrcCopy);  // shift right by one
-  EXPECT_EQ(p.Point(0, 0), 1);
-  for (int x = 1; x < 8; ++x) EXPECT_EQ(p.Point(x, 0), x) << x;
+  for (Rop rop : {Rop::SrcCopy, Rop::SrcPaint}) {
+    Picture p;
+    p.Resize(12, 12);  // 8 x 8
+    const auto original = [](int x, int y) { return static_cast<uint16_t>(1u << ((x + y) % 16)); };
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) p.Box(x, y, x, y, FromRgb565(original(x, y)), BoxMode::Filled);
+    }
+    BitBlt(p, 1, 1, 8, 8, p, 0, 0, rop);  // one down and one right, onto itself
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        uint16_t want = original(x, y);
+        if (x > 0 && y > 0) {
+          want = rop == Rop::SrcCopy ? original(x - 1, y - 1) : static_cast<uint16_t>(want | original(x - 1, y - 1));
+        }
+        ASSERT_EQ(p.Point(x, y), want) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(BlitOntoItself, SrcPaintOfBlackLeavesTheTargetAlone) {
