@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     tablePath = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
+  for (const std::string& a : args)
+    if (!a.empty() && a[0] == '-') return Usage("unknown option " + a);
   if (args.size() != 1) return Usage(args.empty() ? "no script given" : "expected one script, found " + args[1]);
-  if (!args[0].empty() && args[0][0] == '-' && args[0] != "-") return Usage("unknown option " + args[0]);
   const std::string scriptPath = args[0];
 
   RankTable table{};
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   try {
     const replay::ReplayScript script =
         replay::ParseScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-    replay::Run(script, table, &std::cout);
+    replay::PlayScript(script, table, &std::cout);
   } catch (const replay::ScriptFault& fault) {
     std::cout.flush();
     std::fprintf(stderr, "tolvek-replay: %s:%d: %s\n", scriptPath.c_str(), fault.line(), fault.what());

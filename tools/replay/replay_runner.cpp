@@ -55,7 +55,7 @@ struct ResultsDesk {
 
 }  // namespace
 
-RunTotals Run(const ReplayScript& script, const RankTable& table, std::ostream* out) {
+RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::ostream* out) {
   FrameLog log(out);
   GameState state;
   RecordingView view(log, state);

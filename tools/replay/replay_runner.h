@@ -18,6 +18,6 @@ struct RunTotals {
 // into a copy; no ranking file is written). Writes every frame's effects and state to `out`, or
 // nothing when `out` is null. Throws ScriptFault, at the game's line, when the game draws a
 // random number and the script's queue is empty.
-RunTotals Run(const ReplayScript& script, const RankTable& table, std::ostream* out);
+RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::ostream* out);
 
 }  // namespace tolvek::replay

@@ -1,0 +1,71 @@
+#pragma once
+// Runs the real tolvek-replay and collects what it wrote and how it ended.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tolvek::replay::testing {
+
+struct Ran {
+  int status = -1;  // exit status
+  std::string out, err;
+  std::vector<std::string> ErrLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+};
+
+inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// A fresh folder for one test, removed at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-replay-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name, std::ios::binary) << text;
+    return path_ / name;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// `args` are already quoted; `env` is put before the command ("TMPDIR=... ").
+inline Ran RunReplay(const std::string& args, const std::string& env = "") {
+  TempFolder scratch;
+  const std::filesystem::path errFile = scratch.path() / "stderr";
+  const std::string command = env + Quote(TOLVEK_REPLAY_PROGRAM) + " " + args + " 2>" + Quote(errFile.string());
+  Ran ran;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return ran;
+  std::array<char, 65536> chunk;
+  size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) ran.out.append(chunk.data(), got);
+  const int status = ::pclose(pipe);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.err = ReadFile(errFile);
+  return ran;
+}
+
+}  // namespace tolvek::replay::testing
