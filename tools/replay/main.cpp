@@ -8,6 +8,7 @@
 // whole script; 2 for a bad command line, an unreadable file or a fault in the script (one
 // stderr line naming the file and the line); 1 when the output could not be written.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     return kBadInput;
   }
 
+  // A reader that goes away (tolvek-replay ... | head) makes writes fail instead of ending the
+  // program on the spot, so the scratch folder is still removed.
+  std::signal(SIGPIPE, SIG_IGN);
   std::ios::sync_with_stdio(false);
   try {
     const replay::ReplayScript script =
