@@ -257,9 +257,9 @@ class Game:
     def ranking_path(self):
         return os.path.join(self.folder, "Tolvek.DAT")
 
-    def start(self, wrapper=()):
+    def start(self, command=lambda program: [program]):
         """Starts the program and waits for its first screen (the full blue time bar is the
-        last thing start-up draws). `wrapper` is put in front of the command line."""
+        last thing start-up draws). `command` makes the command line from the program's path."""
         check(self.proc is None or self.proc.poll() is not None, "the program is already running")
         self.runs += 1
         env = dict(self.x.env)
@@ -270,7 +270,7 @@ class Game:
         self.stderr_path = os.path.join(self.root, "stderr.%d.txt" % self.runs)
         self.stdout_path = os.path.join(self.root, "stdout.%d.txt" % self.runs)
         with open(self.stderr_path, "wb") as err, open(self.stdout_path, "wb") as out:
-            self.proc = spawn(list(wrapper) + [os.path.join(self.folder, "tolvek")], cwd=self.root, env=env,
+            self.proc = spawn(command(os.path.join(self.folder, "tolvek")), cwd=self.root, env=env,
                               stdout=out, stderr=err)
         self.started_at = time.time()
         self.wait_for(self.first_screen_shown, 20, "the first screen (the blue time bar) within 20 s")
@@ -319,6 +319,10 @@ class Game:
 
     def stderr_lines(self):
         return [line for line in self.stderr().splitlines() if line.strip()]
+
+    def our_lines(self):
+        """The program's own stderr lines (libraries underneath may add their own)."""
+        return [line for line in self.stderr_lines() if line.startswith("tolvek: ")]
 
     def new_game(self):
         """F1, then wait for the countdown's first tick (it wipes the nine holes)."""

@@ -1,0 +1,97 @@
+"""The program starts and plays with something missing, and says what in one stderr line:
+
+  fault_test.py GAME_DIR missing FILE    one of the six data files is not in the folder
+  fault_test.py GAME_DIR no-audio        the sound driver cannot be had (SDL_AUDIODRIVER=none)
+  fault_test.py GAME_DIR ranking-folder  a folder stands where Tolvek.DAT should be
+
+Each time: the first screen comes up, the start-up says in one line what is missing (naming
+the file or the device, and what happens next), a game starts with F1 and runs for a few
+seconds with keys pressed, the ranking view opens, nothing more is complained of than the
+case calls for, and F2 ends the program normally.
+"""
+
+import os
+import sys
+import time
+
+import e2e
+from e2e import check
+
+
+def play_a_little(game):
+    game.new_game()
+    game.wait_for_go()
+    for h in range(1, 10):
+        game.x.press([e2e.KEYS[h]]).wait()
+        time.sleep(0.15)
+    game.check_running_game(2.0)
+
+
+def check_one_line(lines, must_name, what_next):
+    """One distinct line that names the file or device and says what the game does instead.
+    A sound file that two buffers share is looked up once per buffer, so its line may come
+    twice; anything else twice, or any other line, is a fault."""
+    distinct = sorted(set(lines))
+    check(len(distinct) == 1, "expected one stderr line about %s, got:\n%s" % (must_name, "\n".join(lines)))
+    line = distinct[0]
+    check(must_name in line, "the stderr line does not name %s: %s" % (must_name, line))
+    check(what_next in line, "the stderr line does not say what happens next (%r): %s" % (what_next, line))
+    shared = os.path.basename(must_name) in ("SE03.wav", "cho.wav")
+    check(len(lines) <= (2 if shared else 1), "the line came %d times:\n%s" % (len(lines), "\n".join(lines)))
+    if len(lines) > 1:
+        print("note: the line about %s came %d times (once per sound buffer that uses the file)"
+              % (must_name, len(lines)))
+
+
+def main():
+    game_dir, case = sys.argv[1], sys.argv[2]
+    x = e2e.XServer()
+    if case == "missing":
+        name = sys.argv[3]
+        check(name in e2e.DATA_FILES, "unknown data file %s" % name)
+        game = e2e.Game(x, game_dir, remove=[name])
+        must_name, what_next = os.path.join(game.folder, name), {
+            "back.JPG": "stays at its background colour", "char.jpg": "stays at its background colour",
+            "haikei.jpg": "stays at its background colour", "SE03.wav": "stays silent",
+            "cho.wav": "stays silent", "levelup.wav": "stays silent"}[name]
+    elif case == "no-audio":
+        game = e2e.Game(x, game_dir, audio="none")
+        must_name, what_next = "audio device", "plays silently"
+    elif case == "ranking-folder":
+        game = e2e.Game(x, game_dir)
+        os.mkdir(game.ranking_path)
+        must_name, what_next = game.ranking_path, "empty ranking"
+    else:
+        raise e2e.Failure("unknown case %s" % case)
+
+    game.start()
+    time.sleep(0.3)
+    check_one_line(game.our_lines(), must_name, what_next)
+    said_at_start = len(game.stderr_lines())
+
+    play_a_little(game)
+    x.click_menu(1)
+    time.sleep(0.5)
+    e2e.check_ranking_view(x.grab())
+    code = x.clipboard()
+    game.check_running_game(1.0)
+
+    later = game.stderr_lines()[said_at_start:]
+    if case == "ranking-folder":
+        # The view reads the ranking again: it says once more that it will not, and shows the
+        # empty table; the folder is left alone.
+        check(len(later) == 1 and game.ranking_path in later[0], "the ranking view said:\n%s" % "\n".join(later))
+        check(code == "0" * 20, "the ranking view of an unreadable ranking put %r on the clipboard" % code)
+        check(os.path.isdir(game.ranking_path) and os.listdir(game.ranking_path) == [],
+              "the folder standing for Tolvek.DAT was changed")
+    else:
+        check(later == [], "the game complained again while playing:\n%s" % "\n".join(later))
+        check(code == "0" * 20, "the ranking view of a new ranking put %r on the clipboard" % code)
+
+    x.key("F2")
+    status = game.wait_exit(3)
+    check(status == 0, "F2 ended the program with status %s" % status)
+
+
+if __name__ == "__main__":
+    e2e.run(main, 75)
