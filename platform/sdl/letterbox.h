@@ -17,6 +17,8 @@ class Letterbox {
 
   // The screen's area on the output.
   const Rect& Area() const { return area_; }
+  int LogicalWidth() const { return logicalWidth_; }
+  int LogicalHeight() const { return logicalHeight_; }
   // An output point back on the logical screen (rounded down to the pixel it falls in).
   LogicalPoint ToLogical(int outputX, int outputY) const;
 

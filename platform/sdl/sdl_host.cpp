@@ -87,7 +87,7 @@ void SdlHost::DoEvents() {
         }
         break;
       case SDL_RENDER_DEVICE_RESET:
-        if (presenter_ != nullptr) presenter_->RecreateTexture();
+        if (presenter_ != nullptr) presenter_->Reset();
         redrawAll_ = true;
         break;
       case SDL_RENDER_TARGETS_RESET:

@@ -4,15 +4,16 @@
 // never changed) or as a 640 x 480 window.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/control.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_screen_output.h"
 #include "platform/surface.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace tolvek {
 
@@ -24,30 +25,27 @@ class SdlPresenter {
   SdlPresenter(const SdlPresenter&) = delete;
   SdlPresenter& operator=(const SdlPresenter&) = delete;
 
-  // Copies the changed rectangles of `screen` (640 x 480) to the window's copy and shows it.
+  // Shows `screen` (640 x 480) after the rectangles in `changed` changed.
   void Present(const Surface565& screen, const std::vector<Rect>& changed);
-  // Makes the screen's copy anew after the graphics device was lost; present everything next.
-  void RecreateTexture();
+  // The graphics device was lost; everything is shown anew next.
+  void Reset() { output_->Reset(); }
 
   bool FullScreen() const;
   void ToggleFullScreen();
 
   // Where the screen lies in window coordinates, for mapping the mouse back.
   Letterbox WindowLetterbox() const;
-  // Where it lies in the renderer's output pixels.
-  Letterbox OutputLetterbox() const;
 
   SDL_Window* Window() const { return window_; }
-  SDL_Renderer* Renderer() const { return renderer_; }
-  bool Accelerated() const { return accelerated_; }
+  // The renderer when the screen goes through one, else null (it is written into the window).
+  SDL_Renderer* Renderer() const { return output_->Renderer(); }
+  std::string OutputName() const { return output_->Name(); }
   int64_t Presents() const { return presents_; }
 
  private:
   SdlPresenter() = default;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  bool accelerated_ = false;
+  std::unique_ptr<ScreenOutput> output_;
   int64_t presents_ = 0;
 };
 

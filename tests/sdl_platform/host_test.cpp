@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "shown_pixels.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/timer.h"
@@ -55,13 +56,9 @@ class Recorder : public Control {
   bool WantsFocus() const override { return true; }
 };
 
-// The shown colour as a 16-bit screen pixel (the renderer widens 565 to 888 its own way).
+// The shown colour as a 16-bit screen pixel (the output widens 565 to 888 its own way).
 uint16_t OutputPixel(SdlHost& host, int x, int y) {
-  uint32_t argb = 0;
-  const SDL_Rect one{x, y, 1, 1};
-  EXPECT_EQ(SDL_RenderReadPixels(host.Presenter()->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0)
-      << SDL_GetError();
-  return ToRgb565(Rgb{static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb)});
+  return ShownPixel(host.Presenter()->Window(), host.Presenter()->Renderer(), x, y);
 }
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }

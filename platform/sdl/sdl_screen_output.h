@@ -1,0 +1,35 @@
+#pragma once
+// The two ways the composed screen reaches the game's window: through a hardware renderer
+// (the whole screen drawn by the graphics card each time), or written into the window's own
+// pixels where it changed (cheapest when the drawing would be done by the processor anyway).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/control.h"
+#include "platform/surface.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace tolvek {
+
+class ScreenOutput {
+ public:
+  virtual ~ScreenOutput() = default;
+  // Shows `screen` (640 x 480) after the rectangles in `changed` changed.
+  virtual void Show(const Surface565& screen, const std::vector<Rect>& changed) = 0;
+  // The graphics device was lost: make what is needed anew (everything is shown next).
+  virtual void Reset() {}
+  virtual std::string Name() const = 0;
+  virtual SDL_Renderer* Renderer() const { return nullptr; }
+};
+
+// A hardware renderer for `window`, or null when there is none or it draws in software.
+std::unique_ptr<ScreenOutput> MakeRendererOutput(SDL_Window* window);
+// SDL's software renderer, for windows whose pixels are not 32-bit words.
+std::unique_ptr<ScreenOutput> MakeSoftwareRendererOutput(SDL_Window* window);
+// The window's own pixels; null when they are not 32-bit words.
+std::unique_ptr<ScreenOutput> MakeWindowPixelsOutput(SDL_Window* window);
+
+}  // namespace tolvek

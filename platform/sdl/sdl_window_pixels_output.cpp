@@ -1,0 +1,95 @@
+// The screen written straight into the window's pixels, only where it changed, and handed
+// to the desktop as those rectangles.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/color.h"
+#include "platform/sdl/screen_scaler.h"
+#include "platform/sdl/sdl_screen_output.h"
+#include "platform/window.h"
+
+namespace tolvek {
+namespace {
+
+constexpr int kWidth = Window::kScreenWidth;
+constexpr int kHeight = Window::kScreenHeight;
+
+class WindowPixelsOutput : public ScreenOutput {
+ public:
+  explicit WindowPixelsOutput(SDL_Window* window) : window_(window) {}
+
+  void Show(const Surface565& screen, const std::vector<Rect>& changed) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+    const bool fresh = Prepare(surface);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    std::vector<SDL_Rect> shown;
+    if (fresh) {
+      // A new or resized window: the bars and the whole screen.
+      scaler_->DrawBars(pixels, surface->pitch, SDL_MapRGB(surface->format, 0, 0, 0));
+      scaler_->Draw(screen, Rect{0, 0, kWidth, kHeight}, pixels, surface->pitch);
+      shown.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
+      for (const Rect& r : changed) {
+        const Rect out = scaler_->Draw(screen, r, pixels, surface->pitch);
+        if (!out.Empty()) shown.push_back(SDL_Rect{out.x, out.y, out.w, out.h});
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0) {
+      if (!warned_) {
+        std::fprintf(stderr, "tolvek: display: cannot update the game window (%s); it is tried again each frame\n",
+                     SDL_GetError());
+      }
+      warned_ = true;
+    }
+  }
+
+  void Reset() override { scaler_.reset(); }
+  std::string Name() const override { return "window pixels"; }
+
+ private:
+  // Builds the colour table and scaler for the window's current pixels; true when new.
+  bool Prepare(SDL_Surface* surface) {
+    if (scaler_ && surface == surface_ && surface->w == width_ && surface->h == height_ &&
+        surface->format->format == format_) {
+      return false;
+    }
+    if (palette_.empty() || surface->format->format != format_) {
+      palette_.resize(65536);
+      for (uint32_t p = 0; p < 65536; ++p) {
+        const Rgb c = FromRgb565(static_cast<uint16_t>(p));
+        palette_[p] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+      }
+    }
+    surface_ = surface;
+    width_ = surface->w;
+    height_ = surface->h;
+    format_ = surface->format->format;
+    scaler_ = std::make_unique<ScreenScaler>(Letterbox(width_, height_, kWidth, kHeight), width_, height_, palette_);
+    return true;
+  }
+
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  Uint32 format_ = 0;
+  std::vector<uint32_t> palette_;
+  std::unique_ptr<ScreenScaler> scaler_;
+  bool warned_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenOutput> MakeWindowPixelsOutput(SDL_Window* window) {
+  // The desktop's own window pixels, not a texture SDL would draw through OpenGL for us.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return nullptr;
+  return std::make_unique<WindowPixelsOutput>(window);
+}
+
+}  // namespace tolvek
