@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/window.h"
@@ -16,8 +17,12 @@ constexpr int kHeight = Window::kScreenHeight;
 
 std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
   std::unique_ptr<SdlPresenter> p(new SdlPresenter());
+  // Full screen starts out covering the desktop: with no window manager to do it (a bare X
+  // server) the window would stay 640 x 480 while SDL took it for the desktop's size.
+  SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), kWidth, kHeight};
+  if (fullScreen && SDL_GetDisplayBounds(0, &where) != 0) where = SDL_Rect{0, 0, kWidth, kHeight};
   const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  p->window_ = SDL_CreateWindow("Tolvek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, flags);
+  p->window_ = SDL_CreateWindow("Tolvek", where.x, where.y, where.w, where.h, flags);
   if (p->window_ == nullptr) {
     std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
     return nullptr;
@@ -59,6 +64,12 @@ bool SdlPresenter::FullScreen() const {
 
 void SdlPresenter::ToggleFullScreen() {
   const bool toWindow = FullScreen();
+  SDL_Rect desktop{};
+  if (!toWindow && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
+    // Cover the desktop first, for the same reason as when the window is made.
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+  }
   if (SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::fprintf(stderr, "tolvek: display: cannot switch between full screen and window (%s); it stays as it is\n",
                  SDL_GetError());

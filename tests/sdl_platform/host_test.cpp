@@ -220,6 +220,12 @@ TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
   host_.DoEvents();
   EXPECT_TRUE(host_.FullScreen());
   EXPECT_TRUE(recorder_.keys.empty());
+  SDL_Rect desktop{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host_.Presenter()->Window(), &w, &h);
+  EXPECT_EQ(w, desktop.w);
+  EXPECT_EQ(h, desktop.h);
   EXPECT_FALSE(window_.Menu().KeyboardMode());  // Alt was part of a combination, not alone
 
   Push(Key(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT));
@@ -227,6 +233,9 @@ TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
   host_.DoEvents();
   EXPECT_FALSE(host_.FullScreen());
   EXPECT_TRUE(recorder_.keys.empty());
+  SDL_GetWindowSize(host_.Presenter()->Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
 }
 
 TEST_F(HostTest, AltAloneOpensTheMenuOnRelease) {
