@@ -32,13 +32,23 @@ def record(k):
              + struct.pack("<21h", *[s16(k + 3 * i) for i in range(21)])
              + struct.pack("<21f", *[a + i for i in range(21)])
              + struct.pack("<406f", *[((i + k) % 4096) / 8.0 for i in range(406)])
-             + struct.pack("<406f", *[-((i + k) % 4096) / 8.0 for i in range(406)]))
+             + struct.pack("<406f", *[-(((i + k) % 4096) / 8.0) for i in range(406)]))
     return table + bytes(e2e.RANK_FILE_BYTES - len(table))
+
+
+def describe_mismatch(data, around):
+    """Prints what the file holds, to help whoever has to mend the writer."""
+    for j in range(max(1, around - 3), around + 4):
+        want = record(j)
+        if len(data) == len(want):
+            differ = [i for i in range(len(data)) if data[i] != want[i]]
+            print("table %d: %d bytes differ%s" % (j, len(differ), (", from offset %d to %d" % (differ[0], differ[-1]))
+                                                    if differ else ""))
 
 
 def main():
     stress = sys.argv[1]
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     check(os.access(stress, os.X_OK), "%s is not built" % stress)
     folder = tempfile.mkdtemp(prefix="tolvek-kill-")
     e2e._cleanups.append(lambda: subprocess.run(["rm", "-rf", folder]))
@@ -69,13 +79,13 @@ def main():
             data = f.read()
         k = struct.unpack_from("<h", data, 0)[0] if len(data) >= 2 else None
         candidates = [j for j in (last_done, last_done + 1) if j >= 1 and s16(j) == k]
+        if not (len(data) == e2e.RANK_FILE_BYTES and candidates and data == record(candidates[0])):
+            describe_mismatch(data, last_done)
         check(len(data) == e2e.RANK_FILE_BYTES and candidates and data == record(candidates[0]),
               "round %d (killed after %d saves, last saved table %d): Tolvek.DAT (%d bytes) is neither table %d "
               "nor table %d" % (round_number, len(printed), last_done, len(data), last_done, last_done + 1))
         held = candidates[0]
         caught_after_rename += held == last_done + 1
-        if held != last_done + 1 and held is not None and held < first - 1:
-            raise e2e.Failure("round %d: the file went back to an older table" % round_number)
 
     leftovers = [n for n in os.listdir(folder) if n != "Tolvek.DAT"]
     print("%d saves in %d rounds; %d kills came after a save was in place but before it was reported; "
