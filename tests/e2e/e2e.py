@@ -257,9 +257,10 @@ class Game:
     def ranking_path(self):
         return os.path.join(self.folder, "Tolvek.DAT")
 
-    def start(self, command=lambda program: [program]):
+    def start(self, command=lambda program: [program], poll_s=0.05):
         """Starts the program and waits for its first screen (the full blue time bar is the
-        last thing start-up draws). `command` makes the command line from the program's path."""
+        last thing start-up draws), looking every poll_s; first_screen_s is how long it took.
+        `command` makes the command line from the program's path."""
         check(self.proc is None or self.proc.poll() is not None, "the program is already running")
         self.runs += 1
         env = dict(self.x.env)
@@ -269,11 +270,12 @@ class Game:
             env["SDL_AUDIODRIVER"] = self.audio
         self.stderr_path = os.path.join(self.root, "stderr.%d.txt" % self.runs)
         self.stdout_path = os.path.join(self.root, "stdout.%d.txt" % self.runs)
+        self.started_at = time.time()
         with open(self.stderr_path, "wb") as err, open(self.stdout_path, "wb") as out:
             self.proc = spawn(command(os.path.join(self.folder, "tolvek")), cwd=self.root, env=env,
                               stdout=out, stderr=err)
-        self.started_at = time.time()
-        self.wait_for(self.first_screen_shown, 20, "the first screen (the blue time bar) within 20 s")
+        self.wait_for(self.first_screen_shown, 20, "the first screen (the blue time bar) within 20 s", poll_s)
+        self.first_screen_s = time.time() - self.started_at
         self.window = self.find_window()
 
     def first_screen_shown(self):

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Figures of the real program in a private Xvfb (640 x 480), played by the end-to-end
+tests' player from a fresh copy of the game folder:
+
+- time from starting the program to its first screen on the X display (the moment the full
+  blue time bar shows), median of several starts;
+- processor time of the program (utime + stime from /proc/PID/stat) divided by wall time,
+  idle for a few seconds and over a whole game from F1 to the proof code on the clipboard;
+- peak resident memory (VmHWM from /proc/PID/status) at the end of the game.
+
+  bench/game_bench.py [--game build/game] [--starts 7] [--env NAME=VALUE ...]
+
+Frame intervals cannot be seen well enough from outside; bench/game_frames_bench.cpp measures
+them inside a whole game.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.dont_write_bytecode = True
+
+import e2e  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime and stime, fields 14 and 15
+
+
+def status_kb(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return -1
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", default=os.path.join(HERE, "..", "build", "game"))
+    parser.add_argument("--starts", type=int, default=7)
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="run the program with this in its environment (SDL_RENDER_DRIVER=software, say)")
+    args = parser.parse_args()
+
+    x = e2e.XServer()
+    for setting in args.env:
+        name, _, value = setting.partition("=")
+        x.env[name] = value
+    game = e2e.Game(x, os.path.abspath(args.game))
+
+    firsts = []
+    for _ in range(args.starts):
+        game.start(poll_s=0.002)
+        firsts.append(game.first_screen_s * 1000)
+        x.key("F2")
+        game.wait_exit(5)
+    print("start to first screen: median %.0f ms (min %.0f, max %.0f, %d starts)"
+          % (statistics.median(firsts), min(firsts), max(firsts), len(firsts)))
+
+    game.start()
+    pid = game.proc.pid
+    time.sleep(1.0)
+    c0, t0 = cpu_seconds(pid), time.time()
+    time.sleep(5.0)
+    print("idle: %.2f %% of one core" % (100 * (cpu_seconds(pid) - c0) / (time.time() - t0)))
+
+    game.new_game()
+    c0, t0 = cpu_seconds(pid), game.f1_at
+    player = e2e.Player(game)
+    player.learn_empty_holes()
+    code, ended = e2e.play_to_end(game, player)
+    c1 = cpu_seconds(pid)
+    wall = ended - t0
+    print("whole game: %.2f s from F1 to the code %s, %.2f s of processor time = %.2f %% of one core"
+          % (wall, code, c1 - c0, 100 * (c1 - c0) / wall))
+    print("peak resident memory (VmHWM) at the game's end: %.1f MB (now resident %.1f MB)"
+          % (status_kb(pid, "VmHWM") / 1024, status_kb(pid, "VmRSS") / 1024))
+
+
+if __name__ == "__main__":
+    e2e.run(main, 600)
