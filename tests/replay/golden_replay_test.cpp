@@ -3,6 +3,7 @@
 // random_long was produced by the runner and reviewed, and shows where a change alters play.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,6 +15,17 @@ namespace tolvek::replay::testing {
 namespace {
 
 const std::filesystem::path kGolden = std::filesystem::path(TOLVEK_SOURCE_DIR) / "tests/replay/golden";
+
+// The expected outputs are kept gzipped (each game is 2001 frames of ten lines).
+std::string ReadGzip(const std::filesystem::path& path) {
+  std::string text;
+  FILE* in = popen(("gzip -dc " + Quote(path.string())).c_str(), "r");
+  if (in == nullptr) return text;
+  char buf[65536];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+  EXPECT_EQ(pclose(in), 0) << "gzip -dc " << path;
+  return text;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -51,7 +63,7 @@ TEST_P(GoldenReplay, PrintsTheCheckedInFrames) {
   const Ran ran = RunReplay(args);
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.err, "");
-  const std::string expected = ReadFile(kGolden / (std::string(g.name) + ".expected"));
+  const std::string expected = ReadGzip(kGolden / (std::string(g.name) + ".expected.gz"));
   ASSERT_FALSE(expected.empty());
   EXPECT_TRUE(SameLines(ran.out, expected));
 }

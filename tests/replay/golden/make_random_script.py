@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes random_long.txt: two games of random presses and random draws, from a fixed seed.
 
-Unlike the hand-made scripts, the expected output random_long.expected was produced by
+Unlike the hand-made scripts, the expected output random_long.expected.gz was produced by
 tolvek-replay itself and then reviewed (the end figures, the proof code and a sample of
 frames checked against the rules); it is there to show where a change alters play.
 Regenerating the script changes it, so do not run this again unless the expected output is

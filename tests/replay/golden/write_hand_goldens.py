@@ -17,6 +17,7 @@ comes out draws a second value for its kind, and a draw of 0 that must NOT bring
 
 Run it from anywhere; it rewrites mole_life.* and two_games.* beside itself.
 """
+import gzip
 import os
 import struct
 from collections import defaultdict
@@ -215,6 +216,11 @@ def script_text(comments, games):
 
 
 def write(name, text):
+    # Expected outputs are kept gzipped (mtime 0, so the same text gives the same bytes).
+    if name.endswith(".expected"):
+        with gzip.GzipFile(os.path.join(HERE, name + ".gz"), "wb", mtime=0) as f:
+            f.write(text.encode())
+        return
     with open(os.path.join(HERE, name), "w") as f:
         f.write(text)
 
