@@ -38,8 +38,10 @@ TEST(RankingView, ATableOfZeros) {
   EXPECT_EQ(lines[20].colour, kWhite);
   EXPECT_EQ(lines[21].text, "");  // the row the code box covers
   EXPECT_EQ(lines[21].y, 357);
+  EXPECT_EQ(lines[21].points, 12.0f);
   EXPECT_EQ(lines[22].text, kNote);
   EXPECT_EQ(lines[22].points, 9.0f);
+  EXPECT_EQ(lines[22].colour, kWhite);
   EXPECT_EQ(lines[22].y, 374);
 
   const std::string zeros(20, '0');

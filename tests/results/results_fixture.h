@@ -18,8 +18,9 @@ struct StoredResult {
 // Place i (1..20): score 1000 - 40 (i - 1), so 1000, 960, ..., 240; the other figures differ
 // from place to place, and place 19 has a negative rate.
 inline StoredResult StoredPlace(int i) {
-  return StoredResult{static_cast<int16_t>(1000 - 40 * (i - 1)), static_cast<int16_t>(30 - i), static_cast<int16_t>(i % 4),
-               static_cast<float>(50 + i), i == 19 ? -12.0f : static_cast<float>(90 - i)};
+  return StoredResult{static_cast<int16_t>(1000 - 40 * (i - 1)), static_cast<int16_t>(30 - i),
+                      static_cast<int16_t>(i % 4), static_cast<float>(50 + i),
+                      i == 19 ? -12.0f : static_cast<float>(90 - i)};
 }
 
 // The 20000-byte record of that ranking, laid out by hand: five blocks of 21 elements each

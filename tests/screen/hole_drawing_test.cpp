@@ -175,7 +175,8 @@ TEST_F(HoleDrawingOnForm, TheFullBarCoversTheWholeBarAndAStripTurnsTwoColumnsBla
     d.TimeBarStrip(c.x);
     for (int y = 0; y < 13; ++y)
       for (int x = 0; x < 437; ++x)
-        ASSERT_EQ(bar.Point(x, y), x >= c.first && x <= c.last ? 0 : blue) << "strip " << c.x << " at " << x << "," << y;
+        ASSERT_EQ(bar.Point(x, y), x >= c.first && x <= c.last ? 0 : blue)
+            << "strip " << c.x << " at " << x << "," << y;
   }
 }
 

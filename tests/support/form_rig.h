@@ -120,7 +120,7 @@ class SizedBlockText : public TextRasterizer {
     std::string text;
     float points;
   };
-  std::vector<RenderCall> renders;     // every Render call, in order
+  std::vector<RenderCall> renders;   // every Render call, in order
   const Picture* watched = nullptr;  // the picture whose lines are kept in `lines`
   std::vector<PrintedLine> lines;
 
