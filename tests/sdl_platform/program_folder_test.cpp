@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@ TEST(ProgramFolder, FollowsTheProgramFileNotTheWorkingDirectory) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (chdir(elsewhere.c_str()) != 0) _exit(3);
+    if (FILE* quiet = std::freopen("/dev/null", "w", stdout); quiet == nullptr) _exit(5);
     setenv(kReportVariable, report.c_str(), 1);
     execl(program.c_str(), program.c_str(), "--gtest_also_run_disabled_tests",
           "--gtest_filter=ProgramFolderChild.DISABLED_Report", static_cast<char*>(nullptr));
