@@ -27,11 +27,13 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
     std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
     return nullptr;
   }
-  // A graphics card draws the whole screen each time at no cost to us. Without one, the
-  // processor would scale and copy the whole screen every frame; writing only the changed
-  // areas into the window's pixels costs a small part of that.
-  p->output_ = MakeRendererOutput(p->window_);
-  if (!p->output_) p->output_ = MakeWindowPixelsOutput(p->window_);
+  // Writing only the changed areas, enlarged, into the window's own pixels costs a fraction
+  // of a millisecond a frame and needs no graphics driver at all: trying a renderer first
+  // would load the desktop's OpenGL (tens of megabytes, and on a machine without a graphics
+  // card a processor-drawn one that scales the whole screen every frame). The renderers are
+  // there for windows whose pixels cannot be written.
+  p->output_ = MakeWindowPixelsOutput(p->window_);
+  if (!p->output_) p->output_ = MakeRendererOutput(p->window_);
   if (!p->output_) p->output_ = MakeSoftwareRendererOutput(p->window_);
   if (!p->output_) {
     std::fprintf(stderr, "tolvek: display: cannot draw into the game window (%s); nothing can be shown\n",
