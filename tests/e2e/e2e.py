@@ -112,6 +112,19 @@ def _cleanup():
             print("cleanup: %s" % e, file=sys.stderr)
 
 
+_games = []
+
+
+def _show_program_output():
+    """The program's stderr of every run, to go with a failure."""
+    for game in _games:
+        for run_number in range(1, game.runs + 1):
+            path = os.path.join(game.root, "stderr.%d.txt" % run_number)
+            if os.path.exists(path) and os.path.getsize(path) > 0:
+                with open(path, "rb") as f:
+                    print("-- stderr of run %d of the program:\n%s" % (run_number, f.read().decode("utf-8", "replace")))
+
+
 def run(main, time_limit_s):
     """Runs one test: PASS and exit 0, or one FAIL line and exit 1. The time limit is the
     test's own, kept below ctest's so that a hang is reported by the test."""
@@ -130,6 +143,7 @@ def run(main, time_limit_s):
         print("PASS")
     except Failure as f:
         print("FAIL: %s" % f)
+        _show_program_output()
         code = 1
     except Exception:
         traceback.print_exc()
@@ -249,6 +263,7 @@ class Game:
         self.proc = None
         self.runs = 0
         self.window = None
+        _games.append(self)
 
     def _remove_root(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -327,7 +342,7 @@ class Game:
         return [line for line in self.stderr_lines() if line.startswith("tolvek: ")]
 
     def new_game(self):
-        """F1, then wait for the countdown's first tick (it wipes the nine holes)."""
+        """F1: the new-game command; f1_at is when the key went out."""
         self.x.key("F1")
         self.f1_at = time.time()
 
@@ -417,6 +432,7 @@ def wait_for_code(game, timeout_s):
 def read_picture(path):
     """A JPEG as a Shot at (0, 0), decoded by ImageMagick (the first `convert` on PATH may not
     be ImageMagick's, so its full path is used)."""
+    check(os.path.isfile(path), "%s is missing" % path)
     convert = "/usr/bin/convert"
     check(os.access(convert, os.X_OK), "ImageMagick's %s is missing (package imagemagick)" % convert)
     r = subprocess.run([convert, path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, timeout=60, check=True)

@@ -8,6 +8,7 @@ returned or the one being saved when the kill came.
 
 import os
 import random
+import shutil
 import signal
 import struct
 import subprocess
@@ -51,7 +52,7 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     check(os.access(stress, os.X_OK), "%s is not built" % stress)
     folder = tempfile.mkdtemp(prefix="tolvek-kill-")
-    e2e._cleanups.append(lambda: subprocess.run(["rm", "-rf", folder]))
+    e2e._cleanups.append(lambda: shutil.rmtree(folder, ignore_errors=True))
     path = os.path.join(folder, "Tolvek.DAT")
     seed = int(time.time())
     rng = random.Random(seed)

@@ -43,7 +43,7 @@ def read_only_command(folder):
     namespace of the program's own (gone with it); otherwise the write bits are taken away."""
     if os.geteuid() != 0:
         os.chmod(folder, 0o555)
-        e2e._cleanups.insert(0, lambda: os.chmod(folder, 0o755))
+        e2e._cleanups.append(lambda: os.chmod(folder, 0o755))  # before the folder is removed
         return lambda program: [program]
     script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && exec "$2"'
     probe = subprocess.run(["unshare", "-m", "sh", "-c", script.replace('exec "$2"', 'touch "$1/probe"'), "sh",

@@ -65,7 +65,8 @@ def main():
                 continue
             samples += 1
             same += e2e.near(shot.pixel(sx, sy), back.pixel(sx, sy - e2e.CLIENT_Y), 16)
-    check(samples > 3000 and same >= samples * 0.97,
+    check(samples > 3000, "back.JPG (%d x %d) covers too little of the screen to compare" % (back.width, back.height))
+    check(same >= samples * 0.97,
           "the background is not back.JPG drawn from (0, 20): %d of %d samples agree" % (same, samples))
 
     # The menu bar's three titles and the quit button.
