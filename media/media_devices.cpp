@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "media/wav_file.h"
 #include "platform/program_folder.h"
@@ -24,9 +26,14 @@ MediaDevices::MediaDevices(AudioOutput* soundDevice, KeySnapshotSource* keyboard
 
 void MediaDevices::SetUpSound(const ProgramFileLookup& programFile) {
   if (soundDevice_ && !soundDevice_->Open(DSound)) soundDevice_ = nullptr;
+  std::vector<std::string> failed;  // a file two buffers share is reported once, not twice
   for (int i = 0; i < Mixer::kBufferCount; ++i) {
-    if (std::optional<WavSound> sound = ReadWavFile(programFile(kBufferFiles[i]))) {
+    const std::string path = programFile(kBufferFiles[i]);
+    if (std::find(failed.begin(), failed.end(), path) != failed.end()) continue;
+    if (std::optional<WavSound> sound = ReadWavFile(path)) {
       DSound.Load(i, std::move(*sound));
+    } else {
+      failed.push_back(path);
     }
   }
 }

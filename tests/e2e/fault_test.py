@@ -28,19 +28,12 @@ def play_a_little(game):
 
 
 def check_one_line(lines, must_name, what_next):
-    """One distinct line that names the file or device and says what the game does instead.
-    A sound file that two buffers share is looked up once per buffer, so its line may come
-    twice; anything else twice, or any other line, is a fault."""
-    distinct = sorted(set(lines))
-    check(len(distinct) == 1, "expected one stderr line about %s, got:\n%s" % (must_name, "\n".join(lines)))
-    line = distinct[0]
+    """Exactly one stderr line, naming the file or device and saying what the game does
+    instead (a sound file that two buffers share is reported once too)."""
+    check(len(lines) == 1, "expected one stderr line about %s, got:\n%s" % (must_name, "\n".join(lines)))
+    line = lines[0]
     check(must_name in line, "the stderr line does not name %s: %s" % (must_name, line))
     check(what_next in line, "the stderr line does not say what happens next (%r): %s" % (what_next, line))
-    shared = os.path.basename(must_name) in ("SE03.wav", "cho.wav")
-    check(len(lines) <= (2 if shared else 1), "the line came %d times:\n%s" % (len(lines), "\n".join(lines)))
-    if len(lines) > 1:
-        print("note: the line about %s came %d times (once per sound buffer that uses the file)"
-              % (must_name, len(lines)))
 
 
 def main():

@@ -175,7 +175,7 @@ TEST_F(SoundFolder, MissingFileOrDeviceLeavesThatSoundSilentAndTheRestPlaying) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   const std::string line =
       "tolvek: " + (folder_ / "cho.wav").string() + ": cannot open the file; that sound stays silent\n";
-  EXPECT_EQ(err, line + line) << "one line for each of the two miss buffers";
+  EXPECT_EQ(err, line) << "one line, although both miss buffers use the file";
   EXPECT_EQ(looked.size(), 5u);
 
   // The game goes on calling the voices; with the device gone nothing is pulled or closed.
