@@ -38,9 +38,11 @@ void TextBox::Edited() {
   Invalidate();
 }
 
+// As a classic text box does, new text is shown from its start with the caret before it, so a
+// code longer than the box shows its first digits.
 void TextBox::SetText(std::string text) {
   text_ = std::move(text);
-  caret_ = anchor_ = text_.size();
+  caret_ = anchor_ = 0;
   Edited();
 }
 

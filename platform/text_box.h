@@ -14,7 +14,7 @@ namespace tolvek {
 
 class TextBox : public Control {
  public:
-  void SetText(std::string text);  // caret to the end, nothing selected
+  void SetText(std::string text);  // shown from the start, caret before it, nothing selected
   const std::string& Text() const { return text_; }
   void SetForeColor(Rgb c);
   void SetBackColor(Rgb c);

@@ -150,6 +150,12 @@ TEST_F(TextBoxTest, SelectionIsDrawnInvertedAndTheCaretWhileFocused) {
   EXPECT_EQ(at(BoundaryX(8) + 1), back);
 }
 
+TEST_F(TextBoxTest, NewTextStartsWithTheCaretBeforeItsFirstCharacter) {
+  box.SetText("A" + std::string(39, '7'));  // longer than the box: its start is what shows
+  box.KeyDown(KeyEvent{Key::Right, true, false, false});
+  EXPECT_EQ(box.SelectedText(), "A");
+}
+
 TEST_F(TextBoxTest, LongTextScrollsToKeepTheCaretInView) {
   box.SetText(std::string(40, '7'));  // 240 pixels in a 177-pixel box
   Focus();
