@@ -84,7 +84,7 @@ class Form1 : public GameEnder {
 
   // Text of the about panel that is ours to choose.
   static constexpr const char* kAuthorLine = "2026年12月 Tolvek開発チーム";
-  static constexpr const char* kContactAddress = "tolvek@example.invalid";
+  static constexpr const char* kContactAddress = "dev@tolvek.invalid";  // fits the 121-pixel box
 
  private:
   void LayOut();
