@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/button.h"
 #include "platform/label.h"
 #include "platform/picture.h"
@@ -18,14 +19,7 @@
 namespace tolvek {
 namespace {
 
-// Stand-in art with varied pixels.
-Surface565 Pattern(int w, int h, int seed) {
-  Surface565 s(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.Set(x, y, static_cast<uint16_t>((x * 37 + y * 91 + seed * 13) & 0xFFFF));
-  }
-  return s;
-}
+using bench::Pattern;  // stand-in art with varied pixels
 
 // The playing screen's controls at their places, the hidden ones included.
 struct PlayingScreen {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "platform/label.h"
 #include "platform/picture.h"
 #include "platform/sdl/sdl_host.h"
@@ -18,14 +19,7 @@
 namespace tolvek {
 namespace {
 
-// Stand-in art: a patterned background and a sprite strip, so uploads carry varied pixels.
-Surface565 Pattern(int w, int h, int seed) {
-  Surface565 s(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.Set(x, y, static_cast<uint16_t>((x * 37 + y * 91 + seed * 13) & 0xFFFF));
-  }
-  return s;
-}
+using bench::Pattern;  // stand-in art: the background and the sprite strip carry varied pixels
 
 // The playing screen's controls at their places.
 struct PlayingScreen {
