@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "media/media_devices.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
@@ -33,11 +33,7 @@
 namespace tolvek {
 namespace {
 
-int64_t NowNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+using bench::NowNs;
 
 int64_t CpuNs() {
   rusage u{};
@@ -147,13 +143,11 @@ void BM_WholeGame(benchmark::State& state) {
     for (size_t i = 1; i < player.frameStartNs.size(); ++i) {
       gaps.push_back(static_cast<double>(player.frameStartNs[i] - player.frameStartNs[i - 1]) / 1e6);
     }
-    std::sort(gaps.begin(), gaps.end());
-    double sum = 0;
-    for (double g : gaps) sum += g;
+    const bench::Spread spread = bench::SpreadOf(gaps);
     state.counters["frames"] = static_cast<double>(player.frameStartNs.size());
-    state.counters["mean_ms"] = gaps.empty() ? 0 : sum / static_cast<double>(gaps.size());
-    state.counters["p99_ms"] = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
-    state.counters["max_ms"] = gaps.empty() ? 0 : gaps.back();
+    state.counters["mean_ms"] = spread.mean;
+    state.counters["p99_ms"] = spread.p99;
+    state.counters["max_ms"] = spread.max;
     state.counters["cpu_pct"] = 100.0 * static_cast<double>(cpu1 - cpu0) / wallNs;
     state.counters["first_ms"] = presented ? static_cast<double>(firstNs - startNs) / 1e6 : -1;
     state.counters["hits"] = form.state.Hits;

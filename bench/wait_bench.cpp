@@ -6,18 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 
+#include "bench/bench_support.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tolvek {
 namespace {
 
-int64_t NowNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+using bench::NowNs;
 
 // Waits `ahead` milliseconds at a time, as the game's frame loop waits for its next frame.
 void BM_WaitUntilLateness(benchmark::State& state) {
