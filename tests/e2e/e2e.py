@@ -523,6 +523,15 @@ class Player:
         return targets
 
 
+def new_game_with_player(game):
+    """F1, and a Player that has learnt the empty-hole look from the countdown's first tick
+    (it must look before the first moles come out)."""
+    game.new_game()
+    player = Player(game)
+    player.learn_empty_holes()
+    return player
+
+
 def left_full_screen(events):
     """True when the window's events show it being taken out of full screen (new size hints
     or a new size), as the unload path does before the program ends; other property changes

@@ -24,9 +24,7 @@ def main():
     game.start()
     start_shot = x.grab()
 
-    game.new_game()
-    player = e2e.Player(game)
-    player.learn_empty_holes()
+    player = e2e.new_game_with_player(game)
     deadline = time.time() + 8
     while time.time() < deadline:
         player.step()

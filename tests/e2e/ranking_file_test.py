@@ -57,9 +57,7 @@ def read_only_command(folder):
 
 
 def play_whole_game(game, start_shot):
-    game.new_game()
-    player = e2e.Player(game)
-    player.learn_empty_holes()
+    player = e2e.new_game_with_player(game)
     before = game.x.clipboard()
     code, _ = e2e.play_to_end(game, player, before=before)
     score, rate, average, hits, misses = e2e.parse_code(code)

@@ -28,9 +28,7 @@ def main():
     game.start()
     start_shot = x.grab()
 
-    game.new_game()
-    player = e2e.Player(game)
-    player.learn_empty_holes()
+    player = e2e.new_game_with_player(game)
     code, ended_at = e2e.play_to_end(game, player)
 
     # The length of the game: at least the countdown and 2001 frames of 21 ms.
