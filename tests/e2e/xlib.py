@@ -40,26 +40,24 @@ class _XImage(ctypes.Structure):
     ]
 
 
-class _ClientMessageEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
+# Every X event starts with these fields; most go on with the window it is about.
+_EVENT_HEADER = [
+    ("type", ctypes.c_int),
+    ("serial", ctypes.c_ulong),
+    ("send_event", ctypes.c_int),
+    ("display", ctypes.c_void_p),
+]
 
 
 class _AnyEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
+    _fields_ = _EVENT_HEADER + [("window", ctypes.c_ulong)]
+
+
+class _ClientMessageEvent(ctypes.Structure):
+    _fields_ = _AnyEvent._fields_ + [
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
     ]
 
 
@@ -68,11 +66,7 @@ class _PropertyEvent(ctypes.Structure):
 
 
 class _ConfigureEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
+    _fields_ = _EVENT_HEADER + [
         ("event", ctypes.c_ulong),
         ("window", ctypes.c_ulong),
         ("x", ctypes.c_int),
