@@ -267,12 +267,24 @@ TEST_F(HostTest, OneCloseRequestPerDesktopClose) {
   EXPECT_EQ(closes, 2);
 }
 
-TEST_F(HostTest, RunEndsOnCloseWhenTheProgramSetNoHandler) {
+TEST(HostLoop, RunEndsOnCloseWhenTheProgramSetNoHandler) {
+  SdlHost host;  // the real clock: the timer below is due every millisecond
+  ASSERT_TRUE(host.Open(false));
+  // The timer counts the loop's passes; a loop that ignored the close request would go on
+  // ticking it (it stops the loop itself after 100, so the test cannot hang).
+  Timer pass;
+  pass.interval = 1;
+  int passes = 0;
+  pass.onTick = [&] {
+    if (++passes == 100) host.Quit();
+  };
+  host.Timers().Add(pass);
+  pass.SetEnabled(true);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  Push(quit);
-  host_.Run();  // returns: the close request quit the loop
-  SUCCEED();
+  SDL_PushEvent(&quit);
+  host.Run();
+  EXPECT_LT(passes, 100) << "the loop went on after the close request";
 }
 
 TEST(HostWaiting, WaitUntilReturnsAtTheTickNotBefore) {
