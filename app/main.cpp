@@ -34,8 +34,17 @@ int main() {
   MediaDevices media(&audio, &keys);
   SdlMediaHooks hooks(host, media);
 
-  Form1 form(Form1Devices{&text, images, clipboard, host, host.Clock(), keys, media.Cues(), host.Timers(), hooks,
-                          ProgramFolder(), [] { EndNow(); }});
+  Form1 form(Form1Devices{.text = &text,
+                          .images = images,
+                          .clipboard = clipboard,
+                          .pump = host,
+                          .clock = host.Clock(),
+                          .keys = keys,
+                          .cues = media.Cues(),
+                          .timers = host.Timers(),
+                          .media = hooks,
+                          .folder = ProgramFolder(),
+                          .endNow = [] { EndNow(); }});
   form.Form_Load();
   host.Show(form.window());
   // Closing the window through the desktop runs the unload handler, which ends the program.

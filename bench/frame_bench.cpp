@@ -34,6 +34,9 @@
 #include "platform/sdl/sdl_image.h"
 #include "platform/sdl/sdl_text.h"
 #include "screen/form1.h"
+#include "tools/headless/fake_clock.h"
+#include "tools/headless/recording_clipboard.h"
+#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -58,22 +61,11 @@ class BuiltPictures : public ImageLoader {
   SdlImageLoader real_;
 };
 
-class NoClipboard : public Clipboard {
- public:
-  void SetText(const std::string&) override {}
-};
-
 class NoMediaHooks : public MediaHooks {
  public:
   void SetUpDevices() override {}
   void CreateSurfaces() override {}
   void Unload() override {}
-};
-
-class FakeClock : public MillisecondClock {
- public:
-  int32_t now = 1000;
-  int32_t timeGetTime() override { return now; }
 };
 
 // The player reads the game's state at the frame's key read, the first thing GLoop does.
@@ -103,72 +95,60 @@ class Player : public KeySnapshotSource {
   }
 };
 
-// The frame loop's pump: the call that follows a frame ends its GLoop time; then the window
-// recomposes (timed apart) and due timers tick. Waiting moves the clock on.
-class FramePump : public EventPump {
- public:
-  FramePump(FakeClock& clock, TimerSet& timers, Player& player) : clock_(clock), timers_(timers), player_(player) {}
-  Window* window = nullptr;
+// What the frame loop's pump does between frames: the call that follows a frame ends its
+// GLoop time; then the window recomposes (timed apart) and due timers tick.
+struct FrameTimes {
   Surface565 screen{Window::kScreenWidth, Window::kScreenHeight};
   std::vector<double> gloopUs, composeUs;
 
-  void DoEvents() override {
-    if (player_.frameStartNs != 0) {
-      const int64_t frameEndNs = NowNs();
-      gloopUs.push_back(static_cast<double>(frameEndNs - player_.frameStartNs) / 1e3);
-      player_.frameStartNs = 0;
-      const int64_t composeStartNs = NowNs();
-      benchmark::DoNotOptimize(window->Compose(screen));
-      composeUs.push_back(static_cast<double>(NowNs() - composeStartNs) / 1e3);
-    }
-    timers_.FireDue(clock_.now);
-  }
-  void WaitUntil(int32_t tick) override {
-    if (static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(clock_.now)) > 0) clock_.now = tick;
-  }
-
- private:
-  FakeClock& clock_;
-  TimerSet& timers_;
-  Player& player_;
-};
-
-// A fresh temporary folder for the ranking file, removed afterwards.
-struct RankingFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("tolvek-frame-bench-" + std::to_string(::getpid()));
-  RankingFolder() {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~RankingFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+  void AfterFrame(Player& player, Window& window) {
+    if (player.frameStartNs == 0) return;
+    const int64_t frameEndNs = NowNs();
+    gloopUs.push_back(static_cast<double>(frameEndNs - player.frameStartNs) / 1e3);
+    player.frameStartNs = 0;
+    const int64_t composeStartNs = NowNs();
+    benchmark::DoNotOptimize(window.Compose(screen));
+    composeUs.push_back(static_cast<double>(NowNs() - composeStartNs) / 1e3);
   }
 };
 
 void BM_GameFrame(benchmark::State& state) {
-  RankingFolder folder;
+  headless::TempFolder folder("tolvek-frame-bench");
   SdlTextRasterizer text;
   BuiltPictures pictures;
-  NoClipboard clipboard;
+  headless::RecordingClipboard clipboard;
   NoMediaHooks hooks;
-  FakeClock clock;
+  headless::FakeClock clock;
+  clock.now = 1000;
   TimerSet timers;
   Player player;
-  FramePump pump(clock, timers, player);
+  headless::FakePump pump(clock);
+  FrameTimes pumped;
   MediaDevices media(nullptr, nullptr);  // the frame step reads its keys itself
   media.SetUpSound([](const std::string& name) { return std::string(TOLVEK_BINARY_DIR) + "/game/" + name.substr(1); });
   SeededRandom random(20261201);
-  Form1 form(Form1Devices{&text, pictures, clipboard, pump, clock, player, media.Cues(), timers, hooks,
-                          folder.path.string(), [] {}, &random});
+  Form1 form(Form1Devices{.text = &text,
+                          .images = pictures,
+                          .clipboard = clipboard,
+                          .pump = pump,
+                          .clock = clock,
+                          .keys = player,
+                          .cues = media.Cues(),
+                          .timers = timers,
+                          .media = hooks,
+                          .folder = folder.Path(),
+                          .endNow = [] {},
+                          .random = &random});
   player.state = &form.state;
-  pump.window = &form.window();
+  pump.onDoEvents = [&] {
+    pumped.AfterFrame(player, form.window());
+    timers.FireDue(clock.now);
+  };
 
   form.Form_Load();
   if (pictures.loaded != 3) return state.SkipWithError("the game's pictures are not in build/game (build game_files)");
   state.SetLabel(text.Face().family.empty() ? "no font: text not drawn" : text.Face().family);
-  form.window().Compose(pump.screen);
+  form.window().Compose(pumped.screen);
 
   // Lets the clock run in 10 ms steps, ticking due timers and recomposing as the event loop
   // would, until `done`. The whole game runs inside one countdown tick.
@@ -176,7 +156,7 @@ void BM_GameFrame(benchmark::State& state) {
     for (int step = 0; step < 100000 && !done(); ++step) {
       clock.now += 10;
       timers.FireDue(clock.now);
-      form.window().Compose(pump.screen);
+      form.window().Compose(pumped.screen);
     }
     return done();
   };
@@ -184,24 +164,24 @@ void BM_GameFrame(benchmark::State& state) {
   std::vector<double> endFrameUs;
   double hits = 0, misses = 0, frames = 0;
   for (auto _ : state) {
-    const size_t first = pump.gloopUs.size();
+    const size_t first = pumped.gloopUs.size();
     player.frames = 0;
     form.NewGame_Click();
     const bool ended = runUntil([&] { return player.frames >= kFramesPerGame && !form.state.Playing; }) &&
                        runUntil([&] { return !form.Timer3.Enabled(); });  // the results fade
     if (!ended || player.frames != kFramesPerGame) return state.SkipWithError("a game did not end after 2001 frames");
     double gameUs = 0;
-    for (size_t i = first; i < pump.gloopUs.size(); ++i) gameUs += pump.gloopUs[i];
+    for (size_t i = first; i < pumped.gloopUs.size(); ++i) gameUs += pumped.gloopUs[i];
     state.SetIterationTime(gameUs / 1e6);
-    endFrameUs.push_back(pump.gloopUs.back());
+    endFrameUs.push_back(pumped.gloopUs.back());
     hits += form.state.Hits;
     misses += form.state.Misses;
     frames += player.frames;
   }
 
   const double games = static_cast<double>(state.iterations());
-  const bench::Spread gloop = bench::SpreadOf(pump.gloopUs);
-  const bench::Spread compose = bench::SpreadOf(pump.composeUs);
+  const bench::Spread gloop = bench::SpreadOf(pumped.gloopUs);
+  const bench::Spread compose = bench::SpreadOf(pumped.composeUs);
   state.counters["gloop_median_us"] = gloop.median;
   state.counters["gloop_mean_us"] = gloop.mean;
   state.counters["gloop_p99_us"] = gloop.p99;

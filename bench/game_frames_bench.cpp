@@ -121,8 +121,17 @@ void BM_WholeGame(benchmark::State& state) {
     } keys;
     MediaDevices media(&audio, &keys);
     BenchHooks hooks(host, media, folder);
-    Form1 form(Form1Devices{&text, images, clipboard, host, host.Clock(), keys, media.Cues(), host.Timers(), hooks,
-                            folder, [] { std::exit(0); }});
+    Form1 form(Form1Devices{.text = &text,
+                            .images = images,
+                            .clipboard = clipboard,
+                            .pump = host,
+                            .clock = host.Clock(),
+                            .keys = keys,
+                            .cues = media.Cues(),
+                            .timers = host.Timers(),
+                            .media = hooks,
+                            .folder = folder,
+                            .endNow = [] { std::exit(0); }});
     PlayerKeys player(form.state);
     keys.player = &player;
 

@@ -2,11 +2,25 @@
 
 #include <cmath>
 
-#include "screen/item_text.h"
+#include "platform/item_text.h"
 
 namespace tolvek {
 
-void GameEngine::SetStartUpValues() { s_ = GameState{}; }
+void GameEngine::SetStartUpValues() {
+  s_ = GameState{};
+  s_.ReadyPad = std::string(54, ' ');
+}
+
+void GameEngine::NewGame() {
+  s_.Playing = false;  // a running frame loop stops after its current pass
+  d_.view.FullTimeBar();
+  d_.view.SetCountdownEnabled(true);
+  ResetCounters();
+  d_.view.SetCaption(Caption::Score, CaptionText(s_.Score));
+  d_.view.SetCaption(Caption::Level, CaptionText(s_.Level));
+  d_.view.SetCaption(Caption::Time, CaptionText(kTimeLimit));
+  ResetHoles();
+}
 
 void GameEngine::ResetCounters() {
   s_.Level = 1;

@@ -26,7 +26,11 @@ class GameEngine {
 
   // Start-up values of the game state (the window's load).
   void SetStartUpValues();
-  // The new-game command's resets of the counters and of the nine holes.
+  // The new-game command's part in the game: the frame loop stops, the time bar is full again,
+  // the countdown starts, the counters and captions go back to a new game's and the holes are
+  // emptied. The window, the replay runner and every headless runner start a game with this.
+  void NewGame();
+  // Its resets of the counters and of the nine holes.
   void ResetCounters();
   void ResetHoles();
 

@@ -3,7 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include "screen/item_text.h"
+#include "platform/item_text.h"
 
 namespace tolvek {
 namespace {

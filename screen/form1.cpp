@@ -1,7 +1,7 @@
 #include "screen/form1.h"
 
-#include "ranking/ranking_view.h"
-#include "screen/item_text.h"
+#include "platform/item_text.h"
+#include "screen/ranking_view.h"
 #include "screen/results_panel.h"
 
 namespace tolvek {
@@ -21,11 +21,23 @@ constexpr float kCaptionPoints = 15.75f;
 Form1::Form1(Form1Devices devices)
     : d_(std::move(devices)),
       window_(d_.text),
-      holeDrawing_(state, HoleDrawingParts{{nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5], &Houl[6],
-                                            &Houl[7], &Houl[8], &Houl[9]},
-                                           Master, Back, Picture3, Label1, Label2, Label4, Moji, Timer2}),
-      engine(state, EngineDevices{holeDrawing_, d_.cues, d_.keys, d_.random ? *d_.random : seeded_, d_.clock,
-                                  d_.pump, *this}),
+      holeDrawing_(state, HoleDrawingParts{.Houl = {nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5],
+                                                    &Houl[6], &Houl[7], &Houl[8], &Houl[9]},
+                                           .Master = Master,
+                                           .Back = Back,
+                                           .Picture3 = Picture3,
+                                           .Label1 = Label1,
+                                           .Label2 = Label2,
+                                           .Label4 = Label4,
+                                           .Moji = Moji,
+                                           .Timer2 = Timer2}),
+      engine(state, EngineDevices{.view = holeDrawing_,
+                                  .cues = d_.cues,
+                                  .keys = d_.keys,
+                                  .random = d_.random ? *d_.random : seeded_,
+                                  .clock = d_.clock,
+                                  .pump = d_.pump,
+                                  .ender = *this}),
       rankFile_(d_.folder + "/Tolvek.DAT") {
   // The playing screen, as the window was designed. Form_Load lays some of it out again.
   auto heading = [](Label& l, const char* caption, Rgb colour, int x, int width) {
@@ -185,7 +197,6 @@ void Form1::Form_Load() {
     const int row = 3 - (h - 1) / 3;
     Houl[h].Move(80 * column - 50, 80 * row + 30, 68, 68);
   }
-  state.ReadyPad = std::string(54, ' ');
   RankTable_ = rankFile_.Read();
   holeDrawing_.FullTimeBar();
 }
@@ -194,15 +205,8 @@ void Form1::Form_Unload() { d_.media.Unload(); }
 
 void Form1::NewGame_Click() {
   Text2.SetVisible(false);
-  state.Playing = false;  // a running frame loop stops after its current pass
-  holeDrawing_.FullTimeBar();
-  Timer2.SetEnabled(true);
   Picture1.SetVisible(false);
-  engine.ResetCounters();
-  Label1.SetCaption(CaptionText(state.Score));
-  Label2.SetCaption(CaptionText(state.Level));
-  Label4.SetCaption(CaptionText(4000));
-  engine.ResetHoles();
+  engine.NewGame();
   for (int h = 1; h <= 9; ++h) {
     Houl[h].foreColor = Rgb{255, 255, 0};
     Houl[h].font.points = 18;
@@ -220,12 +224,21 @@ void Form1::Varsion_Click() {
 void Form1::Command2_Click() { Picture4.SetVisible(false); }
 
 ResultsParts Form1::Results() {
-  return ResultsParts{state,    RankTable_, rankFile_, SeriesX, SeriesY, Picture1,
-                      Picture2, Text2,      Timer3,    d_.cues, d_.clipboard};
+  return ResultsParts{.state = state,
+                      .table = RankTable_,
+                      .file = rankFile_,
+                      .SeriesX = SeriesX,
+                      .SeriesY = SeriesY,
+                      .Picture1 = Picture1,
+                      .Picture2 = Picture2,
+                      .Text2 = Text2,
+                      .Timer3 = Timer3,
+                      .cues = d_.cues,
+                      .clipboard = d_.clipboard};
 }
 
-void Form1::GameEnd() { tolvek::GameEnd(Results()); }
-void Form1::runking_Click() { tolvek::runking_Click(Results()); }
-void Form1::Timer3_Timer() { tolvek::Timer3_Timer(state, Picture1, Picture2, Timer3); }
+void Form1::GameEnd() { RunGameEnd(Results()); }
+void Form1::runking_Click() { ShowRankingView(Results()); }
+void Form1::Timer3_Timer() { FadeTick(state, Picture1, Picture2, Timer3); }
 
 }  // namespace tolvek

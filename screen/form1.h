@@ -17,9 +17,9 @@
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "ranking/game_end.h"
 #include "ranking/rank_file.h"
 #include "ranking/rank_table.h"
+#include "screen/game_end.h"
 #include "screen/hole_drawing.h"
 
 namespace tolvek {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "screen/item_text.h"
+#include "platform/item_text.h"
 
 namespace tolvek {
 

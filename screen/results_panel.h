@@ -10,7 +10,7 @@ namespace tolvek {
 
 // One step of the fade: background 255 - FadeStep, the canvas over it, then 3 steps darker;
 // the timer stops once FadeStep passes 250 (84 ticks from 0, the last on grey 6).
-void Timer3_Timer(GameState& state, Picture& Picture1, Picture& Picture2, Timer& Timer3);
+void FadeTick(GameState& state, Picture& Picture1, Picture& Picture2, Timer& Timer3);
 
 void ShowPanelAtOnce(Picture& Picture1, Picture& Picture2);
 

@@ -23,7 +23,7 @@ TEST(Countdown, ThirtyTwoTicksSlideReadyLeftAndEndWithGoInWhite) {
     EXPECT_FALSE(rig.state.Playing);
   }
   // The first tick wiped every hole, once.
-  for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("wipe " + std::to_string(h)), 1);
+  for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("draw wipe hole=" + std::to_string(h)), 1);
   EXPECT_EQ(rig.state.ReadyCount, 12);
 
   // The 32nd tick starts the game; end it after the first frame to return from the loop.
@@ -57,7 +57,7 @@ TEST(Countdown, ANewGameDuringTheCountdownStartsItAgainAndWipesTheHolesAgain) {
   EXPECT_FALSE(rig.state.HolesCleared);
   rig.engine.Timer2_Timer();
   EXPECT_EQ(rig.view.moji, std::string(26, ' ') + "Ready!!");
-  for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("wipe " + std::to_string(h)), 2);
+  for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("draw wipe hole=" + std::to_string(h)), 2);
 }
 
 // Runs a countdown and its game through MainGame on the fake clock, starting at `start`.
@@ -140,9 +140,9 @@ TEST(Pacing, ANewGameDuringAGameLetsTheFrameFinishAndStopsTheLoop) {
   EXPECT_EQ(framesAfterCommand, 0);  // no further pass of the loop
   EXPECT_EQ(rig.state.GameTime, 0);
   EXPECT_EQ(rig.ender.calls(), 0);
-  const int wipesBefore = rig.log.Count("wipe");
+  const int wipesBefore = rig.log.Count("draw wipe");
   rig.engine.Timer2_Timer();  // the next countdown's first tick wipes every hole
-  EXPECT_EQ(rig.log.Count("wipe") - wipesBefore, 9);
+  EXPECT_EQ(rig.log.Count("draw wipe") - wipesBefore, 9);
   EXPECT_EQ(rig.state.ReadyCount, 252);
 }
 

@@ -12,11 +12,11 @@ namespace {
 TEST(GameClock, AGameEndsInFrame2001AfterFourLevelUpsAndFinishesThatFrame) {
   EngineRig rig;
   std::vector<int> levelUpFrames;
-  int drawsBeforeLast = 0;
+  size_t drawsBeforeLast = 0;
   do {
     if (rig.log.frame == 2000) drawsBeforeLast = rig.random.draws;
     rig.Frame();
-    if (rig.log.Count(std::to_string(rig.log.frame) + " levelup") == 1) levelUpFrames.push_back(rig.log.frame);
+    if (rig.log.Count(std::to_string(rig.log.frame) + " cue levelup") == 1) levelUpFrames.push_back(rig.log.frame);
     if (rig.log.frame == 1) {
       EXPECT_EQ(rig.view.captions[Caption::Time], "3998");
     }
@@ -30,10 +30,10 @@ TEST(GameClock, AGameEndsInFrame2001AfterFourLevelUpsAndFinishesThatFrame) {
   EXPECT_EQ(rig.state.Level, 5);
   EXPECT_EQ(rig.view.captions[Caption::Level], "5");
   // The animation pass of the last frame still runs after the game end: nine empty holes draw.
-  EXPECT_EQ(rig.random.draws - drawsBeforeLast, 9);
+  EXPECT_EQ(rig.random.draws - drawsBeforeLast, 9u);
   const auto last = rig.log.Frame(2001);
   ASSERT_EQ(last.size(), 2u);
-  EXPECT_EQ(last[0], "Label4=-2");
+  EXPECT_EQ(last[0], "caption Label4=-2");
   EXPECT_EQ(last[1], "gameend");
 }
 
@@ -43,7 +43,7 @@ TEST(GameClock, TimeBarStripEveryFifthFrameFromTheRightEndToZero) {
   for (int f = 1; f <= 2000; ++f) {
     rig.Frame();
     for (const auto& l : rig.log.Frame(f))
-      if (l.rfind("strip ", 0) == 0) strips.push_back(std::stod(l.substr(6)));
+      if (l.rfind("draw strip x=", 0) == 0) strips.push_back(std::stod(l.substr(13)));
   }
   ASSERT_EQ(strips.size(), 400u);
   EXPECT_DOUBLE_EQ(strips.front(), 437.0 - 10.0 / 4000.0 * 437.0);  // 435.9075
@@ -58,7 +58,7 @@ TEST(GameClock, LevelStaysAtTenOnceReached) {
   rig.Frame();
   EXPECT_EQ(rig.state.Level, 10);
   EXPECT_EQ(rig.state.LevelTick, 0);
-  EXPECT_EQ(rig.log.Count("levelup"), 0);
+  EXPECT_EQ(rig.log.Count("cue levelup"), 0);
   EXPECT_EQ(rig.view.captions[Caption::Level], "10");
 }
 

@@ -22,18 +22,18 @@ TEST(Input, MissOnAnEmptyHoleCostsFiftyAndLocksTheHoleForFortyFrames) {
   const auto f1 = rig.log.Frame(1);
   ASSERT_GE(f1.size(), 3u);
   EXPECT_THAT(std::vector<std::string>(f1.begin(), f1.begin() + 3),
-              ElementsAre("miss buffer=2", "cross 5", "Label1=-50"));
+              ElementsAre("cue miss buffer=2", "draw cross hole=5", "caption Label1=-50"));
   EXPECT_EQ(rig.state.Hole[5].MissWait, 39);
   EXPECT_EQ(rig.state.MolesOut, 8);  // all holes but the locked one
   for (int f = 2; f <= 39; ++f) {
     rig.Frame();
     EXPECT_EQ(rig.state.Hole[5].HoleState, Empty) << "frame " << f;
-    for (const auto& l : rig.log.Frame(f)) EXPECT_NE(l, "wipe 5") << "frame " << f;
+    for (const auto& l : rig.log.Frame(f)) EXPECT_NE(l, "draw wipe hole=5") << "frame " << f;
   }
   EXPECT_EQ(rig.state.Misses, 1);
   rig.Frame();  // frame 40: the lock-out ends, the cross is wiped and a mole may come out
   EXPECT_EQ(rig.state.Hole[5].MissWait, 0);
-  EXPECT_EQ(rig.log.Count("40 wipe 5"), 1);
+  EXPECT_EQ(rig.log.Count("40 draw wipe hole=5"), 1);
   EXPECT_EQ(rig.state.Hole[5].HoleState, Rising);
 }
 
@@ -43,7 +43,7 @@ TEST(Input, AHeldKeyMissesAgainWhenTheLockOutEndsUnlessAMoleCameOutThen) {
     rig.keys.Hold(3, 43, 5);
     rig.Frames(43);
     EXPECT_EQ(rig.state.Misses, 2);
-    EXPECT_EQ(rig.log.Count("43 cross 5"), 1);
+    EXPECT_EQ(rig.log.Count("43 draw cross hole=5"), 1);
     EXPECT_EQ(rig.state.MissVoice, 2);  // 2, 3, then back to 2
   }
   {  // a mole comes out of hole 5 in frame 42, as the lock-out ends: the held key hits it
@@ -75,7 +75,8 @@ TEST(Input, KeyLatchIgnoresAHeldKeyAfterAHitAndARepressOnTheFlyingMoleMisses) {
   EXPECT_EQ(rig.state.Misses, 1);
   EXPECT_EQ(rig.state.Score, 100 - 50);
   // While the lock-out lasts the flying mole is not redrawn, but its bonus text still is.
-  EXPECT_THAT(rig.log.Frame(8), ElementsAre("miss buffer=2", "cross 4", "Label1=50", "Label4=3984", "bonus 4 100"));
+  EXPECT_THAT(rig.log.Frame(8), ElementsAre("cue miss buffer=2", "draw cross hole=4", "caption Label1=50", "caption Label4=3984",
+                                           "draw bonus hole=4 value=100"));
   EXPECT_EQ(rig.state.Hole[4].HoleY, -40);
 }
 
@@ -93,9 +94,9 @@ TEST(Input, SeveralKeysInOneFrameAreJudgedInHoleOrderWithAlternatingBuffers) {
   rig.Frame();
   std::vector<std::string> cues;
   for (const auto& l : rig.log.Frame(2))
-    if (l.rfind("hit", 0) == 0 || l.rfind("miss", 0) == 0) cues.push_back(l);
-  EXPECT_THAT(cues, ElementsAre("hit buffer=0 pan=-5000", "miss buffer=2", "hit buffer=1 pan=5000",
-                                "miss buffer=3", "hit buffer=0 pan=5000"));
+    if (l.rfind("cue hit", 0) == 0 || l.rfind("cue miss", 0) == 0) cues.push_back(l);
+  EXPECT_THAT(cues, ElementsAre("cue hit buffer=0 pan=-5000", "cue miss buffer=2", "cue hit buffer=1 pan=5000",
+                                "cue miss buffer=3", "cue hit buffer=0 pan=5000"));
   EXPECT_EQ(rig.state.Score, 3 * 100 - 2 * 50);
   EXPECT_EQ(rig.state.HitVoice, 1);
   EXPECT_EQ(rig.state.MissVoice, 2);
@@ -108,7 +109,7 @@ TEST(Input, HolePansFollowTheColumn) {
     rig.SpawnNext(h);
     rig.keys.Hold(3, 3, h);
     rig.Frames(3);
-    EXPECT_EQ(rig.log.Count("3 hit buffer=0 pan=" + std::to_string(expected[h])), 1) << "hole " << h;
+    EXPECT_EQ(rig.log.Count("3 cue hit buffer=0 pan=" + std::to_string(expected[h])), 1) << "hole " << h;
   }
 }
 

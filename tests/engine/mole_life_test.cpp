@@ -25,7 +25,7 @@ TEST(MoleLife, RisesInNineFramesStaysStayPlusOneAndEscapesInFourteen) {
   for (int f = 2; f <= 10; ++f) {
     rig.Frame();
     for (const auto& l : rig.log.Frame(f))
-      if (l.rfind("copy 1 ", 0) == 0) risingY.push_back(std::stoi(l.substr(9)));
+      if (l.rfind("draw copy hole=1 ", 0) == 0) risingY.push_back(std::stoi(l.substr(19)));
   }
   EXPECT_EQ(risingY, (std::vector<int>{60, 52, 44, 36, 28, 20, 12, 4, 0}));
   EXPECT_EQ(hole.HoleState, Up);
@@ -33,7 +33,7 @@ TEST(MoleLife, RisesInNineFramesStaysStayPlusOneAndEscapesInFourteen) {
   int upFrames = 1;  // frame 10 ended Up
   while (hole.HoleState == Up) {
     rig.Frame();
-    for (const auto& l : rig.log.Frame(rig.log.frame)) EXPECT_EQ(l.find(" 1 y="), std::string::npos) << l;
+    for (const auto& l : rig.log.Frame(rig.log.frame)) EXPECT_EQ(l.find(" hole=1 y="), std::string::npos) << l;
     if (hole.HoleState == Up) ++upFrames;
   }
   EXPECT_EQ(upFrames, 47);  // Up at the end of frames 10..56 (HoleStay + 1), Leaving in frame 57
@@ -44,7 +44,7 @@ TEST(MoleLife, RisesInNineFramesStaysStayPlusOneAndEscapesInFourteen) {
   while (hole.HoleState == Leaving) {
     rig.Frame();
     for (const auto& l : rig.log.Frame(rig.log.frame))
-      if (l.rfind("copyc 1 ", 0) == 0) sinkingY.push_back(std::stoi(l.substr(10)));
+      if (l.rfind("draw copyc hole=1 ", 0) == 0) sinkingY.push_back(std::stoi(l.substr(20)));
   }
   EXPECT_EQ(sinkingY, (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70}));
   EXPECT_EQ(hole.HoleState, Empty);
@@ -60,16 +60,18 @@ TEST(MoleLife, AHitMoleFliesOffInSevenFramesWithItsBonusInTheFirstFive) {
   rig.Frame();  // frame 11: hit in the first frame fully out
   EXPECT_EQ(rig.state.Score, 100);
   EXPECT_EQ(rig.state.Hole[1].HoleHitMark, 2);
-  EXPECT_THAT(rig.log.Frame(11), ElementsAre("Label1=100", "hit buffer=0 pan=-5000", "Label4=3978",
-                                             "copyc 1 y=-10", "bonus 1 100"));
+  EXPECT_THAT(rig.log.Frame(11), ElementsAre("caption Label1=100", "cue hit buffer=0 pan=-5000",
+                                             "caption Label4=3978", "draw copyc hole=1 y=-10",
+                                             "draw bonus hole=1 value=100"));
   rig.Frames(6);
   std::vector<std::string> drawn;
   for (int f = 12; f <= 17; ++f)
     for (const auto& l : rig.log.Frame(f))
-      if (l.rfind("copyc", 0) == 0 || l.rfind("bonus", 0) == 0) drawn.push_back(l);
-  EXPECT_THAT(drawn, ElementsAre("copyc 1 y=-20", "bonus 1 100", "copyc 1 y=-30", "bonus 1 100",
-                                 "copyc 1 y=-40", "bonus 1 100", "copyc 1 y=-50", "bonus 1 100",
-                                 "copyc 1 y=-60", "copyc 1 y=-70"));
+      if (l.rfind("draw copyc", 0) == 0 || l.rfind("draw bonus", 0) == 0) drawn.push_back(l);
+  EXPECT_THAT(drawn, ElementsAre("draw copyc hole=1 y=-20", "draw bonus hole=1 value=100", "draw copyc hole=1 y=-30",
+                                 "draw bonus hole=1 value=100", "draw copyc hole=1 y=-40",
+                                 "draw bonus hole=1 value=100", "draw copyc hole=1 y=-50",
+                                 "draw bonus hole=1 value=100", "draw copyc hole=1 y=-60", "draw copyc hole=1 y=-70"));
   EXPECT_EQ(rig.state.Hole[1].HoleState, Empty);
   EXPECT_EQ(rig.state.MolesOut, 0);
   // The hit mark stays 2 on the empty hole until the next mole comes out of it.

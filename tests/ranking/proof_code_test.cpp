@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "screen/item_text.h"
+#include "platform/item_text.h"
 
 namespace tolvek {
 namespace {

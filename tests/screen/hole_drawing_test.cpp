@@ -20,10 +20,16 @@ class HoleDrawingOnForm : public ::testing::Test {
   // The drawing the engine uses, over the window's own pictures.
   HoleDrawing Drawing() {
     Form1& f = rig.f();
-    return HoleDrawing(f.state, HoleDrawingParts{{nullptr, &f.Houl[1], &f.Houl[2], &f.Houl[3], &f.Houl[4],
-                                                  &f.Houl[5], &f.Houl[6], &f.Houl[7], &f.Houl[8], &f.Houl[9]},
-                                                 f.Master, f.Back, f.Picture3, f.Label1, f.Label2, f.Label4, f.Moji,
-                                                 f.Timer2});
+    return HoleDrawing(f.state, HoleDrawingParts{.Houl = {nullptr, &f.Houl[1], &f.Houl[2], &f.Houl[3], &f.Houl[4],
+                                                           &f.Houl[5], &f.Houl[6], &f.Houl[7], &f.Houl[8], &f.Houl[9]},
+                                                 .Master = f.Master,
+                                                 .Back = f.Back,
+                                                 .Picture3 = f.Picture3,
+                                                 .Label1 = f.Label1,
+                                                 .Label2 = f.Label2,
+                                                 .Label4 = f.Label4,
+                                                 .Moji = f.Moji,
+                                                 .Timer2 = f.Timer2});
   }
 
   // Fails at the first pixel of the 64 x 64 drawing area of hole h that is not `expected`.

@@ -22,8 +22,13 @@
 
 #include "screen/form1.h"
 #include "tests/support/engine_fakes.h"
+#include "tools/headless/recording_clipboard.h"
+#include "tools/headless/temp_folder.h"
 
 namespace tolvek::testing {
+
+using headless::RecordingClipboard;
+using headless::TempFolder;
 
 // ---- Synthetic pictures -------------------------------------------------------------------
 
@@ -149,13 +154,6 @@ class MemoryImages : public ImageLoader {
   std::vector<std::string>& calls_;
 };
 
-class RecordingClipboard : public Clipboard {
- public:
-  std::vector<std::string> texts;
-  void SetText(const std::string& utf8) override { texts.push_back(utf8); }
-  std::string Last() const { return texts.empty() ? std::string("<nothing>") : texts.back(); }
-};
-
 class RecordingMedia : public MediaHooks {
  public:
   explicit RecordingMedia(std::vector<std::string>& calls) : calls_(calls) {}
@@ -165,43 +163,6 @@ class RecordingMedia : public MediaHooks {
 
  private:
   std::vector<std::string>& calls_;
-};
-
-// Keys of holes held down in given frames; the frame number counts snapshots (one per GLoop).
-class FrameKeys : public KeySnapshotSource {
- public:
-  int frame = 0;  // frames read so far
-  void Press(int frameNumber, int hole) { down_[frameNumber].insert(hole); }
-  void Snapshot(uint8_t (&state)[256]) override {
-    ++frame;
-    for (auto& b : state) b = 0;
-    auto it = down_.find(frame);
-    if (it == down_.end()) return;
-    for (int h : it->second) state[kHoleScanCode[static_cast<size_t>(h)]] = 128;
-  }
-
- private:
-  std::map<int, std::set<int>> down_;
-};
-
-// A fresh folder under the system's temporary folder, removed with its contents afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-form-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -217,7 +178,7 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 // ---- The rig ------------------------------------------------------------------------------
 
 struct FormRig {
-  TempFolder folder;
+  TempFolder folder{"tolvek-form"};
   std::vector<std::string> calls;  // media hooks and picture loads, in order
   SizedBlockText text;             // the window's text service
   SizedBlockText canvasText;       // the results canvas Picture2's, recording its lines
@@ -226,7 +187,7 @@ struct FormRig {
   FakeClock clock;
   FakePump pump{clock};
   FrameKeys keys;
-  EventLog cueLog;
+  EffectLog cueLog;
   RecordingCues cues{cueLog};
   TimerSet timers;
   RecordingMedia media{calls};
@@ -252,8 +213,19 @@ struct FormRig {
         form->state.Playing = false;
       }
     };
-    form = std::make_unique<Form1>(Form1Devices{&text, images, clipboard, pump, clock, keys, cues, timers, media,
-                                                folder.Path(), [this] { ++endNowCalls; }, &random});
+    random.fallback = 0.999f;  // no mole comes out unless a test queues one
+    form = std::make_unique<Form1>(Form1Devices{.text = &text,
+                                                .images = images,
+                                                .clipboard = clipboard,
+                                                .pump = pump,
+                                                .clock = clock,
+                                                .keys = keys,
+                                                .cues = cues,
+                                                .timers = timers,
+                                                .media = media,
+                                                .folder = folder.Path(),
+                                                .endNow = [this] { ++endNowCalls; },
+                                                .random = &random});
     form->Picture2.SetTextRasterizer(&canvasText);
     canvasText.watched = &form->Picture2;
   }
@@ -280,9 +252,9 @@ struct FormRig {
 
   // F1's handler, then the countdown and all 2001 frames, as the event loop runs them.
   bool PlayOneGame() {
-    const int endsBefore = cueLog.Count("endcue");
+    const int endsBefore = cueLog.Count("cue end");
     form->NewGame_Click();
-    return RunTimersUntil([&] { return runaway || (cueLog.Count("endcue") > endsBefore && !state().Playing); }) &&
+    return RunTimersUntil([&] { return runaway || (cueLog.Count("cue end") > endsBefore && !state().Playing); }) &&
            !runaway;
   }
 

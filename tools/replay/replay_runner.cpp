@@ -6,25 +6,32 @@
 #include "platform/picture.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
-#include "ranking/game_end.h"
+#include "ranking/game_result.h"
 #include "ranking/rank_file.h"
-#include "tools/replay/frame_log.h"
-#include "tools/replay/recorders.h"
-#include "tools/replay/scratch_folder.h"
+#include "screen/game_end.h"
+#include "tools/headless/effect_log.h"
+#include "tools/headless/fake_clock.h"
+#include "tools/headless/frame_keys.h"
+#include "tools/headless/queue_random.h"
+#include "tools/headless/recording_clipboard.h"
+#include "tools/headless/recording_devices.h"
+#include "tools/headless/temp_folder.h"
 #include "tools/replay/state_lines.h"
 
 namespace tolvek::replay {
 namespace {
 
+using namespace tolvek::headless;
+
 // The game's own game end, announced in the log first. It keeps the place the result took,
 // found by the game's own search on the table as it was before the entry.
 class LoggedGameEnd : public GameEnder {
  public:
-  LoggedGameEnd(FrameLog& log, ResultsParts parts) : log_(log), parts_(parts) {}
+  LoggedGameEnd(EffectLog& log, ResultsParts parts) : log_(log), parts_(parts) {}
   void GameEnd() override {
     log_.Line("gameend");
     rank_ = FindPlace(parts_.table, parts_.state.Score);
-    tolvek::GameEnd(parts_);
+    RunGameEnd(parts_);
     ended_ = true;
   }
   void NewGame() { ended_ = false; }
@@ -32,7 +39,7 @@ class LoggedGameEnd : public GameEnder {
   int Rank() const { return rank_; }
 
  private:
-  FrameLog& log_;
+  EffectLog& log_;
   ResultsParts parts_;
   bool ended_ = false;
   int rank_ = -1;
@@ -43,52 +50,67 @@ class LoggedGameEnd : public GameEnder {
 // timer, the (always zero) series and a ranking file inside a scratch folder.
 struct ResultsDesk {
   RankTable table;
-  ScratchFolder scratch;
+  TempFolder scratch{"tolvek-replay"};
   RankFile file{scratch.File("Tolvek.DAT")};
   std::array<float, 406> SeriesX{};
   std::array<float, 406> SeriesY{};
   Picture Picture1, Picture2;
   TextBox Text2;
   Timer Timer3;
-  KeptClipboard clipboard;
+  RecordingClipboard clipboard;
 };
 
 }  // namespace
 
 RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::ostream* out) {
-  FrameLog log(out);
+  EffectLog log(out);
   GameState state;
   RecordingView view(log, state);
   RecordingCues cues(log);
-  ScriptKeys keys(log);
+  FrameKeys keys;
   QueueRandom random(script.draws);
-  StoppedClock clock;
-  NoEvents pump;
+  FakeClock clock;
+  FakePump pump(clock);
   ResultsDesk desk;
   desk.table = table;
-  LoggedGameEnd ender(log, ResultsParts{state, desk.table, desk.file, desk.SeriesX, desk.SeriesY, desk.Picture1,
-                                        desk.Picture2, desk.Text2, desk.Timer3, cues, desk.clipboard});
-  GameEngine engine(state, EngineDevices{view, cues, keys, random, clock, pump, ender});
+  LoggedGameEnd ender(log, ResultsParts{.state = state,
+                                        .table = desk.table,
+                                        .file = desk.file,
+                                        .SeriesX = desk.SeriesX,
+                                        .SeriesY = desk.SeriesY,
+                                        .Picture1 = desk.Picture1,
+                                        .Picture2 = desk.Picture2,
+                                        .Text2 = desk.Text2,
+                                        .Timer3 = desk.Timer3,
+                                        .cues = cues,
+                                        .clipboard = desk.clipboard});
+  GameEngine engine(state, EngineDevices{.view = view,
+                                         .cues = cues,
+                                         .keys = keys,
+                                         .random = random,
+                                         .clock = clock,
+                                         .pump = pump,
+                                         .ender = ender});
 
-  // The window's load: start-up values (hole kinds and bonuses start at 0).
-  engine.SetStartUpValues();
-  state.ReadyPad = std::string(54, ' ');
+  engine.SetStartUpValues();  // the window's load
 
   RunTotals totals;
   for (const ScriptGame& game : script.games) {
-    // The new-game command's resets of the counters and the holes; the countdown's last tick
-    // then sets Playing and the frames begin.
-    engine.ResetCounters();
-    engine.ResetHoles();
+    // The new-game command (its captions are not part of any frame, so not printed); the
+    // countdown's last tick then sets Playing and the frames begin.
+    log.paused = true;
+    engine.NewGame();
+    log.paused = false;
     state.Playing = true;
-    keys.SetGame(&game);
+    keys.Play(game.keysDown);
+    keys.Restart();
     ender.NewGame();
     for (log.frame = 1; !ender.Ended(); ++log.frame) {
       try {
         engine.GLoop();
       } catch (const RandomQueueEmpty&) {
         throw ScriptFault(game.line, "game: the random queue is empty when frame " + std::to_string(log.frame) +
-                                         " of this game draws (" + std::to_string(random.Drawn()) +
+                                         " of this game draws (" + std::to_string(random.draws) +
                                          " values drawn in all)");
       }
       ++totals.frames;
@@ -99,7 +121,7 @@ RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::os
     }
     ++totals.games;
     if (log.On()) {
-      log.Untagged(EndLine(state, ender.Rank(), desk.clipboard.text));
+      log.Untagged(EndLine(state, ender.Rank(), desk.clipboard.Last()));
       for (int i = 1; i <= 20; ++i) log.Untagged(PlaceLine(desk.table, i));
     }
   }

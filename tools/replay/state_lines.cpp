@@ -1,6 +1,6 @@
 #include "tools/replay/state_lines.h"
 
-#include "screen/item_text.h"
+#include "platform/item_text.h"
 
 namespace tolvek::replay {
 namespace {

@@ -77,7 +77,7 @@ TEST(GameEndCanvas, TheCodeGoesToTheClipboardAndTheGameStops) {
   EXPECT_TRUE(f.Timer3.Enabled());
   EXPECT_TRUE(f.Picture1.Visible());
   EXPECT_FALSE(f.Text2.Visible());
-  EXPECT_EQ(rig.cueLog.Count("endcue"), 1);
+  EXPECT_EQ(rig.cueLog.Count("cue end"), 1);
   EXPECT_EQ(rig.cueLog.lines.size(), 1u);
   // The canvas was erased first: nothing of an earlier picture is left below the text.
   EXPECT_EQ(f.Picture2.Point(300, 410), 0);

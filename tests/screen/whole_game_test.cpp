@@ -19,7 +19,7 @@ TEST(WholeGame, FromNewGameToTheRankingView) {
 
   ASSERT_TRUE(rig.PlayOneGame());
   EXPECT_EQ(rig.keys.frame, 2001);
-  EXPECT_EQ(rig.cueLog.Count("endcue"), 1);
+  EXPECT_EQ(rig.cueLog.Count("cue end"), 1);
 
   // 50 points, 1 hit, 1 miss, 1 mole: rate 0, average 50, place 1 of an empty ranking.
   ASSERT_EQ(rig.canvasText.lines.size(), 25u);

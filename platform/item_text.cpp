@@ -1,4 +1,4 @@
-#include "screen/item_text.h"
+#include "platform/item_text.h"
 
 #include <cmath>
 #include <cstdio>

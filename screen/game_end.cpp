@@ -1,7 +1,4 @@
-#include "ranking/game_end.h"
-
-#include <climits>
-#include <cmath>
+#include "screen/game_end.h"
 
 #include "ranking/proof_code.h"
 #include "screen/print_items.h"
@@ -9,54 +6,13 @@
 
 namespace tolvek {
 
-std::string NetHitRateText(int16_t hits, int16_t misses, int16_t appeared) {
-  // No mole appeared: the division has no value; the rate reads 0 rather than failing.
-  if (appeared == 0) return "0";
-  // Single precision on purpose: 29 / 100 * 100 rounds to exactly 29 as a float, where double
-  // precision would give 28.999... and round down to 28.
-  const float quotient = static_cast<float>(hits - misses) / static_cast<float>(appeared);
-  const float percent = quotient * 100.0f;
-  return CaptionText(std::floor(percent));
-}
-
-float AveragePerHit(int32_t score, int16_t hits) {
-  // No hits: the average would be a division by zero; it is 0 instead of "nan".
-  if (hits == 0) return 0.0f;
-  return static_cast<float>(std::floor(static_cast<double>(score) / static_cast<double>(hits)));
-}
-
-int FindPlace(const RankTable& table, int32_t score) {
-  for (int i = 1; i <= 20; ++i)
-    if (table.RScore[i] < score) return i;
-  return -1;
-}
-
-void EnterResult(RankTable& t, int rank, int32_t score, const std::string& rateText, float average, int16_t hits,
-                 int16_t misses) {
-  for (int i = 20; i > rank; --i) {
-    t.RRate[i] = t.RRate[i - 1];
-    t.RScore[i] = t.RScore[i - 1];
-    t.RHits[i] = t.RHits[i - 1];
-    t.RMisses[i] = t.RMisses[i - 1];
-    t.RAvg[i] = t.RAvg[i - 1];
-  }
-  // The file keeps scores in 16 bits: a score beyond them is stored at the nearest end
-  // (32767 for a very good game) instead of wrapping round to a negative number. The place
-  // was found with the full score.
-  t.RScore[rank] = static_cast<int16_t>(score > INT16_MAX ? INT16_MAX : score < INT16_MIN ? INT16_MIN : score);
-  t.RRate[rank] = static_cast<float>(ReadNumber(rateText));
-  t.RHits[rank] = hits;
-  t.RMisses[rank] = misses;
-  t.RAvg[rank] = average;
-}
-
 void PrintRankingLine(Picture& canvas, const RankTable& t, int place) {
   PrintItems(canvas, {static_cast<int16_t>(place), std::string(" "), t.RScore[place], std::string("Hit"),
                       t.RHits[place], std::string("Miss"), t.RMisses[place], std::string("平"), t.RAvg[place],
                       std::string("命"), t.RRate[place], std::string("%")});
 }
 
-void GameEnd(ResultsParts p) {
+void RunGameEnd(ResultsParts p) {
   GameState& s = p.state;
   p.cues.End();
 

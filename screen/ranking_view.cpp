@@ -1,4 +1,4 @@
-#include "ranking/ranking_view.h"
+#include "screen/ranking_view.h"
 
 #include "ranking/proof_code.h"
 #include "screen/print_items.h"
@@ -6,7 +6,7 @@
 
 namespace tolvek {
 
-void runking_Click(ResultsParts p) {
+void ShowRankingView(ResultsParts p) {
   p.Picture2.Cls();
   p.table = p.file.Read();
   p.Text2.SetVisible(true);

@@ -1,8 +1,8 @@
-#include "tools/replay/recorders.h"
+#include "tools/headless/recording_devices.h"
 
 #include <cstdio>
 
-namespace tolvek::replay {
+namespace tolvek::headless {
 namespace {
 
 std::string Hole(int h) { return "hole=" + std::to_string(h); }
@@ -31,12 +31,15 @@ void RecordingView::BonusText(int h) {
 
 void RecordingView::TimeBarStrip(double x) {
   if (!log_.On()) return;
+  // The strips lie at 437 - 437 * GameTime / 4000 with GameTime a multiple of 10: four
+  // decimals are exact.
   char text[64];
   std::snprintf(text, sizeof text, "draw strip x=%.4f", x);
   log_.Line(text);
 }
 
 void RecordingView::SetCaption(Caption which, const std::string& text) {
+  captions[which] = text;
   if (!log_.On()) return;
   const char* label = which == Caption::Score ? "Label1" : which == Caption::Level ? "Label2" : "Label4";
   log_.Line(std::string("caption ") + label + "=" + text);
@@ -53,13 +56,4 @@ void RecordingCues::Miss(int16_t buffer) {
 void RecordingCues::LevelUp() { log_.Line("cue levelup"); }
 void RecordingCues::End() { log_.Line("cue end"); }
 
-void ScriptKeys::Snapshot(uint8_t (&state)[256]) {
-  for (auto& b : state) b = 0;
-  if (game_ == nullptr || log_.frame < 1 || log_.frame > kFramesPerGame) return;
-  const uint16_t down = game_->keysDown[static_cast<size_t>(log_.frame)];
-  if (down == 0) return;
-  for (int h = 1; h <= 9; ++h)
-    if (down & (1u << h)) state[kHoleScanCode[h]] = 128;
-}
-
-}  // namespace tolvek::replay
+}  // namespace tolvek::headless

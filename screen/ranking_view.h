@@ -1,10 +1,10 @@
 #pragma once
 // The ranking view: the stored table read afresh from the file, the code of place 1 in the
 // code box and on the clipboard, the panel shown at once. A running game goes on behind it.
-#include "ranking/game_end.h"
+#include "screen/game_end.h"
 
 namespace tolvek {
 
-void runking_Click(ResultsParts p);
+void ShowRankingView(ResultsParts p);
 
 }  // namespace tolvek

@@ -1,0 +1,21 @@
+#pragma once
+// A finished game's figures and how its result enters the ranking table: data only.
+#include <cstdint>
+#include <string>
+
+#include "ranking/rank_table.h"
+
+namespace tolvek {
+
+// The net hit rate as text: (hits - misses) / appeared * 100 worked in single precision, then
+// rounded down ("29" for 29 / 100). "0" when no mole appeared.
+std::string NetHitRateText(int16_t hits, int16_t misses, int16_t appeared);
+// Points per hit, rounded down; 0 for a game without hits.
+float AveragePerHit(int32_t score, int16_t hits);
+// The first place 1..20 whose score is below `score`, or -1: equal scores go below.
+int FindPlace(const RankTable& table, int32_t score);
+// Moves places rank..19 down one (place 20 drops out) and stores the result at `rank`.
+void EnterResult(RankTable& table, int rank, int32_t score, const std::string& rateText, float average,
+                 int16_t hits, int16_t misses);
+
+}  // namespace tolvek

@@ -1,0 +1,40 @@
+#include "tools/headless/temp_folder.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace tolvek::headless {
+
+TempFolder::TempFolder(const std::string& prefix) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  const std::string pattern = ((error ? std::filesystem::path("/tmp") : base) / (prefix + "-XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (::mkdtemp(name.data()) != nullptr) {
+    path_ = name.data();
+    return;
+  }
+  std::fprintf(stderr, "%s: %s: cannot make a scratch folder (%s); saves into it will fail\n", prefix.c_str(),
+               pattern.c_str(), std::strerror(errno));
+}
+
+TempFolder::~TempFolder() {
+  if (path_.empty()) return;
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+  if (error)
+    std::fprintf(stderr, "%s: cannot remove the scratch folder (%s)\n", path_.c_str(), error.message().c_str());
+}
+
+std::string TempFolder::File(const std::string& name) const {
+  return (path_.empty() ? std::string("/dev/null") : path_) + "/" + name;
+}
+
+}  // namespace tolvek::headless
