@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ranking_fixture.h"
+#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -33,24 +34,8 @@ using testing::FixtureTable;
 using testing::HandFixture;
 using testing::ScrambledTable;
 
-// A fresh folder under /tmp, removed with everything in it afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char name[] = "/tmp/tolvek-rank-XXXXXX";
-    if (::mkdtemp(name) == nullptr) ADD_FAILURE() << "cannot make a scratch folder";
-    path_ = name;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+// A fresh folder under the temporary folder, removed with everything in it afterwards.
+using ScratchFolder = headless::TempFolder;
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

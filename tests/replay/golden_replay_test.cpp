@@ -79,15 +79,15 @@ TEST(ReplayRanking, NeverWritesTheTableFileOrLeavesScratchFiles) {
   TempFolder folder, tmp;
   const std::string original = ReadFile(kGolden / "two_games_table.dat");
   const auto table = folder.Write("Tolvek.DAT", original);
-  const Ran ran = RunReplay("--table " + Quote(table.string()) + " " + Quote((kGolden / "two_games.txt").string()),
-                            "TMPDIR=" + Quote(tmp.path().string()) + " ");
+  const Ran ran = RunReplay("--table " + Quote(table) + " " + Quote((kGolden / "two_games.txt").string()),
+                            "TMPDIR=" + Quote(tmp.Path()) + " ");
   ASSERT_EQ(ran.status, 0) << ran.err;
   ASSERT_NE(ran.out.find("Rank=3"), std::string::npos);  // the second game did enter the ranking
   EXPECT_EQ(ReadFile(table), original);
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
   EXPECT_EQ(files, 1);
-  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the scratch folder was left behind";
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.Path())) << "the scratch folder was left behind";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/headless/temp_folder.h"
+
 namespace tolvek::replay::testing {
 
 struct Ran {
@@ -33,29 +35,13 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return all.str();
 }
 
-// A fresh folder for one test, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-replay-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using headless::TempFolder;
 
 // `args` are already quoted; `env` is put before the command ("TMPDIR=... ").
 inline Ran RunReplay(const std::string& args, const std::string& env = "") {
-  TempFolder scratch;
-  const std::filesystem::path errFile = scratch.path() / "stderr";
-  const std::string command = env + Quote(TOLVEK_REPLAY_PROGRAM) + " " + args + " 2>" + Quote(errFile.string());
+  TempFolder scratch("tolvek-replay-test");
+  const std::string errFile = scratch.File("stderr");
+  const std::string command = env + Quote(TOLVEK_REPLAY_PROGRAM) + " " + args + " 2>" + Quote(errFile);
   Ran ran;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return ran;

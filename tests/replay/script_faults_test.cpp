@@ -30,11 +30,11 @@ TEST_P(ScriptFaults, ExitWithTwoAndOneLineNamingTheLine) {
   const Fault& f = GetParam();
   TempFolder folder;
   const auto script = folder.Write("script.txt", f.script);
-  const Ran ran = RunReplay(Quote(script.string()));
+  const Ran ran = RunReplay(Quote(script));
   EXPECT_EQ(ran.status, 2);
   const auto lines = ran.ErrLines();
   ASSERT_EQ(lines.size(), 1u) << ran.err;
-  EXPECT_EQ(lines[0].rfind("tolvek-replay: " + script.string() + ":" + std::to_string(f.line) + ": ", 0), 0u)
+  EXPECT_EQ(lines[0].rfind("tolvek-replay: " + script + ":" + std::to_string(f.line) + ": ", 0), 0u)
       << lines[0];
   EXPECT_NE(lines[0].find(f.says), std::string::npos) << lines[0];
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -35,6 +36,12 @@ TempFolder::~TempFolder() {
 
 std::string TempFolder::File(const std::string& name) const {
   return (path_.empty() ? std::string("/dev/null") : path_) + "/" + name;
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
+  const std::string path = File(name);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  return path;
 }
 
 }  // namespace tolvek::headless

@@ -17,6 +17,8 @@ class TempFolder {
   bool Made() const { return !path_.empty(); }
   const std::string& Path() const { return path_; }  // empty when it could not be made
   std::string File(const std::string& name) const;
+  // Writes `bytes` as the file `name` in the folder and gives its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
 
  private:
   std::string path_;
