@@ -33,7 +33,7 @@ void GameEngine::ResetCounters() {
   s_.Score = 0;
   s_.GameTime = 0;
   s_.LevelTick = 0;
-  s_.FadeStep = 0;
+  s_.FadeStep = 0;  // Intended [fade-runs-on]: the fade timer itself is left running
 }
 
 // HoleKind, HoleBonus and HoleKey keep their values from the last game.
@@ -78,12 +78,14 @@ void GameEngine::Judge(int h) {
   if (o.MissWait != 0 || o.HoleKey == 0 || o.KeyLatch != 0) return;
 
   if (o.HoleState == Empty || o.HoleHitMark != 0) {
-    // A miss does not set KeyLatch: a key held down misses again once the lock-out is over.
+    // Intended [held-key]: a miss does not set KeyLatch, so a key held down misses again once
+    // the lock-out is over.
+    // Intended [flying-miss]: a hole whose mole was hit (flying off) counts as empty.
     d_.cues.Miss(s_.MissVoice);
     s_.MissVoice = static_cast<int16_t>(s_.MissVoice + 1);
     if (s_.MissVoice > 3) s_.MissVoice = 2;
     d_.view.MissCross(h);
-    s_.Score -= kMissPenalty;
+    s_.Score -= kMissPenalty;  // Intended [below-zero]: the score may go negative
     s_.Misses = static_cast<int16_t>(s_.Misses + 1);
     o.MissWait = kMissLockout;
     d_.view.SetCaption(Caption::Score, CaptionText(s_.Score));
@@ -92,6 +94,7 @@ void GameEngine::Judge(int h) {
 
   // Rising, Up or Leaving and not yet hit. The input pass sees HoleUp before this frame's
   // animation pass adds to it, so the first frame fully out still scores 100.
+  // Intended [hit-score]: 100 - 2 per frame up, also for a mole already sinking away.
   o.HoleState = Leaving;
   const int16_t bonus = static_cast<int16_t>(100 - 2 * o.HoleUp);
   o.HoleY = 0;
@@ -121,7 +124,8 @@ void GameEngine::ClockStep() {
 
 void GameEngine::LevelStep() {
   s_.LevelTick = static_cast<int16_t>(s_.LevelTick + 1);
-  if (s_.LevelTick <= kFramesPerLevel) return;
+  // Intended [level-five]: 2001 frames reach level 5; the cap at 10 is never met.
+  if (s_.LevelTick <= kLastTickOfLevel) return;
   s_.LevelTick = 0;
   s_.Level = static_cast<int16_t>(s_.Level + 1);
   if (s_.Level < kTopLevel + 1) {
@@ -164,6 +168,7 @@ void GameEngine::Animate(int h) {
       break;
     }
     case Rising:
+      // Intended [rising-unwiped]: a rising mole is pasted over its previous frame, no wipe.
       o.HoleY = static_cast<int16_t>(o.HoleY - kRiseStep);
       if (o.HoleY < 0) {
         o.HoleState = Up;
@@ -192,7 +197,8 @@ void GameEngine::Animate(int h) {
           o.HoleState = Empty;
           s_.MolesOut = static_cast<int16_t>(s_.MolesOut - 1);
         }
-        // While a miss lock-out lasts the flying mole is not redrawn, but its bonus text is.
+        // Intended [flying-miss]: while a miss lock-out lasts the flying mole is not redrawn,
+        // but its bonus text is.
         if (o.MissWait == 0) d_.view.CopyC(h);
         if (o.HoleY >= kBonusShownFrom) d_.view.BonusText(h);
       }
@@ -203,6 +209,7 @@ void GameEngine::Animate(int h) {
 }
 
 void GameEngine::Timer2_Timer() {
+  // Intended [black-holes]: the holes stay black until a game's first countdown tick.
   if (!s_.HolesCleared) {
     for (int h = 1; h <= 9; ++h) d_.view.WipeHole(h);
     s_.HolesCleared = true;

@@ -57,7 +57,8 @@ inline constexpr std::array<uint8_t, 10> kHoleScanCode = {0, 79, 80, 81, 75, 76,
 inline constexpr int16_t kClockUnitsPerFrame = 2;
 inline constexpr int16_t kTimeLimit = 4000;
 inline constexpr int16_t kLastSpawnTime = 3900;
-inline constexpr int16_t kFramesPerLevel = 400;
+// LevelTick counts 0..400 within a level, so a level lasts 401 frames.
+inline constexpr int16_t kLastTickOfLevel = 400;
 inline constexpr int16_t kTopLevel = 10;
 inline constexpr int32_t kMissPenalty = 50;
 inline constexpr int16_t kMissLockout = 40;

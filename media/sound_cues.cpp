@@ -19,8 +19,9 @@ void VoiceCues::Miss(int16_t buffer) { Restart(buffer); }
 
 void VoiceCues::LevelUp() { Restart(4); }
 
-// The end cue is not stopped first, and its frequency is never set back: from the first game
-// end on, hits played on buffer 0 sound lower than those on buffer 1. Intended; players know it.
+// Intended [slow-hit-buffer]: the end cue is not stopped first, and its frequency is never set
+// back: from the first game end on, hits played on buffer 0 sound lower than those on buffer 1.
+// Players know it.
 void VoiceCues::End() {
   Voice* v = voices_[0];
   if (!v) return;

@@ -114,6 +114,7 @@ WavParse ParseWav(const std::vector<uint8_t>& bytes) {
   return WavParse{std::move(sound), {}};
 }
 
+// Mended [missing-files]: a missing or damaged sound is one stderr line and stays silent.
 std::optional<WavSound> ReadWavFile(const std::string& path) {
   std::error_code ec;
   std::ifstream in(path, std::ios::binary);

@@ -9,7 +9,7 @@
 namespace tolvek {
 
 std::string NetHitRateText(int16_t hits, int16_t misses, int16_t appeared) {
-  // No mole appeared: the division has no value; the rate reads 0 rather than failing.
+  // Mended [no-hits]: no mole appeared, so the division has no value; the rate reads 0.
   if (appeared == 0) return "0";
   // Single precision on purpose: 29 / 100 * 100 rounds to exactly 29 as a float, where double
   // precision would give 28.999... and round down to 28.
@@ -19,12 +19,13 @@ std::string NetHitRateText(int16_t hits, int16_t misses, int16_t appeared) {
 }
 
 float AveragePerHit(int32_t score, int16_t hits) {
-  // No hits: the average would be a division by zero; it is 0 instead of "nan".
+  // Mended [no-hits]: no hits would divide by zero; the average is 0 instead of "nan".
   if (hits == 0) return 0.0f;
   return static_cast<float>(std::floor(static_cast<double>(score) / static_cast<double>(hits)));
 }
 
 int FindPlace(const RankTable& table, int32_t score) {
+  // Intended [equal-goes-below]: a score equal to a stored one takes the place below it.
   for (int i = 1; i <= 20; ++i)
     if (table.RScore[i] < score) return i;
   return -1;
@@ -39,7 +40,7 @@ void EnterResult(RankTable& t, int rank, int32_t score, const std::string& rateT
     t.RMisses[i] = t.RMisses[i - 1];
     t.RAvg[i] = t.RAvg[i - 1];
   }
-  // The file keeps scores in 16 bits: a score beyond them is stored at the nearest end
+  // Mended [score-clamp]: the file keeps scores in 16 bits: a score beyond them is stored at the nearest end
   // (32767 for a very good game) instead of wrapping round to a negative number. The place
   // was found with the full score.
   t.RScore[rank] = static_cast<int16_t>(score > INT16_MAX ? INT16_MAX : score < INT16_MIN ? INT16_MIN : score);

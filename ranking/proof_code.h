@@ -7,7 +7,8 @@
 // Each figure is written by PadField: its sign-and-number text without the sign character, at
 // most 9 characters, zeros in front up to the field width. Figures are never shortened, so a
 // long figure pushes the later fields right and the code grows past 20 characters; a negative
-// figure loses its sign. Both are intended: codes already reported were made this way.
+// figure loses its sign.
+// Intended [code-figures]: both, because codes already reported were made this way.
 //
 // The check is the sum of digit value times weight over characters 1 to 17 (weights 17, 16,
 // ..., 1; any character that is not a digit counts 0), modulo 997.

@@ -122,6 +122,8 @@ RankTable RankFile::Read() {
   return DecodeRankTable(bytes.data(), static_cast<size_t>(got));
 }
 
+// Mended [unreadable-ranking]: a file that is there but cannot be read gives an empty table and
+// is never written over in this run.
 RankTable RankFile::Unreadable(const std::string& why) {
   unreadable_ = true;
   Complain(path_, "cannot read the ranking (" + why + "); using an empty ranking, and this "
@@ -129,6 +131,8 @@ RankTable RankFile::Unreadable(const std::string& why) {
   return RankTable{};
 }
 
+// Mended [whole-save]: the table goes to a temporary file that is flushed and renamed over the
+// old one; a failed save leaves the old file and keeps the result in memory.
 bool RankFile::Write(const RankTable& table) {
   if (unreadable_) {
     unsaved_ = table;

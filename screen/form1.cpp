@@ -164,7 +164,7 @@ void Form1::LoadBackground() {
 
 void Form1::LayOut() {
   for (int h = 1; h <= 9; ++h) {
-    Houl[h].SetBackColor(Rgb{0, 0, 0});
+    Houl[h].SetBackColor(Rgb{0, 0, 0});  // Intended [black-holes]
     Houl[h].Resize(68, 68);
     Houl[h].drawWidth = 4;
   }
@@ -173,6 +173,7 @@ void Form1::LayOut() {
   FontSpec moji = Moji.Font();
   moji.points = 20;
   Moji.SetFont(moji);
+  // Intended [panel-cut]: 420 high from y 56, so its last line is cut by the screen's edge.
   Picture1.Move(270, Picture1.Top(), Picture1.Width(), 420);
   Picture1.SetBackColor(Rgb{0, 0, 0});
   Picture2.Resize(Picture1.Width(), Picture1.Height());

@@ -52,18 +52,20 @@ class Form1 : public GameEnder {
  public:
   explicit Form1(Form1Devices devices);
 
-  // Handlers, with their old names.
-  void Form_Load();
-  void Form_Unload();
-  void NewGame_Click();
-  void EndGame_Click();
-  void Command1_Click();
-  void runking_Click();
-  void Varsion_Click();
-  void Command2_Click();
-  void Timer2_Timer() { engine.Timer2_Timer(); }
-  void Timer3_Timer();
-  void GameEnd() override;
+  // Handlers, with their old names. The names and their spellings (runking_Click,
+  // Varsion_Click) are the window's own and are kept on purpose, so that every handler can be
+  // found under the name the game's documentation gives it.
+  void Form_Load();       // start-up
+  void Form_Unload();     // the window is closed
+  void NewGame_Click();   // げーむ → はじめる, F1
+  void EndGame_Click();   // げーむ → おわる, F2
+  void Command1_Click();  // the 終了 button
+  void runking_Click();   // the ランキング menu: the ranking view
+  void Varsion_Click();   // the バージョン情報 menu: the about panel
+  void Command2_Click();  // the about panel's O.K button
+  void Timer2_Timer() { engine.Timer2_Timer(); }  // a countdown tick
+  void Timer3_Timer();                            // a step of the results panel's fade
+  void GameEnd() override;                        // the frame in which the time runs out
 
   Window& window() { return window_; }
 
@@ -73,14 +75,33 @@ class Form1 : public GameEnder {
   std::array<float, 406> SeriesX{};  // never written by the game: they stay zero
   std::array<float, 406> SeriesY{};
 
-  // Controls.
-  Label Label1, Label2, Label3, Label4, Label5, Label6, Moji;
-  Picture Picture1, Picture2, Picture3, Picture4, Master, Back;
-  std::array<Picture, 10> Houl;  // 1..9
-  TextBox Text2, Text1;
-  Button Command1, Command2;
-  Label Label7, Label8, Label9, Label10, Label11, Label12;
-  Timer Timer2, Timer3;
+  // Controls, with the window's own names (kept on purpose, like the handlers').
+  Label Label3;    // the "SCORE" heading
+  Label Label1;    // the score
+  Label Label6;    // the "TIME" heading
+  Label Label4;    // the time left, 4000 down to -2
+  Label Label5;    // the "Level" heading
+  Label Label2;    // the level
+  Label Moji;      // the countdown's "Ready!!" and "Go!!"
+  Picture Picture1;  // the results panel, right of the holes
+  Picture Picture2;  // the results panel's hidden canvas, OR-ed over it
+  Picture Picture3;  // the time bar under the captions
+  Picture Picture4;  // the about panel
+  Picture Master;    // the sprite sheet char.jpg (never shown)
+  Picture Back;      // the empty-hole picture haikei.jpg (never shown)
+  std::array<Picture, 10> Houl;  // the nine holes, 1..9 as on the keypad; 0 unused
+  TextBox Text2;     // the ranking view's box with the code of place 1
+  TextBox Text1;     // the about panel's contact address
+  Button Command1;   // the 終了 (quit) button
+  Button Command2;   // the about panel's O.K button
+  Label Label7;    // about panel: the title "Tolvek"
+  Label Label8;    // about panel: the edition
+  Label Label9;    // about panel: "バージョン"
+  Label Label10;   // about panel: the version number
+  Label Label11;   // about panel: the author line
+  Label Label12;   // about panel: "send comments and bugs here"
+  Timer Timer2;    // the countdown, every 50 ms
+  Timer Timer3;    // the results panel's fade, every 10 ms
 
   // Text of the about panel that is ours to choose.
   static constexpr const char* kAuthorLine = "2026年12月 Tolvek開発チーム";

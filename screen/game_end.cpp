@@ -46,6 +46,7 @@ void RunGameEnd(ResultsParts p) {
   const std::string code = ProofCode(s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);
 
   for (int i = 1; i <= 20; ++i) {
+    // Intended [place-20-yellow]: the colour of place 20 stays for the heading below.
     p.Picture2.foreColor = i == rank ? Rgb{255, 255, 0} : Rgb{255, 255, 255};
     PrintRankingLine(p.Picture2, p.table, i);
   }

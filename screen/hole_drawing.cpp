@@ -9,8 +9,8 @@ namespace tolvek {
 // Drawing coordinates that are not whole numbers round to the nearest pixel, ties to even.
 static int Px(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// The sprite is drawn over what is in the hole, so parts of earlier frames it does not cover
-// stay visible while a mole rises (intended: the rising mole leaves no gap).
+// Intended [rising-unwiped]: the sprite is drawn over what is in the hole, so parts of earlier
+// frames it does not cover stay visible while a mole rises (the rising mole leaves no gap).
 void HoleDrawing::Copy(int h) {
   const HoleRecord& o = s_.Hole[h];
   BitBlt(*p_.Houl[h], 0, o.HoleY, kSpriteSize, kSpriteSize, p_.Master, kSpriteSize * o.HoleKind, 0, Rop::SrcCopy);

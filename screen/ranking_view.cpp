@@ -9,7 +9,7 @@ namespace tolvek {
 void ShowRankingView(ResultsParts p) {
   p.Picture2.Cls();
   p.table = p.file.Read();
-  p.Text2.SetVisible(true);
+  p.Text2.SetVisible(true);  // Intended [code-box-stays]: only a new game hides it again
   p.Picture1.SetVisible(true);
   p.Picture2.font.points = 12;
   for (int i = 1; i <= 20; ++i) {

@@ -10,8 +10,9 @@ void OrCanvasOnto(Picture& Picture1, Picture& Picture2) {
 }
 }  // namespace
 
-// A new game resets FadeStep but does not stop this timer, so a fade still running goes on
-// behind the hidden panel; the next game's results may then show without fading. Intended.
+// Intended [fade-runs-on]: a new game resets FadeStep but does not stop this timer, so a fade
+// still running goes on behind the hidden panel; the next game's results may then show
+// without fading.
 void FadeTick(GameState& state, Picture& Picture1, Picture& Picture2, Timer& Timer3) {
   const auto c = static_cast<uint8_t>(255 - state.FadeStep);
   Picture1.SetBackColor(Rgb{c, c, c});

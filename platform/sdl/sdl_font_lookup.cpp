@@ -133,6 +133,7 @@ FontChoice FindGameFont(FcConfig* config) {
       return c.japanese;
     });
   }
+  // Mended [missing-files]: without a Japanese face any installed face draws the text.
   if (!choice) {
     choice = FirstSorted(config, "sans-serif", [](FcPattern*, FontChoice& c) { return Opens(c); });
     if (choice) {

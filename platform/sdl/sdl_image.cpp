@@ -13,6 +13,7 @@ namespace tolvek {
 // loader going away must not unload it under another).
 SdlImageLoader::SdlImageLoader() { IMG_Init(IMG_INIT_JPG); }
 
+// Mended [missing-files]: a missing picture is one stderr line; its area keeps its colour.
 std::optional<Surface565> SdlImageLoader::Load(const std::string& path) {
   SDL_Surface* decoded = IMG_Load(path.c_str());
   SDL_Surface* rgb = decoded == nullptr ? nullptr : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0);
