@@ -83,6 +83,14 @@ TEST(HoleKeyInput, NoHoleKeyReachesTheWindowUnlessCtrlOrAltMakesItAShortcut) {
     keyboard.Type(k.scancode, k.keycode, KMOD_NONE, k.text);
     keyboard.Type(k.scancode, k.keycode, KMOD_LSHIFT | KMOD_NUM, k.text);
   }
+  // With NumLock off the keypad's keys name the caret keys, which the code box would act on.
+  const BoardKey numLockOff[] = {
+      {SDL_SCANCODE_KP_7, SDLK_HOME, nullptr},  {SDL_SCANCODE_KP_8, SDLK_UP, nullptr},
+      {SDL_SCANCODE_KP_9, SDLK_PAGEUP, nullptr}, {SDL_SCANCODE_KP_4, SDLK_LEFT, nullptr},
+      {SDL_SCANCODE_KP_6, SDLK_RIGHT, nullptr}, {SDL_SCANCODE_KP_1, SDLK_END, nullptr},
+      {SDL_SCANCODE_KP_2, SDLK_DOWN, nullptr},  {SDL_SCANCODE_KP_3, SDLK_PAGEDOWN, nullptr},
+  };
+  for (const BoardKey& k : numLockOff) keyboard.Type(k.scancode, k.keycode, KMOD_NONE, k.text);
   EXPECT_TRUE(reached.empty()) << reached.size() << " hole keys reached the window, the first "
                                << static_cast<int>(reached.front().key);
   // The same keys with Ctrl or Alt are shortcuts; keys of no hole go through as before.
