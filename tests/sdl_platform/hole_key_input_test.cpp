@@ -38,7 +38,7 @@ const BoardKey kHoleKeys[] = {
 // any), then the key's release.
 class Keyboard {
  public:
-  Keyboard(Window& window) : window_(window) {}
+  explicit Keyboard(Window& window) : window_(window) {}
   void Type(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod, const char* text) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
