@@ -152,6 +152,11 @@ void Form1::BuildAboutPanel() {
   Command2.SetCaption("O.K");
   Command2.onClick = [this] { Command2_Click(); };
   Picture4.Add(Command2);
+  // Esc and Return answer the panel as its O.K button does.
+  window_.onUnusedKey = [this](const KeyEvent& key) {
+    const bool dismiss = key.key == Key::Escape || key.key == Key::Return;
+    if (dismiss && !key.ctrl && !key.alt && Picture4.Visible()) Command2_Click();
+  };
 }
 
 void Form1::LoadInto(Picture& picture, const std::string& name, bool sizeToImage) {

@@ -3,11 +3,19 @@
 #include <SDL.h>
 
 #include "platform/sdl/sdl_key_events.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 namespace tolvek {
 namespace {
 
 bool IsAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+
+// A hole's key pressed on its own (Shift allowed, as it changes nothing the game reads) is a
+// press on the hole and nothing else; with Ctrl, Alt or the system key it is a shortcut, so
+// that Ctrl+A and Ctrl+C still reach the code box although A and C are hole keys.
+bool IsHolePress(const SDL_Keysym& k) {
+  return IsHoleKey(k.scancode) && (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+}
 
 }  // namespace
 
@@ -40,6 +48,10 @@ bool SdlInputRouter::Route(const SDL_Event& event, Window& window, const Letterb
         return true;
       }
       altAlone_ = false;
+      // The game reads the hole keys from the key snapshot; the window never sees them, not
+      // even as the text the key would type, which SDL sends right after the key.
+      holeKeyText_ = IsHolePress(k);
+      if (holeKeyText_) return true;
       if ((k.mod & KMOD_ALT) != 0 && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
         if (!event.key.repeat && onToggleFullScreen) onToggleFullScreen();
         return true;
@@ -59,6 +71,10 @@ bool SdlInputRouter::Route(const SDL_Event& event, Window& window, const Letterb
       }
       return true;
     case SDL_TEXTINPUT:
+      if (holeKeyText_) {
+        holeKeyText_ = false;
+        return true;
+      }
       window.OnTextInput(event.text.text);
       return true;
     default:

@@ -21,6 +21,7 @@ class SdlInputRouter {
 
  private:
   bool altAlone_ = false;  // Alt is down and no other key or click came since
+  bool holeKeyText_ = false;  // the last key was a hole key: the text it types is dropped
 };
 
 }  // namespace tolvek

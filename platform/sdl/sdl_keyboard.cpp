@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/hole_keys.h"
+
 namespace tolvek {
 namespace {
 
@@ -83,6 +85,12 @@ void FillPcKeyState(const uint8_t* sdlState, int sdlKeyCount, uint8_t (&state)[2
     // Two SDL keys share PC code 43 (backslash on US and on ISO boards): either one sets it.
     if (k.sdl < sdlKeyCount && sdlState[k.sdl]) state[k.pc] = kDown;
   }
+  FoldHoleKeys(state);
+}
+
+bool IsHoleKey(int sdlScancode) {
+  const uint8_t pc = PcScanCodeOf(sdlScancode);
+  return pc != 0 && HoleOfScanCode(pc) != 0;
 }
 
 void SdlKeySnapshot::Snapshot(uint8_t (&state)[256]) {

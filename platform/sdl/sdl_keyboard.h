@@ -12,8 +12,12 @@ namespace tolvek {
 // The PC scan code of an SDL scancode; 0 for keys that have none.
 uint8_t PcScanCodeOf(int sdlScancode);
 
-// Fills `state` from SDL's key array (`sdlKeyCount` entries, one per SDL scancode).
+// Fills `state` from SDL's key array (`sdlKeyCount` entries, one per SDL scancode); a hole's
+// keypad code is also down while one of its letter-layout keys is (platform/hole_keys.h).
 void FillPcKeyState(const uint8_t* sdlState, int sdlKeyCount, uint8_t (&state)[256]);
+
+// True for the 27 keys of the holes: the keypad's 1..9 and the two letter layouts.
+bool IsHoleKey(int sdlScancode);
 
 // Reads the keyboard as SDL last saw it through its events (only while our window has the
 // focus), so the snapshot is as fresh as the last event dispatch.

@@ -26,6 +26,13 @@ import xlib
 CLIENT_Y = 20
 KEYS = {1: "KP_End", 2: "KP_Down", 3: "KP_Next", 4: "KP_Left", 5: "KP_Begin", 6: "KP_Right",
         7: "KP_Home", 8: "KP_Up", 9: "KP_Prior"}  # the keypad with NumLock off, hole by hole
+# The same holes on the letter layouts, by xdotool key name (Xvfb's US keymap puts each name
+# on the key at that position).
+LAYOUTS = {
+    "keypad": KEYS,
+    "right": {7: "7", 8: "8", 9: "9", 4: "u", 5: "i", 6: "o", 1: "j", 2: "k", 3: "l"},
+    "left": {7: "q", 8: "w", 9: "e", 4: "a", 5: "s", 6: "d", 1: "z", 2: "x", 3: "c"},
+}
 TIME_BAR = (10, 38 + CLIENT_Y, 437, 13)          # drawing area of the 441 x 17 picture at (8, 36)
 PANEL = (272, 58 + CLIENT_Y, 313, 480 - 58 - CLIENT_Y)  # the results panel's drawing area, on screen
 TEXT2 = (280, 392 + CLIENT_Y, 177, 16)          # the proof-code box of the ranking view
@@ -468,8 +475,9 @@ class Player:
     that the game also has misses. It learns the empty look from the screen right after the
     countdown's first tick has wiped the holes."""
 
-    def __init__(self, game, misses_wanted=2):
+    def __init__(self, game, misses_wanted=2, keys=KEYS):
         self.game = game
+        self.keys = keys  # the key of each hole
         self.x = game.x
         self.empty = None
         self.last_press = {h: 0.0 for h in range(1, 10)}
@@ -517,17 +525,17 @@ class Player:
         else:
             self.presses += len(targets)
         if targets:
-            self.x.press([KEYS[h] for h in targets])
+            self.x.press([self.keys[h] for h in targets])
             for h in targets:
                 self.last_press[h] = now
         return targets
 
 
-def new_game_with_player(game):
-    """F1, and a Player that has learnt the empty-hole look from the countdown's first tick
-    (it must look before the first moles come out)."""
+def new_game_with_player(game, keys=KEYS):
+    """F1, and a Player pressing `keys` that has learnt the empty-hole look from the
+    countdown's first tick (it must look before the first moles come out)."""
     game.new_game()
-    player = Player(game)
+    player = Player(game, keys=keys)
     player.learn_empty_holes()
     return player
 
