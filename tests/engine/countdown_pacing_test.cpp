@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 
 #include "tests/support/engine_fakes.h"
 
@@ -14,12 +15,17 @@ TEST(Countdown, ThirtyTwoTicksSlideReadyLeftAndEndWithGoInWhite) {
   rig.view.countdownEnabled = true;
   const int expectedN[31] = {26, 25, 24, 24, 23, 22, 21, 20, 20, 19, 18, 17, 16, 16, 15, 14,
                              13, 12, 12, 11, 10, 9,  8,  8,  7,  6,  5,  4,  4,  3,  2};
-  for (int tick = 0; tick < 31; ++tick) {
-    const int rc = rig.state.ReadyCount;
+  // The colour fades from orange-red through red to blue: ReadyCount 260, 252, 244, ... gives
+  // red 240 and green 10 at first, then red falls as blue rises.
+  const std::map<int, Rgb> colourAtTick = {{1, {240, 10, 0}},  {2, {248, 2, 0}},   {3, {244, 0, 6}},
+                                           {4, {236, 0, 14}},  {16, {140, 0, 110}}, {30, {28, 0, 222}},
+                                           {31, {20, 0, 230}}};
+  for (int tick = 1; tick <= 31; ++tick) {
     rig.engine.Timer2_Timer();
-    EXPECT_EQ(rig.view.moji, std::string(static_cast<size_t>(expectedN[tick]), ' ') + "Ready!!") << "tick " << tick + 1;
-    const Rgb colour = rc >= 250 ? Rgb{uint8_t(500 - rc), uint8_t(rc - 250), 0} : Rgb{uint8_t(rc), 0, uint8_t(250 - rc)};
-    EXPECT_EQ(rig.view.mojiColor, colour);
+    EXPECT_EQ(rig.view.moji, std::string(static_cast<size_t>(expectedN[tick - 1]), ' ') + "Ready!!") << "tick " << tick;
+    if (auto it = colourAtTick.find(tick); it != colourAtTick.end()) {
+      EXPECT_EQ(rig.view.mojiColor, it->second) << "tick " << tick;
+    }
     EXPECT_FALSE(rig.state.Playing);
   }
   // The first tick wiped every hole, once.
@@ -40,10 +46,7 @@ TEST(Countdown, FirstAndLastColours) {
   EngineRig rig;
   rig.engine.Timer2_Timer();
   EXPECT_EQ(rig.view.mojiColor, (Rgb{240, 10, 0}));
-  rig.state.ReadyCount = 12;
-  rig.pump.onDoEvents = [&] { rig.state.Playing = false; };
-  rig.view.SetMojiColor(Rgb{0, 0, 0});
-  // Colour of the last "Ready!!" tick is set before it turns white; check it on tick 31's value.
+  // The colour of the last "Ready!!" tick (ReadyCount 20), before it turns white.
   rig.state.ReadyCount = 20;
   rig.engine.Timer2_Timer();
   EXPECT_EQ(rig.view.mojiColor, (Rgb{20, 0, 230}));

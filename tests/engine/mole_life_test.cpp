@@ -98,20 +98,24 @@ TEST(MoleLife, HitScoreByFrame) {
 }
 
 TEST(MoleLife, HitInLastUpFrameAndOneLaterFollowTheStayOfTheLevel) {
-  for (int16_t level : {1, 3, 5, 10}) {
-    const int16_t stay = static_cast<int16_t>(50 - 4 * level);
-    for (int extra : {0, 1}) {
-      EngineRig rig;
-      rig.state.Level = level;
-      rig.SpawnNext(1);
-      rig.Frames(10);  // fully out at the end of frame 10
-      // Frame 10 + k starts with HoleUp = k - 1: the last Up frame is 11 + stay.
-      const int hitFrame = 11 + stay + extra;
-      rig.keys.Hold(hitFrame, hitFrame, 1);
-      rig.Frames(hitFrame - 10);
-      EXPECT_EQ(rig.state.Hole[1].HoleHitMark, 2);
-      EXPECT_EQ(rig.state.Score, 100 - 2 * (stay + extra)) << "level " << level << " extra " << extra;
-    }
+  // A mole stays up 46 frames at level 1, 38 at level 3, 30 at level 5 and 10 at level 10. It
+  // is fully out at the end of frame 10; the last frame it is up is 11 + stay, worth
+  // 100 - 2 x stay; one frame later it is sinking and worth two points less.
+  struct Case {
+    int16_t level;
+    int hitFrame;
+    int32_t score;
+  };
+  const Case cases[] = {{1, 57, 8},  {1, 58, 6},  {3, 49, 24}, {3, 50, 22},
+                        {5, 41, 40}, {5, 42, 38}, {10, 21, 80}, {10, 22, 78}};
+  for (const Case& c : cases) {
+    EngineRig rig;
+    rig.state.Level = c.level;
+    rig.SpawnNext(1);
+    rig.keys.Hold(c.hitFrame, c.hitFrame, 1);
+    rig.Frames(c.hitFrame);
+    EXPECT_EQ(rig.state.Hole[1].HoleHitMark, 2) << "level " << c.level << " frame " << c.hitFrame;
+    EXPECT_EQ(rig.state.Score, c.score) << "level " << c.level << " frame " << c.hitFrame;
   }
 }
 
