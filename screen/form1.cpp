@@ -26,7 +26,7 @@ Form1::Form1(Form1Devices devices)
                                            Master, Back, Picture3, Label1, Label2, Label4, Moji, Timer2}),
       engine(state, EngineDevices{holeDrawing_, d_.cues, d_.keys, d_.random ? *d_.random : seeded_, d_.clock,
                                   d_.pump, *this}),
-      rankFile_(d_.folder + "/Tolvek.DAT") {
+      rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/Tolvek.DAT", d_.rankingOptions) {
   // The playing screen, as the window was designed. Form_Load lays some of it out again.
   auto heading = [](Label& l, const char* caption, Rgb colour, int x, int width) {
     l.Move(x, 8, width, 25);
