@@ -16,5 +16,5 @@ def icon_png(size):
 
 def expected_files():
     return ([PROGRAM] + ["%s/%s" % (DATA_DIR, n) for n in DATA_FILES + ["tolvek-window.bmp"]]
-            + [MANUAL, DESKTOP, METAINFO, "share/doc/tolvek/copyright", "share/doc/tolvek/changelog.gz"]
+            + [MANUAL, DESKTOP, METAINFO, "share/doc/tolvek/copyright", "share/doc/tolvek/changelog.Debian.gz"]
             + [icon_png(s) for s in ICON_SIZES] + ["share/icons/hicolor/scalable/apps/tolvek.svg"])
