@@ -34,12 +34,9 @@ namespace {
 std::string WhereTheRankingLives(const tolvek::GamePlaces& places) {
   std::string text = "\nThe ranking of this copy: ";
   if (places.rankingFile.empty()) {
-    text += "nowhere (neither XDG_DATA_HOME nor HOME is set): results last until the game ends";
-  } else {
-    text += places.rankingFile;
-    text += places.portable ? " (beside the program)" : "";
+    return text + "nowhere (neither XDG_DATA_HOME nor HOME is set): results last until the game ends\n";
   }
-  text += "\n";
+  text += places.rankingFile + (places.portable ? " (beside the program)\n" : "\n");
   if (!places.rankingReadOnly.empty()) {
     text += "Until it is first saved, the table in " + places.rankingReadOnly + " is shown (and never written).\n";
   }

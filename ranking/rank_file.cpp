@@ -134,7 +134,7 @@ RankFile::RankFile(std::string path, RankFileOptions options) : path_(std::move(
 
 RankTable RankFile::Read() {
   if (unsaved_) {
-    Complain(path_, "showing the ranking kept in memory, which could not be saved");
+    Complain(path_.empty() ? "ranking" : path_, "showing the ranking kept in memory, which could not be saved");
     return *unsaved_;
   }
   if (unreadable_) {
@@ -166,7 +166,7 @@ RankTable RankFile::Read() {
 
 bool RankFile::RefuseSave(const RankTable& table, const std::string& why) {
   unsaved_ = table;
-  Complain(path_.empty() ? std::string("ranking") : path_,
+  Complain(path_.empty() ? "ranking" : path_,
            "could not save the ranking (" + why + "); the result is kept in memory only");
   return false;
 }
