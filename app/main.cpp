@@ -1,9 +1,14 @@
-// Tolvek: starts the window and its handlers, then dispatches events until the program ends.
+// Tolvek: reads the command line, finds the data and the ranking, starts the window and its
+// handlers, then dispatches events until the program ends.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/sdl_media_hooks.h"
 #include "media/media_devices.h"
+#include "platform/game_places.h"
 #include "platform/program_folder.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_clipboard.h"
@@ -11,7 +16,12 @@
 #include "platform/sdl/sdl_image.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/version.h"
 #include "screen/form1.h"
+
+#ifndef TOLVEK_DATA_FROM_PROGRAM
+#define TOLVEK_DATA_FROM_PROGRAM "../share/games/tolvek"
+#endif
 
 namespace {
 
@@ -21,10 +31,41 @@ namespace {
   std::_Exit(0);
 }
 
+std::string WhereTheRankingLives(const tolvek::GamePlaces& places) {
+  std::string text = "\nThe ranking of this copy: ";
+  if (places.rankingFile.empty()) {
+    return text + "nowhere (neither XDG_DATA_HOME nor HOME is set): results last until the game ends\n";
+  }
+  text += places.rankingFile + (places.portable ? " (beside the program)\n" : "\n");
+  if (!places.rankingReadOnly.empty()) {
+    text += "Until it is first saved, the table in " + places.rankingReadOnly + " is shown (and never written).\n";
+  }
+  text += "Back it up by copying that file while the game is not running.\n";
+  return text;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tolvek;
+  const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (options.action == CommandLine::Action::Error) {
+    std::fprintf(stderr, "tolvek: %s\n", options.error.c_str());
+    if (options.showUsage) std::fputs(UsageText().c_str(), stderr);
+    return 2;
+  }
+  if (options.action == CommandLine::Action::Version) {
+    std::printf("tolvek %s\n", kVersion);
+    return 0;
+  }
+  const GamePlaces places =
+      FindGamePlaces(ProgramFolder(), TOLVEK_DATA_FROM_PROGRAM, ProcessEnvironment(), RealPlaceProbes());
+  if (options.action == CommandLine::Action::Help) {
+    std::fputs((UsageText() + WhereTheRankingLives(places)).c_str(), stdout);
+    return 0;
+  }
+  if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
+
   SdlHost host;
   SdlTextRasterizer text;
   SdlImageLoader images;
@@ -32,19 +73,24 @@ int main() {
   SdlKeySnapshot keys;
   SdlAudio audio;
   MediaDevices media(&audio, &keys);
-  SdlMediaHooks hooks(host, media);
+  SdlMediaHooks hooks(host, media, SdlStart{options.fullScreen, places.dataFolder});
 
-  Form1 form(Form1Devices{.text = &text,
-                          .images = images,
-                          .clipboard = clipboard,
-                          .pump = host,
-                          .clock = host.Clock(),
-                          .keys = keys,
-                          .cues = media.Cues(),
-                          .timers = host.Timers(),
-                          .media = hooks,
-                          .folder = ProgramFolder(),
-                          .endNow = [] { EndNow(); }});
+  Form1Devices devices{.text = &text,
+                       .images = images,
+                       .clipboard = clipboard,
+                       .pump = host,
+                       .clock = host.Clock(),
+                       .keys = keys,
+                       .cues = media.Cues(),
+                       .timers = host.Timers(),
+                       .media = hooks,
+                       .folder = places.dataFolder,
+                       .endNow = [] { EndNow(); }};
+  if (!places.portable) {
+    devices.rankingFile = places.rankingFile;
+    devices.rankingOptions = RankFileOptions{.readOnlyTable = places.rankingReadOnly, .makeFolder = true};
+  }
+  Form1 form(std::move(devices));
   form.Form_Load();
   host.Show(form.window());
   // Closing the window through the desktop runs the unload handler, which ends the program.

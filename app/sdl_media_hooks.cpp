@@ -2,11 +2,19 @@
 
 #include <cstdio>
 
+#include "platform/game_places.h"
+#include "platform/sdl/sdl_window_icon.h"
+
 namespace tolvek {
 
 void SdlMediaHooks::SetUpDevices() {
-  if (!host_.Open(true)) std::fprintf(stderr, "tolvek: display: no window could be opened; the game runs unseen\n");
-  media_.SetUpSound();
+  if (!host_.Open(start_.fullScreen)) {
+    std::fprintf(stderr, "tolvek: display: no window could be opened; the game runs unseen\n");
+  } else if (host_.Presenter() != nullptr) {
+    SetWindowIconFromFile(*host_.Presenter(), DataFile(start_.dataFolder, "tolvek-window.bmp"));
+  }
+  const std::string folder = start_.dataFolder;
+  media_.SetUpSound([folder](const std::string& name) { return DataFile(folder, name); });
 }
 
 void SdlMediaHooks::Unload() {

@@ -88,13 +88,53 @@ std::pair<int, std::string> CreateTemporary(const std::string& path) {
   return {-1, ""};
 }
 
+// What reading one file gave: a table, no file at all, or a failure (why says what).
+enum class ReadOutcome { Table, Missing, Failed };
+
+ReadOutcome ReadTable(const std::string& path, bool missingFolderIsMissing, RankTable& table, std::string& why) {
+  // Non-blocking so that a FIFO in the file's place cannot hang the game; it is refused below.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.Get() < 0) {
+    if (errno == ENOENT || (missingFolderIsMissing && errno == ENOTDIR)) return ReadOutcome::Missing;
+    why = Reason(errno);
+    return ReadOutcome::Failed;
+  }
+  struct stat info{};
+  if (::fstat(file.Get(), &info) != 0) {
+    why = Reason(errno);
+    return ReadOutcome::Failed;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    why = "it is a folder";
+    return ReadOutcome::Failed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = "it is not a regular file";
+    return ReadOutcome::Failed;
+  }
+  std::vector<uint8_t> bytes(kRankTableBytes);
+  const ssize_t got = ReadFully(file.Get(), bytes.data(), bytes.size());
+  if (got < 0) {
+    why = Reason(errno);
+    return ReadOutcome::Failed;
+  }
+  if (static_cast<size_t>(got) < kRankTableBytes) {
+    Complain(path, "the ranking is cut short (" + std::to_string(got) + " of " + std::to_string(kRankTableBytes) +
+                       " bytes); the missing places read as zero");
+  }
+  table = DecodeRankTable(bytes.data(), static_cast<size_t>(got));
+  return ReadOutcome::Table;
+}
+
 }  // namespace
 
 RankFile::RankFile(std::string path) : path_(std::move(path)) {}
 
+RankFile::RankFile(std::string path, RankFileOptions options) : path_(std::move(path)), options_(std::move(options)) {}
+
 RankTable RankFile::Read() {
   if (unsaved_) {
-    Complain(path_, "showing the ranking kept in memory, which could not be saved");
+    Complain(path_.empty() ? "ranking" : path_, "showing the ranking kept in memory, which could not be saved");
     return *unsaved_;
   }
   if (unreadable_) {
@@ -102,24 +142,33 @@ RankTable RankFile::Read() {
                     "empty ranking");
     return RankTable{};
   }
-  // Non-blocking so that a FIFO in the file's place cannot hang the game; it is refused below.
-  FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) {
-    if (errno == ENOENT) return RankTable{};
-    return Unreadable(Reason(errno));
+  RankTable table{};
+  std::string why;
+  if (!path_.empty()) {
+    // A folder that cannot exist yet (XDG_DATA_HOME naming a file) means no ranking yet; the
+    // save then says why it cannot make the folder.
+    switch (ReadTable(path_, options_.makeFolder, table, why)) {
+      case ReadOutcome::Table: return table;
+      case ReadOutcome::Failed: return Unreadable(why);
+      case ReadOutcome::Missing: break;
+    }
   }
-  struct stat info{};
-  if (::fstat(file.Get(), &info) != 0) return Unreadable(Reason(errno));
-  if (S_ISDIR(info.st_mode)) return Unreadable("it is a folder");
-  if (!S_ISREG(info.st_mode)) return Unreadable("it is not a regular file");
-  std::vector<uint8_t> bytes(kRankTableBytes);
-  const ssize_t got = ReadFully(file.Get(), bytes.data(), bytes.size());
-  if (got < 0) return Unreadable(Reason(errno));
-  if (static_cast<size_t>(got) < kRankTableBytes) {
-    Complain(path_, "the ranking is cut short (" + std::to_string(got) + " of " +
-                        std::to_string(kRankTableBytes) + " bytes); the missing places read as zero");
+  if (options_.readOnlyTable.empty()) return RankTable{};
+  switch (ReadTable(options_.readOnlyTable, false, table, why)) {
+    case ReadOutcome::Table: return table;
+    case ReadOutcome::Missing: return RankTable{};
+    case ReadOutcome::Failed: break;
   }
-  return DecodeRankTable(bytes.data(), static_cast<size_t>(got));
+  // Only a stand-in for a ranking not yet saved: saving is still fine, as it goes elsewhere.
+  Complain(options_.readOnlyTable, "cannot read the ranking (" + why + "); using an empty ranking");
+  return RankTable{};
+}
+
+bool RankFile::RefuseSave(const RankTable& table, const std::string& why) {
+  unsaved_ = table;
+  Complain(path_.empty() ? "ranking" : path_,
+           "could not save the ranking (" + why + "); the result is kept in memory only");
+  return false;
 }
 
 // Mended [unreadable-ranking]: a file that is there but cannot be read gives an empty table and
@@ -139,6 +188,13 @@ bool RankFile::Write(const RankTable& table) {
     Complain(path_, "not saving the ranking over a file that could not be read; this result "
                     "is kept in memory only");
     return false;
+  }
+  if (path_.empty()) return RefuseSave(table, "there is no folder to keep it in");
+  if (options_.makeFolder) {
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return RefuseSave(table, "cannot make the folder " + folder.string() + ": " + ec.message());
   }
   std::vector<uint8_t> record(kRankRecordBytes, 0);
   const auto encoded = EncodeRankTable(table);

@@ -13,6 +13,9 @@
 // A table that could not be saved is kept here, and reads give it back (with a stderr line)
 // instead of the file until a save succeeds, so the ranking view never loses a result.
 // Every stderr line starts with "tolvek: " and names the file.
+//
+// A player's own ranking (see RankFileOptions) also reads a table it may not write while its
+// own file does not exist yet, and makes its folder on the first save.
 #include <optional>
 #include <string>
 
@@ -20,9 +23,18 @@
 
 namespace tolvek {
 
+struct RankFileOptions {
+  // Read instead while the ranking file is missing (its folder too); never written. Empty: none.
+  std::string readOnlyTable;
+  // The first save makes the ranking file's folder (and the folders above it) when missing.
+  bool makeFolder = false;
+};
+
 class RankFile {
  public:
   explicit RankFile(std::string path);
+  // An empty path: there is nowhere to save, results are kept in memory only.
+  RankFile(std::string path, RankFileOptions options);
 
   RankTable Read();
   // Writes the whole 20000-byte record: the table, then zero bytes. False (with one stderr
@@ -33,8 +45,10 @@ class RankFile {
 
  private:
   RankTable Unreadable(const std::string& why);  // zeros, one stderr line, no more saving
+  bool RefuseSave(const RankTable& table, const std::string& why);  // kept in memory, one stderr line
 
   std::string path_;
+  RankFileOptions options_;
   bool unreadable_ = false;            // a read failed: leave the file alone for this run
   std::optional<RankTable> unsaved_;  // the last table whose save failed or was refused
 };

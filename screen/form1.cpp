@@ -38,7 +38,7 @@ Form1::Form1(Form1Devices devices)
                                   .clock = d_.clock,
                                   .pump = d_.pump,
                                   .ender = *this}),
-      rankFile_(d_.folder + "/Tolvek.DAT") {
+      rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/Tolvek.DAT", d_.rankingOptions) {
   // The playing screen, as the window was designed. Form_Load lays some of it out again.
   auto heading = [](Label& l, const char* caption, Rgb colour, int x, int width) {
     l.Move(x, 8, width, 25);

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/clock_random.h"
@@ -43,9 +44,11 @@ struct Form1Devices {
   SoundCues& cues;
   TimerSet& timers;
   MediaHooks& media;
-  std::string folder;                 // the program folder: pictures and the ranking file
+  std::string folder;                 // the data folder: pictures, and the ranking file unless set below
   std::function<void()> endNow;       // ends the program at once, without Form_Unload
   RandomSource* random = nullptr;     // null: seeded from the clock at start-up
+  std::optional<std::string> rankingFile = std::nullopt;  // unset: Tolvek.DAT in `folder`
+  RankFileOptions rankingOptions{};
 };
 
 class Form1 : public GameEnder {

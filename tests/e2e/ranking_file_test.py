@@ -8,9 +8,12 @@ what is there (place 1's score, rate and hits; its misses and average read as ze
 game then saves a complete 20000-byte file holding the old places and the new result, placed
 by the ranking's rule.
 
-read-only: the start-up says nothing (the file reads well); a whole game plays to its end,
+read-only: the game's folder cannot be written, so its Tolvek.DAT is only read and the result
+would go to the player's own data folder; XDG_DATA_HOME names a file here, so that cannot be
+made either. The start-up says nothing (the file reads well); a whole game plays to its end,
 says in one line that the ranking could not be saved and that the result is kept in memory,
-leaves the old file as it was, and the ranking view still shows the new result at place 1.
+leaves the old file (and the file XDG_DATA_HOME names) as they were, and the ranking view
+still shows the new result at place 1.
 """
 
 import os
@@ -111,7 +114,12 @@ def read_only(x, game_dir):
         f.write(e2e.encode_ranking(old) + bytes(e2e.RANK_FILE_BYTES - e2e.TABLE_BYTES))
     with open(game.ranking_path, "rb") as f:
         old_bytes = f.read()
+    files_before = sorted(os.listdir(game.folder))
     command = read_only_command(game.folder)
+    not_a_folder = os.path.join(game.root, "data-home-is-a-file")
+    with open(not_a_folder, "wb") as f:
+        f.write(b"not a folder")
+    x.env["XDG_DATA_HOME"] = not_a_folder
 
     game.start(command)
     start_shot = x.grab()
@@ -120,13 +128,15 @@ def read_only(x, game_dir):
 
     code, result = play_whole_game(game, start_shot)
     lines = game.our_lines()
-    check(len(lines) == 1 and game.ranking_path in lines[0] and "could not save" in lines[0]
-          and "kept in memory" in lines[0],
+    check(len(lines) == 1 and os.path.join(not_a_folder, "tolvek", "Tolvek.DAT") in lines[0]
+          and "could not save" in lines[0] and "kept in memory" in lines[0],
           "expected one line saying the ranking could not be saved, got:\n%s" % game.stderr())
     e2e.check_results_panel(x.grab(), start_shot)
     with open(game.ranking_path, "rb") as f:
         check(f.read() == old_bytes, "Tolvek.DAT changed, though its folder is read-only")
-    check(sorted(os.listdir(game.folder)) == sorted(e2e.DATA_FILES + ["tolvek", "Tolvek.DAT"]),
+    with open(not_a_folder, "rb") as f:
+        check(f.read() == b"not a folder", "the file XDG_DATA_HOME names was changed")
+    check(sorted(os.listdir(game.folder)) == files_before,
           "files were left in the read-only folder: %s" % sorted(os.listdir(game.folder)))
 
     # Nothing is lost: the ranking view shows the table kept in memory, the new result first.

@@ -1,0 +1,30 @@
+#pragma once
+// The program's command line. Parsing is pure (no SDL, no output), so every case is tested as
+// a table; main prints what it says and decides on the exit status.
+#include <string>
+#include <vector>
+
+namespace tolvek {
+
+enum class ScreenScale { Sharp, Nearest, Integer };
+
+struct CommandLine {
+  enum class Action { Play, Help, Version, Error };
+  Action action = Action::Play;
+  bool fullScreen = true;  // --window / --fullscreen, the last one given wins
+  bool mute = false;       // --mute: start without sound
+  ScreenScale scale = ScreenScale::Sharp;
+  std::string watchFile;   // --watch FILE: a recorded game to watch instead of playing
+  // For Action::Error: one line saying what is wrong (no "tolvek: " prefix, no newline), and
+  // whether the usage should follow it.
+  std::string error;
+  bool showUsage = false;
+};
+
+// `arguments` are the words after the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage and the controls, for --help and after a wrong option.
+std::string UsageText();
+
+}  // namespace tolvek

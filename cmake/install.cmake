@@ -1,0 +1,100 @@
+# Installing the game the way Debian installs its games: the program in <prefix>/games, its
+# data in <prefix>/share/games/tolvek, the manual page in section 6, plus the desktop entry,
+# the icons and the AppStream metainfo. The program finds its data relative to its own
+# folder, so an installed tree still works after it is moved as a whole.
+#
+#   cmake --install build --prefix /some/where      (or DESTDIR=... cmake --install build)
+#   cd build && cpack -G DEB                         (the Debian package, see README.md)
+include(GNUInstallDirs)
+
+set(TOLVEK_INSTALL_BINDIR "games" CACHE STRING "Where the program goes, relative to the prefix")
+set(TOLVEK_INSTALL_DATADIR "${CMAKE_INSTALL_DATAROOTDIR}/games/tolvek" CACHE STRING
+    "Where the pictures and sounds go, relative to the prefix")
+set(TOLVEK_APP_ID "io.github.tolvek.Tolvek")
+set(TOLVEK_HOMEPAGE "https://tolvek.github.io/tolvek")
+
+# The program looks for its data at this path relative to its own folder.
+file(RELATIVE_PATH TOLVEK_DATA_FROM_PROGRAM /prefix/${TOLVEK_INSTALL_BINDIR} /prefix/${TOLVEK_INSTALL_DATADIR})
+target_compile_definitions(tolvek PRIVATE TOLVEK_DATA_FROM_PROGRAM="${TOLVEK_DATA_FROM_PROGRAM}")
+
+set(TOLVEK_ICON_DIR ${CMAKE_SOURCE_DIR}/assets/icons)
+set(TOLVEK_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(TOLVEK_WINDOW_ICON ${TOLVEK_ICON_DIR}/tolvek-window.bmp)
+
+# The window icon also sits in the portable game folder.
+if(EXISTS ${TOLVEK_WINDOW_ICON})
+  add_custom_command(OUTPUT ${TOLVEK_GAME_DIR}/tolvek-window.bmp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLVEK_GAME_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOLVEK_WINDOW_ICON} ${TOLVEK_GAME_DIR}/tolvek-window.bmp
+    DEPENDS ${TOLVEK_WINDOW_ICON})
+  add_custom_target(game_window_icon ALL DEPENDS ${TOLVEK_GAME_DIR}/tolvek-window.bmp)
+  add_dependencies(game_files game_window_icon)
+endif()
+
+# The manual page and the change log are installed compressed, as Debian wants them.
+find_program(TOLVEK_GZIP gzip REQUIRED)
+set(TOLVEK_DATA_OUT ${CMAKE_BINARY_DIR}/data)
+add_custom_command(OUTPUT ${TOLVEK_DATA_OUT}/tolvek.6.gz ${TOLVEK_DATA_OUT}/changelog.Debian.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLVEK_DATA_OUT}
+  COMMAND ${TOLVEK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/data/tolvek.6 > ${TOLVEK_DATA_OUT}/tolvek.6.gz
+  COMMAND ${TOLVEK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/data/changelog > ${TOLVEK_DATA_OUT}/changelog.Debian.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/tolvek.6 ${CMAKE_SOURCE_DIR}/data/changelog)
+add_custom_target(tolvek_docs ALL DEPENDS ${TOLVEK_DATA_OUT}/tolvek.6.gz ${TOLVEK_DATA_OUT}/changelog.Debian.gz)
+
+install(TARGETS tolvek RUNTIME DESTINATION ${TOLVEK_INSTALL_BINDIR})
+install(FILES ${TOLVEK_GAME_FILES} DESTINATION ${TOLVEK_INSTALL_DATADIR})
+install(FILES ${TOLVEK_DATA_OUT}/tolvek.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES data/${TOLVEK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES data/${TOLVEK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES data/copyright ${TOLVEK_DATA_OUT}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek)
+
+# The icons are drawn apart from the code; until they are in assets/icons the install goes on
+# without them and says so here.
+set(TOLVEK_MISSING_ICONS)
+foreach(size ${TOLVEK_ICON_SIZES})
+  set(icon ${TOLVEK_ICON_DIR}/hicolor/${size}x${size}/apps/tolvek.png)
+  if(EXISTS ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+  else()
+    list(APPEND TOLVEK_MISSING_ICONS hicolor/${size}x${size}/apps/tolvek.png)
+  endif()
+endforeach()
+foreach(icon hicolor/scalable/apps/tolvek.svg tolvek-window.bmp)
+  if(NOT EXISTS ${TOLVEK_ICON_DIR}/${icon})
+    list(APPEND TOLVEK_MISSING_ICONS ${icon})
+  endif()
+endforeach()
+if(EXISTS ${TOLVEK_ICON_DIR}/hicolor/scalable/apps/tolvek.svg)
+  install(FILES ${TOLVEK_ICON_DIR}/hicolor/scalable/apps/tolvek.svg
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+endif()
+if(EXISTS ${TOLVEK_WINDOW_ICON})
+  install(FILES ${TOLVEK_WINDOW_ICON} DESTINATION ${TOLVEK_INSTALL_DATADIR})
+endif()
+if(TOLVEK_MISSING_ICONS)
+  list(JOIN TOLVEK_MISSING_ICONS ", " missing)
+  message(WARNING "The icons are not in assets/icons yet (missing: ${missing}); "
+                  "the game installs without them and the install test will fail until they are there.")
+endif()
+
+# The Debian package: `cpack -G DEB` in the build folder.
+set(CPACK_PACKAGE_NAME tolvek)
+set(CPACK_PACKAGE_VENDOR "the Tolvek developers")
+set(CPACK_PACKAGE_CONTACT "Tolvek developers <tolvek@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "whack-a-mole reaction game played on the numeric keypad")
+set(CPACK_PACKAGE_DESCRIPTION "Moles pop out of a 3 x 3 grid of holes and are hit with the numeric
+keypad key in the same position. A game lasts about 42 seconds; every few
+seconds the level rises and the moles come faster. The best twenty results
+are kept, each with a 20-digit score proof code. The interface is in
+Japanese.")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${TOLVEK_HOMEPAGE})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+include(CPack)

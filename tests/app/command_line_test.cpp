@@ -1,0 +1,94 @@
+// Every option of the command line, and the wrong ones, as a table.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolvek {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, Options) {
+  struct Case {
+    std::vector<std::string> words;
+    Action action;
+    bool fullScreen;
+    bool mute;
+    ScreenScale scale;
+    std::string watchFile;
+  };
+  const Case cases[] = {
+      {{}, Action::Play, true, false, ScreenScale::Sharp, ""},
+      {{"--window"}, Action::Play, false, false, ScreenScale::Sharp, ""},
+      {{"--fullscreen"}, Action::Play, true, false, ScreenScale::Sharp, ""},
+      {{"--window", "--fullscreen"}, Action::Play, true, false, ScreenScale::Sharp, ""},
+      {{"--fullscreen", "--window"}, Action::Play, false, false, ScreenScale::Sharp, ""},
+      {{"--mute"}, Action::Play, true, true, ScreenScale::Sharp, ""},
+      {{"--scale=sharp"}, Action::Play, true, false, ScreenScale::Sharp, ""},
+      {{"--scale=nearest"}, Action::Play, true, false, ScreenScale::Nearest, ""},
+      {{"--scale", "integer"}, Action::Play, true, false, ScreenScale::Integer, ""},
+      {{"--watch", "game.rec"}, Action::Play, true, false, ScreenScale::Sharp, "game.rec"},
+      {{"--watch=/tmp/a b.rec", "--window"}, Action::Play, false, false, ScreenScale::Sharp, "/tmp/a b.rec"},
+      {{"--watch", "--window"}, Action::Play, true, false, ScreenScale::Sharp, "--window"},  // the file's name
+      {{"--help"}, Action::Help, true, false, ScreenScale::Sharp, ""},
+      {{"-h"}, Action::Help, true, false, ScreenScale::Sharp, ""},
+      {{"--version"}, Action::Version, true, false, ScreenScale::Sharp, ""},
+      {{"--version", "--help"}, Action::Help, true, false, ScreenScale::Sharp, ""},
+      {{"--window", "--mute", "--scale=integer", "--version"}, Action::Version, false, true, ScreenScale::Integer, ""},
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const auto& w : c.words) words += " " + w;
+    SCOPED_TRACE("tolvek" + words);
+    const CommandLine line = ParseCommandLine(c.words);
+    EXPECT_EQ(line.action, c.action) << line.error;
+    EXPECT_EQ(line.fullScreen, c.fullScreen);
+    EXPECT_EQ(line.mute, c.mute);
+    EXPECT_EQ(line.scale, c.scale);
+    EXPECT_EQ(line.watchFile, c.watchFile);
+    EXPECT_EQ(line.error, "");
+  }
+}
+
+TEST(CommandLine, WrongWords) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+    bool showUsage;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'", true},
+      {{"-w"}, "unknown option '-w'", true},
+      {{"--help", "--bogus"}, "unknown option '--bogus'", true},  // a wrong line is not mistaken for help
+      {{"--windowed"}, "unknown option '--windowed'", true},
+      {{"Tolvek.DAT"}, "unexpected argument 'Tolvek.DAT' (the game takes no file names)", true},
+      {{"-"}, "unexpected argument '-' (the game takes no file names)", true},
+      {{"--window", "extra"}, "unexpected argument 'extra' (the game takes no file names)", true},
+      {{"--scale=blurry"}, "unknown scaling 'blurry' for --scale: use sharp, nearest or integer", false},
+      {{"--scale="}, "unknown scaling '' for --scale: use sharp, nearest or integer", false},
+      {{"--scale"}, "option --scale needs a value: sharp, nearest or integer", true},
+      {{"--watch"}, "option --watch needs the file of a recorded game", true},
+      {{"--watch="}, "option --watch needs the file of a recorded game", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.front());
+    const CommandLine line = ParseCommandLine(c.words);
+    EXPECT_EQ(line.action, Action::Error);
+    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.showUsage, c.showUsage);
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndTheControls) {
+  const std::string usage = UsageText();
+  for (const char* word : {"--fullscreen", "--window", "--mute", "--scale=MODE", "--watch FILE", "--help", "--version",
+                           "keypad 1-9", "F1", "F2", "Alt+Enter"}) {
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace
+}  // namespace tolvek
