@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the headless tests again with sanitizers and runs them (called by ./test):
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer, leak detection on: every headless test
+#   build-tsan/  ThreadSanitizer: the mixer, the audio device and the timers, which run on other threads
+# Any report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+configure() {  # folder sanitizers
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE="$2" -DTOLVEK_BUILD_TESTS=ON \
+    ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
+}
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the headless tests"
+configure build-asan address,undefined
+headless=(test_platform test_media test_engine test_ranking test_screen test_replay test_app tolvek-replay)
+cmake --build build-asan -j"$jobs" --target "${headless[@]}"
+suppressions="$PWD/tests/sanitizers/lsan.supp"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+for t in build-asan/tests/test_platform build-asan/tests/test_media build-asan/tests/test_engine \
+         build-asan/tests/test_ranking build-asan/tests/test_screen build-asan/tests/replay/test_replay \
+         build-asan/tests/app/test_app; do
+  echo "-- $t"
+  "$t" --gtest_brief=1
+done
+
+echo "== ThreadSanitizer: the mixer, the audio device and the timers"
+configure build-tsan thread
+cmake --build build-tsan -j"$jobs" --target test_media test_sdl test_platform
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+build-tsan/tests/test_platform --gtest_brief=1 --gtest_filter='Timer*'
+build-tsan/tests/test_media --gtest_brief=1 --gtest_filter='Mixer*:MediaDevices*:VoiceCues*:GameSounds*'
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-tsan/tests/test_sdl --gtest_brief=1 --gtest_filter='SdlAudio*:Host*'
