@@ -1,8 +1,10 @@
 // Tolvek: starts the window and its handlers, then dispatches events until the program ends.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/sdl_media_hooks.h"
+#include "app/watch_recording.h"
 #include "media/media_devices.h"
 #include "platform/program_folder.h"
 #include "platform/sdl/sdl_audio.h"
@@ -23,8 +25,10 @@ namespace {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tolvek;
+  // Stand-in until the command-line parser comes: "--watch FILE" watches a recording.
+  if (argc == 3 && std::strcmp(argv[1], "--watch") == 0) return WatchRecording(argv[2]);
   SdlHost host;
   SdlTextRasterizer text;
   SdlImageLoader images;

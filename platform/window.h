@@ -3,6 +3,7 @@
 // top and the client area below it, where controls sit at client-area pixels. It composes
 // only what changed into the screen buffer and routes mouse and key input to the menu and
 // the controls.
+#include <functional>
 #include <vector>
 
 #include "platform/color.h"
@@ -41,6 +42,8 @@ class Window : public Control {
   void OnMouseMove(int x, int y, bool buttonDown);
   void OnMouseUp(int x, int y);
   void OnKeyDown(const KeyEvent& key);
+  // Sees every key first; a key it returns true for goes no further (unset: all keys go on).
+  std::function<bool(const KeyEvent&)> keyFilter;
   void OnTextInput(std::string_view utf8);
 
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;

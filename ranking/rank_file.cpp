@@ -130,6 +130,7 @@ RankTable RankFile::Unreadable(const std::string& why) {
 }
 
 bool RankFile::Write(const RankTable& table) {
+  if (!saving_) return false;
   if (unreadable_) {
     unsaved_ = table;
     Complain(path_, "not saving the ranking over a file that could not be read; this result "

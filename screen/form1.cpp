@@ -21,10 +21,11 @@ constexpr float kCaptionPoints = 15.75f;
 Form1::Form1(Form1Devices devices)
     : d_(std::move(devices)),
       window_(d_.text),
+      recorder_(d_.keys, d_.watch),
       holeDrawing_(state, HoleDrawingParts{{nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5], &Houl[6],
                                             &Houl[7], &Houl[8], &Houl[9]},
                                            Master, Back, Picture3, Label1, Label2, Label4, Moji, Timer2}),
-      engine(state, EngineDevices{holeDrawing_, d_.cues, d_.keys, d_.random ? *d_.random : seeded_, d_.clock,
+      engine(state, EngineDevices{holeDrawing_, d_.cues, recorder_.EngineKeys(), d_.random ? *d_.random : seeded_, d_.clock,
                                   d_.pump, *this}),
       rankFile_(d_.folder + "/Tolvek.DAT") {
   // The playing screen, as the window was designed. Form_Load lays some of it out again.
@@ -172,6 +173,7 @@ void Form1::LayOut() {
 void Form1::Form_Load() {
   d_.media.SetUpDevices();
   seeded_ = SeededRandom(static_cast<uint32_t>(d_.clock.timeGetTime()));
+  recorder_.SeedFromClock(static_cast<uint32_t>(d_.clock.timeGetTime()));
   window_.Move(0, 0, Window::kScreenWidth, Window::kScreenHeight);
   LoadBackground();
   LayOut();
@@ -186,13 +188,23 @@ void Form1::Form_Load() {
     Houl[h].Move(80 * column - 50, 80 * row + 30, 68, 68);
   }
   state.ReadyPad = std::string(54, ' ');
-  RankTable_ = rankFile_.Read();
+  if (d_.watch != nullptr) {
+    // Watching: the ranking as it was when the recorded game ended; the file is left alone.
+    RankTable_ = TableOf(d_.watch->before);
+    rankFile_.StopSaving();
+  } else {
+    RankTable_ = rankFile_.Read();
+  }
   holeDrawing_.FullTimeBar();
 }
 
 void Form1::Form_Unload() { d_.media.Unload(); }
 
 void Form1::NewGame_Click() {
+  // Each game draws from its own seed, so that its recording replays it.
+  const std::optional<uint32_t> seed = recorder_.NewGame();
+  if (!seed) return;  // watching: the recording's one game has been played
+  seeded_ = SeededRandom(*seed);
   Text2.SetVisible(false);
   state.Playing = false;  // a running frame loop stops after its current pass
   holeDrawing_.FullTimeBar();
@@ -224,7 +236,12 @@ ResultsParts Form1::Results() {
                       Picture2, Text2,      Timer3,    d_.cues, d_.clipboard};
 }
 
-void Form1::GameEnd() { tolvek::GameEnd(Results()); }
+void Form1::GameEnd() {
+  const RankTable before = RankTable_;
+  tolvek::GameEnd(Results());
+  // An outside random source (a test's) has no seed to replay the game from: no recording.
+  if (d_.random == nullptr) recorder_.GameEnded(state, before, rankFile_.Path());
+}
 void Form1::runking_Click() { tolvek::runking_Click(Results()); }
 void Form1::Timer3_Timer() { tolvek::Timer3_Timer(state, Picture1, Picture2, Timer3); }
 

@@ -20,6 +20,8 @@
 #include "ranking/game_end.h"
 #include "ranking/rank_file.h"
 #include "ranking/rank_table.h"
+#include "ranking/recording.h"
+#include "screen/game_recorder.h"
 #include "screen/hole_drawing.h"
 
 namespace tolvek {
@@ -46,6 +48,9 @@ struct Form1Devices {
   std::string folder;                 // the program folder: pictures and the ranking file
   std::function<void()> endNow;       // ends the program at once, without Form_Unload
   RandomSource* random = nullptr;     // null: seeded from the clock at start-up
+  // A recording to watch (not owned): its seed and keys play the game, its ranking is shown,
+  // and nothing is saved. Null for playing.
+  const Recording* watch = nullptr;
 };
 
 class Form1 : public GameEnder {
@@ -97,6 +102,7 @@ class Form1 : public GameEnder {
   Form1Devices d_;
   Window window_;
   SeededRandom seeded_{0};
+  GameRecorder recorder_;
   HoleDrawing holeDrawing_;
   GameEngine engine;
   RankFile rankFile_;
