@@ -7,6 +7,7 @@
 #include "media/media_devices.h"
 #include "platform/program_folder.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_image.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -16,12 +17,6 @@
 
 namespace tolvek {
 namespace {
-
-// Watching never touches the clipboard: the proof code shows on screen only.
-class NoClipboard : public Clipboard {
- public:
-  void SetText(const std::string&) override {}
-};
 
 [[noreturn]] void EndNow() {
   std::fflush(nullptr);
@@ -41,7 +36,7 @@ int WatchRecording(const std::string& path) {
   SdlHost host;
   SdlTextRasterizer text;
   SdlImageLoader images;
-  NoClipboard clipboard;
+  SdlClipboard clipboard;  // Form1 leaves it alone while watching
   SdlKeySnapshot keys;  // not read: the recording's keys play the game
   SdlAudio audio;
   MediaDevices media(&audio, &keys);

@@ -79,7 +79,9 @@ Form1::Form1(Form1Devices devices)
   Text2.SetBorder(false);
   Text2.SetFont(Font(12));
   Text2.SetVisible(false);
-  Text2.copyToClipboard = [this](const std::string& text) { d_.clipboard.SetText(text); };
+  Text2.copyToClipboard = [this](const std::string& text) {
+    if (!recorder_.Watching()) d_.clipboard.SetText(text);
+  };
 
   Command1.Move(14, 406, 57, 22);
   Command1.SetCaption("終了");
@@ -232,8 +234,9 @@ void Form1::Varsion_Click() {
 void Form1::Command2_Click() { Picture4.SetVisible(false); }
 
 ResultsParts Form1::Results() {
+  Clipboard& clipboard = recorder_.Watching() ? noClipboard_ : d_.clipboard;
   return ResultsParts{state,    RankTable_, rankFile_, SeriesX, SeriesY, Picture1,
-                      Picture2, Text2,      Timer3,    d_.cues, d_.clipboard};
+                      Picture2, Text2,      Timer3,    d_.cues, clipboard};
 }
 
 void Form1::GameEnd() {

@@ -103,6 +103,7 @@ class Form1 : public GameEnder {
   Window window_;
   SeededRandom seeded_{0};
   GameRecorder recorder_;
+  NoClipboard noClipboard_;  // the results' clipboard while watching
   HoleDrawing holeDrawing_;
   GameEngine engine;
   RankFile rankFile_;

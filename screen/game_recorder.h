@@ -15,6 +15,12 @@
 
 namespace tolvek {
 
+// Watching never touches the clipboard: the proof code shows on screen only.
+class NoClipboard : public Clipboard {
+ public:
+  void SetText(const std::string&) override {}
+};
+
 class GameRecorder {
  public:
   // `watch`: the recording being watched, or null for a normal game. Not owned.

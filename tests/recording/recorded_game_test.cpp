@@ -54,10 +54,11 @@ struct SeededFormRig {
   RecordingCues cues{cueLog};
   TimerSet timers;
   RecordingMedia media{calls};
+  SizedBlockText canvasText;  // records the lines printed on the results canvas
   std::function<void()> betweenFrames;
   std::unique_ptr<Form1> form;
 
-  SeededFormRig() {
+  explicit SeededFormRig(const Recording* watch = nullptr) {
     images.files["back.JPG"] = MakeBackground();
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
@@ -65,10 +66,12 @@ struct SeededFormRig {
     pump.onDoEvents = [this] {
       timers.FireDue(clock.now);
       if (betweenFrames) betweenFrames();
-      if (player.frame > 5000) form->state.Playing = false;  // a runaway: the test fails below
+      if (player.frame > 5000 || form->state.GameTime > 4100) form->state.Playing = false;  // a runaway
     };
     form = std::make_unique<Form1>(Form1Devices{nullptr, images, clipboard, pump, clock, player, cues, timers, media,
-                                                folder.Path(), [] {}, nullptr});
+                                                folder.Path(), [] {}, nullptr, watch});
+    form->Picture2.SetTextRasterizer(&canvasText);
+    canvasText.watched = &form->Picture2;
     player.state = &form->state;
     form->Form_Load();
     timers.FireDue(clock.now);
@@ -181,6 +184,54 @@ TEST(RecordedGame, AFolderThatCannotBeWrittenLeavesTheGameEndAlone) {
   EXPECT_EQ(rig.clipboard.texts[0].size(), 20u);
   EXPECT_EQ(ReadBytes(rig.folder.Path() + "/Tolvek.DAT").size(), kRankRecordBytes);
   EXPECT_TRUE(rig.form->Picture1.Visible());
+}
+
+bool SameLines(const std::vector<PrintedLine>& a, const std::vector<PrintedLine>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].text != b[i].text || a[i].points != b[i].points || !(a[i].colour == b[i].colour) || a[i].y != b[i].y)
+      return false;
+  return true;
+}
+
+// Watching in the window's own handlers: the same game and results canvas, and nothing saved.
+TEST(RecordedGame, WatchingPlaysTheSameGameAndSavesNothing) {
+  SeededFormRig played;
+  // A ranking met by the game: the watched panel must show it as it was, not the watcher's.
+  RankTable met{};
+  met.RScore[1] = 30000;
+  met.RScore[2] = 10;
+  const auto encoded = EncodeRankTable(met);
+  std::vector<uint8_t> file(kRankRecordBytes, 0);
+  std::copy(encoded.begin(), encoded.end(), file.begin());
+  WriteBytes(played.folder.Path() + "/Tolvek.DAT", file);
+  played.form->Form_Load();  // again, to read that ranking
+  played.canvasText.ClearLines();
+  ASSERT_TRUE(played.PlayOneGame());
+  const std::vector<std::string> files = played.RecordingFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const DecodedRecording d = ReadRecordingFile(files[0]);
+  ASSERT_TRUE(d.recording) << d.reason;
+  EXPECT_EQ(d.recording->place, 2);
+  ASSERT_EQ(played.canvasText.lines.size(), 25u);
+
+  SeededFormRig watching(&*d.recording);
+  watching.canvasText.ClearLines();
+  ASSERT_TRUE(watching.PlayOneGame());
+  EXPECT_EQ(watching.form->state.Score, played.form->state.Score);
+  EXPECT_EQ(watching.form->state.Hits, played.form->state.Hits);
+  EXPECT_EQ(watching.player.frame, 0);  // the keyboard is not read
+  EXPECT_TRUE(SameLines(watching.canvasText.lines, played.canvasText.lines));
+  EXPECT_EQ(watching.canvasText.lines[23].text, d.recording->code);
+  EXPECT_EQ(watching.canvasText.lines[3].colour, (Rgb{255, 255, 0}));  // place 2 highlighted
+  EXPECT_TRUE(watching.clipboard.texts.empty());
+  EXPECT_FALSE(std::filesystem::exists(watching.folder.Path() + "/Tolvek.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(watching.Recordings()));
+
+  // The recording holds one game: a new-game command then starts nothing.
+  watching.form->NewGame_Click();
+  EXPECT_FALSE(watching.form->Timer2.Enabled());
+  EXPECT_TRUE(watching.form->Picture1.Visible());
 }
 
 // One game recorded once for the tamperings and the tool's runs.
