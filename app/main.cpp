@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/sdl_media_hooks.h"
+#include "app/watch_recording.h"
 #include "media/media_devices.h"
 #include "platform/game_places.h"
 #include "platform/program_folder.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
+
+  if (!options.watchFile.empty())
+    return WatchRecording(options.watchFile, SdlStart{options.fullScreen, places.dataFolder});
 
   SdlHost host;
   SdlTextRasterizer text;

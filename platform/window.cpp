@@ -179,6 +179,7 @@ void Window::OnMouseUp(int x, int y) {
 }
 
 void Window::OnKeyDown(const KeyEvent& key) {
+  if (keyFilter && keyFilter(key)) return;
   if (menu_.KeyDown(key)) return;
   if (focus_ != nullptr && focus_->Shown() && focus_->KeyDown(key)) return;
   if (onUnusedKey) onUnusedKey(key);

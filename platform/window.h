@@ -44,6 +44,8 @@ class Window : public Control {
   void OnKeyDown(const KeyEvent& key);
   // Keys that neither the menu bar nor the focused control used (a dialog's Esc and Return).
   std::function<void(const KeyEvent&)> onUnusedKey;
+  // Sees every key first; a key it returns true for goes no further (unset: all keys go on).
+  std::function<bool(const KeyEvent&)> keyFilter;
   void OnTextInput(std::string_view utf8);
 
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;

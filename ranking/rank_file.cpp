@@ -183,6 +183,7 @@ RankTable RankFile::Unreadable(const std::string& why) {
 // Mended [whole-save]: the table goes to a temporary file that is flushed and renamed over the
 // old one; a failed save leaves the old file and keeps the result in memory.
 bool RankFile::Write(const RankTable& table) {
+  if (!saving_) return false;
   if (unreadable_) {
     unsaved_ = table;
     Complain(path_, "not saving the ranking over a file that could not be read; this result "

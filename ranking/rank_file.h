@@ -42,6 +42,8 @@ class RankFile {
   bool Write(const RankTable& table);
 
   const std::string& Path() const { return path_; }
+  // From now on Write saves nothing and says nothing (watching a recorded game).
+  void StopSaving() { saving_ = false; }
 
  private:
   RankTable Unreadable(const std::string& why);  // zeros, one stderr line, no more saving
@@ -49,6 +51,7 @@ class RankFile {
 
   std::string path_;
   RankFileOptions options_;
+  bool saving_ = true;
   bool unreadable_ = false;            // a read failed: leave the file alone for this run
   std::optional<RankTable> unsaved_;  // the last table whose save failed or was refused
 };

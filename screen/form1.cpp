@@ -21,6 +21,7 @@ constexpr float kCaptionPoints = 15.75f;
 Form1::Form1(Form1Devices devices)
     : d_(std::move(devices)),
       window_(d_.text),
+      recorder_(d_.keys, d_.watch),
       holeDrawing_(state, HoleDrawingParts{.Houl = {nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5],
                                                     &Houl[6], &Houl[7], &Houl[8], &Houl[9]},
                                            .Master = Master,
@@ -33,7 +34,7 @@ Form1::Form1(Form1Devices devices)
                                            .Timer2 = Timer2}),
       engine(state, EngineDevices{.view = holeDrawing_,
                                   .cues = d_.cues,
-                                  .keys = d_.keys,
+                                  .keys = recorder_.EngineKeys(),
                                   .random = d_.random ? *d_.random : seeded_,
                                   .clock = d_.clock,
                                   .pump = d_.pump,
@@ -90,7 +91,9 @@ Form1::Form1(Form1Devices devices)
   Text2.SetBorder(false);
   Text2.SetFont(Font(12));
   Text2.SetVisible(false);
-  Text2.copyToClipboard = [this](const std::string& text) { d_.clipboard.SetText(text); };
+  Text2.copyToClipboard = [this](const std::string& text) {
+    if (!recorder_.Watching()) d_.clipboard.SetText(text);
+  };
 
   Command1.Move(14, 406, 57, 22);
   Command1.SetCaption("終了");
@@ -190,6 +193,7 @@ void Form1::LayOut() {
 void Form1::Form_Load() {
   d_.media.SetUpDevices();
   seeded_ = SeededRandom(static_cast<uint32_t>(d_.clock.timeGetTime()));
+  recorder_.SeedFromClock(static_cast<uint32_t>(d_.clock.timeGetTime()));
   window_.Move(0, 0, Window::kScreenWidth, Window::kScreenHeight);
   LoadBackground();
   LayOut();
@@ -203,13 +207,23 @@ void Form1::Form_Load() {
     const int row = 3 - (h - 1) / 3;
     Houl[h].Move(80 * column - 50, 80 * row + 30, 68, 68);
   }
-  RankTable_ = rankFile_.Read();
+  if (d_.watch != nullptr) {
+    // Watching: the ranking as it was when the recorded game ended; the file is left alone.
+    RankTable_ = TableOf(d_.watch->before);
+    rankFile_.StopSaving();
+  } else {
+    RankTable_ = rankFile_.Read();
+  }
   holeDrawing_.FullTimeBar();
 }
 
 void Form1::Form_Unload() { d_.media.Unload(); }
 
 void Form1::NewGame_Click() {
+  // Each game draws from its own seed, so that its recording replays it.
+  const std::optional<uint32_t> seed = recorder_.NewGame();
+  if (!seed) return;  // watching: the recording's one game has been played
+  seeded_ = SeededRandom(*seed);
   Text2.SetVisible(false);
   Picture1.SetVisible(false);
   engine.NewGame();
@@ -240,10 +254,15 @@ ResultsParts Form1::Results() {
                       .Text2 = Text2,
                       .Timer3 = Timer3,
                       .cues = d_.cues,
-                      .clipboard = d_.clipboard};
+                      .clipboard = recorder_.Watching() ? noClipboard_ : d_.clipboard};
 }
 
-void Form1::GameEnd() { RunGameEnd(Results()); }
+void Form1::GameEnd() {
+  const RankTable before = RankTable_;
+  RunGameEnd(Results());
+  // An outside random source (a test's) has no seed to replay the game from: no recording.
+  if (d_.random == nullptr) recorder_.GameEnded(state, before, rankFile_.Path());
+}
 void Form1::runking_Click() { ShowRankingView(Results()); }
 void Form1::Timer3_Timer() { FadeTick(state, Picture1, Picture2, Timer3); }
 

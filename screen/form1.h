@@ -21,6 +21,8 @@
 #include "ranking/rank_file.h"
 #include "ranking/rank_table.h"
 #include "screen/game_end.h"
+#include "ranking/recording.h"
+#include "screen/game_recorder.h"
 #include "screen/hole_drawing.h"
 
 namespace tolvek {
@@ -49,6 +51,9 @@ struct Form1Devices {
   RandomSource* random = nullptr;     // null: seeded from the clock at start-up
   std::optional<std::string> rankingFile = std::nullopt;  // unset: Tolvek.DAT in `folder`
   RankFileOptions rankingOptions{};
+  // A recording to watch (not owned): its seed and keys play the game, its ranking is shown,
+  // and nothing is saved. Null for playing.
+  const Recording* watch = nullptr;
 };
 
 class Form1 : public GameEnder {
@@ -121,6 +126,8 @@ class Form1 : public GameEnder {
   Form1Devices d_;
   Window window_;
   SeededRandom seeded_{0};
+  GameRecorder recorder_;
+  NoClipboard noClipboard_;  // the results' clipboard while watching
   HoleDrawing holeDrawing_;
   GameEngine engine;
   RankFile rankFile_;

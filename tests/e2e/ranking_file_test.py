@@ -127,10 +127,14 @@ def read_only(x, game_dir):
           + game.stderr())
 
     code, result = play_whole_game(game, start_shot)
+    # One line for the ranking, and one for the game's recording, which has nowhere to go either.
     lines = game.our_lines()
-    check(len(lines) == 1 and os.path.join(not_a_folder, "tolvek", "Tolvek.DAT") in lines[0]
+    check(len(lines) == 2 and os.path.join(not_a_folder, "tolvek", "Tolvek.DAT") in lines[0]
           and "could not save" in lines[0] and "kept in memory" in lines[0],
-          "expected one line saying the ranking could not be saved, got:\n%s" % game.stderr())
+          "expected one line saying the ranking could not be saved, then the recording's, got:\n%s"
+          % game.stderr())
+    check(os.path.join(not_a_folder, "tolvek", "recordings") in lines[1] and "this game is not recorded" in lines[1],
+          "expected one line saying the game could not be recorded, got:\n%s" % game.stderr())
     e2e.check_results_panel(x.grab(), start_shot)
     with open(game.ranking_path, "rb") as f:
         check(f.read() == old_bytes, "Tolvek.DAT changed, though its folder is read-only")

@@ -1,0 +1,110 @@
+// What checking a recording costs: tolvek-verify's work for one whole game (reading the
+// recording's bytes, checking them, replaying its 2001 frames on the engine and working out
+// the game end's figures and code), and the size of a recording. The recordings are made here
+// by a player who hits every mole in its third frame up and presses an empty hole every 97th
+// frame, on a few different seeds.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/clock_random.h"
+#include "engine/game_engine.h"
+#include "engine/hole_mask.h"
+#include "ranking/recording.h"
+#include "tools/headless/effect_log.h"
+#include "tools/headless/fake_clock.h"
+#include "tools/headless/recording_devices.h"
+#include "tools/verify/recording_verifier.h"
+
+namespace {
+
+using namespace tolvek;
+
+class Player : public KeySnapshotSource {
+ public:
+  explicit Player(const GameState& s) : s_(s) {}
+  void Snapshot(uint8_t (&keys)[256]) override {
+    ++frame_;
+    for (auto& b : keys) b = 0;
+    for (int h = 1; h <= 9; ++h) {
+      const HoleRecord& o = s_.Hole[h];
+      if ((o.HoleState == Up && o.HoleUp == 3 && o.HoleHitMark == 0) || (o.HoleState == Empty && frame_ % 97 == h))
+        keys[kHoleScanCode[h]] = 128;
+    }
+  }
+
+ private:
+  const GameState& s_;
+  int frame_ = 0;
+};
+
+class StopAtEnd : public GameEnder {
+ public:
+  explicit StopAtEnd(GameState& s) : s_(s) {}
+  void GameEnd() override { s_.Playing = false; }
+
+ private:
+  GameState& s_;
+};
+
+// One played game's recording, its figures filled in from a replay.
+std::vector<uint8_t> RecordedGame(uint32_t seed) {
+  GameState state;
+  headless::EffectLog log(nullptr);
+  headless::RecordingView view(log, state);
+  headless::RecordingCues cues(log);
+  Player player(state);
+  KeyMaskRecorder keys(player);
+  SeededRandom random(seed);
+  headless::FakeClock clock;
+  headless::FakePump pump(clock);
+  StopAtEnd ender(state);
+  GameEngine engine(state, EngineDevices{.view = view,
+                                         .cues = cues,
+                                         .keys = keys,
+                                         .random = random,
+                                         .clock = clock,
+                                         .pump = pump,
+                                         .ender = ender});
+  engine.SetStartUpValues();
+  engine.NewGame();
+  state.Playing = true;
+  while (state.Playing) engine.GLoop();
+
+  Recording r;
+  r.programVersion = "bench";
+  r.seed = seed;
+  r.masks = keys.Masks();
+  const verify::ReplayedGame g = verify::ReplayRecording(r);
+  r.score = g.score;
+  r.hits = g.hits;
+  r.misses = g.misses;
+  r.appeared = g.appeared;
+  r.rate = g.rate;
+  r.average = g.average;
+  r.code = g.code;
+  r.place = g.place;
+  return EncodeRecording(r);
+}
+
+void VerifyWholeGame(benchmark::State& state) {
+  std::vector<std::vector<uint8_t>> files;
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) files.push_back(RecordedGame(seed));
+  size_t next = 0;
+  int64_t ok = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t>& file = files[next++ % files.size()];
+    const DecodedRecording d = DecodeRecording(file.data(), file.size());
+    const verify::Verification v = verify::VerifyRecording(*d.recording, "bench");
+    ok += v.verdict == verify::Verdict::Ok ? 1 : 0;
+    benchmark::DoNotOptimize(v);
+  }
+  state.counters["recording_bytes"] = static_cast<double>(files[0].size());
+  state.counters["all_ok"] = ok == static_cast<int64_t>(state.iterations()) ? 1 : 0;
+  state.SetLabel("one whole game per iteration");
+}
+BENCHMARK(VerifyWholeGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,227 @@
+#include "ranking/recording.h"
+
+#include <bit>
+#include <cstring>
+
+namespace tolvek {
+namespace {
+
+// Little-endian writing and reading.
+class Writer {
+ public:
+  void U8(uint8_t v) { bytes.push_back(v); }
+  void U16(uint16_t v) {
+    U8(static_cast<uint8_t>(v));
+    U8(static_cast<uint8_t>(v >> 8));
+  }
+  void U32(uint32_t v) {
+    U16(static_cast<uint16_t>(v));
+    U16(static_cast<uint16_t>(v >> 16));
+  }
+  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+  void Text(const std::string& s, size_t width) {
+    for (size_t i = 0; i < width; ++i) U8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+  }
+  std::vector<uint8_t> bytes;
+};
+
+class Reader {
+ public:
+  explicit Reader(const uint8_t* data) : p_(data) {}
+  uint8_t U8() { return p_[at_++]; }
+  uint16_t U16() {
+    const uint16_t lo = U8();
+    return static_cast<uint16_t>(lo | (U8() << 8));
+  }
+  uint32_t U32() {
+    const uint32_t lo = U16();
+    return lo | (static_cast<uint32_t>(U16()) << 16);
+  }
+  int16_t I16() { return static_cast<int16_t>(U16()); }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32() { return std::bit_cast<float>(U32()); }
+  std::string Text(size_t width) {
+    std::string s;
+    for (size_t i = 0; i < width; ++i) {
+      const char c = static_cast<char>(U8());
+      if (c != '\0') s += c;
+    }
+    return s;
+  }
+  size_t At() const { return at_; }
+
+ private:
+  const uint8_t* p_;
+  size_t at_ = 0;
+};
+
+DecodedRecording Fault(RecordingFault fault, std::string reason) {
+  DecodedRecording d;
+  d.fault = fault;
+  d.reason = std::move(reason);
+  return d;
+}
+
+std::string Bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+// Every field after the fixed head: the code, the places, the frame count, the masks, the check.
+size_t SizeFor(size_t codeLength, size_t frames) {
+  return kRecordingHeadBytes + codeLength + kRecordedPlaces * kRecordedPlaceBytes + 2 * frames + 4;
+}
+
+}  // namespace
+
+std::array<RecordedPlace, kRecordedPlaces + 1> PlacesOf(const RankTable& t) {
+  std::array<RecordedPlace, kRecordedPlaces + 1> places{};
+  for (size_t i = 1; i <= kRecordedPlaces; ++i)
+    places[i] = RecordedPlace{t.RScore[i], t.RHits[i], t.RMisses[i], t.RAvg[i], t.RRate[i]};
+  return places;
+}
+
+RankTable TableOf(const std::array<RecordedPlace, kRecordedPlaces + 1>& places) {
+  RankTable t{};
+  for (size_t i = 1; i <= kRecordedPlaces; ++i) {
+    t.RScore[i] = places[i].score;
+    t.RHits[i] = places[i].hits;
+    t.RMisses[i] = places[i].misses;
+    t.RAvg[i] = places[i].average;
+    t.RRate[i] = places[i].rate;
+  }
+  return t;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> EncodeRecording(const Recording& r) {
+  Writer w;
+  for (char c : kRecordingMagic) w.U8(static_cast<uint8_t>(c));
+  w.U16(kRecordingVersion);
+  w.Text(r.programVersion, kProgramVersionBytes);
+  w.U16(r.time.year);
+  w.U8(r.time.month);
+  w.U8(r.time.day);
+  w.U8(r.time.hour);
+  w.U8(r.time.minute);
+  w.U8(r.time.second);
+  w.U8(r.place);
+  w.U32(r.seed);
+  w.U16(static_cast<uint16_t>(r.masks.size()));
+  w.I32(r.score);
+  w.I16(r.hits);
+  w.I16(r.misses);
+  w.I16(r.appeared);
+  w.I32(r.rate);
+  w.F32(r.average);
+  const std::string code = r.code.substr(0, kMaxCodeLength);
+  w.U8(static_cast<uint8_t>(code.size()));
+  w.Text(code, code.size());
+  for (size_t i = 1; i <= kRecordedPlaces; ++i) {
+    const RecordedPlace& p = r.before[i];
+    w.I16(p.score);
+    w.I16(p.hits);
+    w.I16(p.misses);
+    w.F32(p.average);
+    w.F32(p.rate);
+  }
+  for (uint16_t m : r.masks) w.U16(m);
+  w.U32(Crc32(w.bytes.data(), w.bytes.size()));
+  return w.bytes;
+}
+
+DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
+  if (size > kRecordingMaxBytes)
+    return Fault(RecordingFault::Oversized,
+                 "oversized: " + Bytes(size) + ", a recording is at most " + Bytes(kRecordingMaxBytes));
+  if (size == 0) return Fault(RecordingFault::Truncated, "truncated: the file is empty");
+  if (size < sizeof kRecordingMagic || std::memcmp(data, kRecordingMagic, sizeof kRecordingMagic) != 0) {
+    if (size < sizeof kRecordingMagic && std::memcmp(data, kRecordingMagic, size) == 0)
+      return Fault(RecordingFault::Truncated, "truncated: only " + Bytes(size));
+    return Fault(RecordingFault::BadMagic, "bad magic: not a Tolvek recording");
+  }
+  if (size < kRecordingHeadBytes) return Fault(RecordingFault::Truncated, "truncated: only " + Bytes(size));
+
+  Reader in(data);
+  Recording r;
+  in.Text(sizeof kRecordingMagic);
+  const uint16_t version = in.U16();
+  if (version != kRecordingVersion)
+    return Fault(RecordingFault::UnknownVersion, "unknown version " + std::to_string(version) +
+                                                     " (this program reads version " +
+                                                     std::to_string(kRecordingVersion) + ")");
+  r.programVersion = in.Text(kProgramVersionBytes);
+  r.time.year = in.U16();
+  r.time.month = in.U8();
+  r.time.day = in.U8();
+  r.time.hour = in.U8();
+  r.time.minute = in.U8();
+  r.time.second = in.U8();
+  r.place = in.U8();
+  r.seed = in.U32();
+  const uint16_t frames = in.U16();
+  r.score = in.I32();
+  r.hits = in.I16();
+  r.misses = in.I16();
+  r.appeared = in.I16();
+  r.rate = in.I32();
+  r.average = in.F32();
+  const size_t codeLength = in.U8();
+
+  if (frames != kRecordedFrames)
+    return Fault(RecordingFault::ImpossibleFrameCount, "impossible frame count " + std::to_string(frames) +
+                                                           " (a game has " + std::to_string(kRecordedFrames) +
+                                                           " frames)");
+  if (codeLength == 0 || codeLength > kMaxCodeLength)
+    return Fault(RecordingFault::BadField, "bad proof code length " + std::to_string(codeLength));
+  const size_t want = SizeFor(codeLength, frames);
+  if (size < want)
+    return Fault(RecordingFault::Truncated, "truncated: " + Bytes(size) + " where " + std::to_string(frames) +
+                                                " frames need " + Bytes(want));
+  if (size > want)
+    return Fault(RecordingFault::ExtraBytes, "frame count " + std::to_string(frames) + " does not match the data: " +
+                                                 Bytes(size - want) + " more than the frames need");
+  const uint32_t stored = Reader(data + size - 4).U32();
+  if (stored != Crc32(data, size - 4))
+    return Fault(RecordingFault::Checksum, "checksum mismatch: the file was damaged or edited");
+
+  // The checksum is right, so what follows was written as it stands; still, never trust it.
+  r.code = in.Text(codeLength);
+  for (char c : r.code)
+    if (c < '0' || c > '9') return Fault(RecordingFault::BadField, "bad proof code: not all digits");
+  if (r.place > kRecordedPlaces)
+    return Fault(RecordingFault::BadField, "bad ranking place " + std::to_string(r.place));
+  for (size_t i = 1; i <= kRecordedPlaces; ++i) {
+    RecordedPlace& p = r.before[i];
+    p.score = in.I16();
+    p.hits = in.I16();
+    p.misses = in.I16();
+    p.average = in.F32();
+    p.rate = in.F32();
+  }
+  r.masks.resize(frames);
+  for (size_t f = 0; f < frames; ++f) {
+    r.masks[f] = in.U16();
+    if (r.masks[f] > 0x1FF)
+      return Fault(RecordingFault::MaskBits,
+                   "mask with bits above the nine holes at frame " + std::to_string(f + 1));
+  }
+  DecodedRecording d;
+  d.recording = std::move(r);
+  return d;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,52 @@
+#include "screen/game_recorder.h"
+
+#include "platform/version.h"
+#include "ranking/game_result.h"
+#include "ranking/proof_code.h"
+#include "ranking/recording_folder.h"
+
+namespace tolvek {
+
+GameRecorder::GameRecorder(KeySnapshotSource& keys, const Recording* watch)
+    : watch_(watch),
+      playback_(watch != nullptr ? watch->masks : std::vector<uint16_t>{}),
+      recorder_(watch != nullptr ? static_cast<KeySnapshotSource&>(playback_) : keys) {}
+
+std::optional<uint32_t> GameRecorder::NewGame() {
+  recorder_.Restart();
+  if (watch_ != nullptr) {
+    if (watchStarted_) return std::nullopt;
+    watchStarted_ = true;
+    playback_.Restart();
+    seed_ = watch_->seed;
+    return seed_;
+  }
+  seed_ = seeds_.Next();
+  return seed_;
+}
+
+std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const RankTable& before,
+                                                   const std::string& rankPath) {
+  if (watch_ != nullptr) return std::nullopt;
+  Recording r;
+  r.programVersion = kVersion;
+  r.time = LocalTimeNow();
+  const int place = FindPlace(before, s.Score);
+  r.place = static_cast<uint8_t>(place > 0 ? place : 0);
+  r.seed = seed_;
+  r.score = s.Score;
+  r.hits = s.Hits;
+  r.misses = s.Misses;
+  r.appeared = s.Appeared;
+  r.rate = static_cast<int32_t>(ReadNumber(s.RateText));
+  r.average = s.AvgPerHit;
+  r.code = ProofCode(s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);
+  r.before = PlacesOf(before);
+  r.masks = recorder_.Masks();
+  const std::string folder = RecordingsFolderBeside(rankPath);
+  auto path = SaveRecording(folder, r);
+  if (path) PruneRecordings(folder);
+  return path;
+}
+
+}  // namespace tolvek

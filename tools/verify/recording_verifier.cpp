@@ -1,0 +1,126 @@
+#include "tools/verify/recording_verifier.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "engine/clock_random.h"
+#include "engine/game_engine.h"
+#include "engine/hole_mask.h"
+#include "ranking/game_result.h"
+#include "ranking/proof_code.h"
+#include "ranking/recording_folder.h"
+#include "tools/headless/effect_log.h"
+#include "tools/headless/fake_clock.h"
+#include "tools/headless/recording_devices.h"
+
+namespace tolvek::verify {
+namespace {
+
+// The game end's figures and code, worked out by the game end's own functions; nothing is
+// drawn, entered or saved. It stops the frames as the game end does.
+class FiguresAtGameEnd : public GameEnder {
+ public:
+  FiguresAtGameEnd(GameState& state, const RankTable& before, const KeyMaskPlayback& keys, ReplayedGame& out)
+      : s_(state), before_(before), keys_(keys), out_(out) {}
+  void GameEnd() override {
+    if (out_.endFrame != 0) return;
+    out_.endFrame = static_cast<uint32_t>(keys_.FramesRead());
+    const std::string rateText = NetHitRateText(s_.Hits, s_.Misses, s_.Appeared);
+    const float average = AveragePerHit(s_.Score, s_.Hits);
+    out_.score = s_.Score;
+    out_.hits = s_.Hits;
+    out_.misses = s_.Misses;
+    out_.appeared = s_.Appeared;
+    out_.rate = static_cast<int32_t>(ReadNumber(rateText));
+    out_.average = average;
+    out_.code = ProofCode(s_.Score, rateText, average, s_.Hits, s_.Misses);
+    const int place = FindPlace(before_, s_.Score);
+    out_.place = static_cast<uint8_t>(place > 0 ? place : 0);
+    s_.Playing = false;
+  }
+
+ private:
+  GameState& s_;
+  const RankTable& before_;
+  const KeyMaskPlayback& keys_;
+  ReplayedGame& out_;
+};
+
+std::string Figure(std::string_view name, const std::string& recorded, const std::string& replayed) {
+  return std::string(name) + " recorded " + recorded + ", replayed " + replayed;
+}
+
+std::string FloatText(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+// The first figure that differs, or "".
+std::string Difference(const Recording& r, const ReplayedGame& g) {
+  if (g.endFrame != r.masks.size())
+    return "the game " + (g.endFrame == 0 ? std::string("did not end") : "ended at frame " + std::to_string(g.endFrame)) +
+           " of " + std::to_string(r.masks.size());
+  if (r.score != g.score) return Figure("score", std::to_string(r.score), std::to_string(g.score));
+  if (r.hits != g.hits) return Figure("hits", std::to_string(r.hits), std::to_string(g.hits));
+  if (r.misses != g.misses) return Figure("misses", std::to_string(r.misses), std::to_string(g.misses));
+  if (r.appeared != g.appeared) return Figure("moles", std::to_string(r.appeared), std::to_string(g.appeared));
+  if (r.rate != g.rate) return Figure("rate", std::to_string(r.rate), std::to_string(g.rate));
+  if (std::bit_cast<uint32_t>(r.average) != std::bit_cast<uint32_t>(g.average))
+    return Figure("average", FloatText(r.average), FloatText(g.average));
+  if (r.place != g.place) return Figure("ranking place", std::to_string(r.place), std::to_string(g.place));
+  return "";
+}
+
+}  // namespace
+
+ReplayedGame ReplayRecording(const Recording& r) {
+  ReplayedGame out;
+  GameState state;
+  headless::EffectLog log(nullptr);  // nothing is written
+  headless::RecordingView view(log, state);
+  headless::RecordingCues cues(log);
+  KeyMaskPlayback keys(r.masks);
+  SeededRandom random(r.seed);
+  headless::FakeClock clock;
+  headless::FakePump pump(clock);
+  const RankTable before = TableOf(r.before);
+  FiguresAtGameEnd ender(state, before, keys, out);
+  GameEngine engine(state, EngineDevices{.view = view,
+                                         .cues = cues,
+                                         .keys = keys,
+                                         .random = random,
+                                         .clock = clock,
+                                         .pump = pump,
+                                         .ender = ender});
+
+  // As the program does it: start-up values, then the new game; the countdown's last tick sets
+  // Playing and the frames begin.
+  engine.SetStartUpValues();
+  engine.NewGame();
+  state.Playing = true;
+  for (size_t frame = 0; frame < r.masks.size() && state.Playing; ++frame) engine.GLoop();
+  return out;
+}
+
+Verification VerifyRecording(const Recording& r, const std::string& file) {
+  const ReplayedGame g = ReplayRecording(r);
+  const std::string difference = g.code != r.code ? "" : Difference(r, g);
+  if (g.code != r.code || !difference.empty()) {
+    return {Verdict::Mismatch, "MISMATCH " + file + ": recorded " + r.code + ", replayed " +
+                                   (g.code.empty() ? std::string("no game end") : g.code) +
+                                   (difference.empty() ? "" : " (" + difference + ")")};
+  }
+  return {Verdict::Ok, "OK " + r.code + " score=" + std::to_string(r.score) + " hits=" + std::to_string(r.hits) +
+                           " misses=" + std::to_string(r.misses) + " " + file};
+}
+
+Verification VerifyFile(const std::string& path) {
+  const DecodedRecording d = ReadRecordingFile(path);
+  if (!d.recording) return {Verdict::Damaged, "DAMAGED " + path + ": " + d.reason};
+  return VerifyRecording(*d.recording, path);
+}
+
+}  // namespace tolvek::verify

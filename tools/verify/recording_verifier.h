@@ -1,0 +1,36 @@
+#pragma once
+// Replays a recording on the game's own engine and game-end figures, without a window, and
+// compares what comes out with what the recording says the game printed.
+#include <cstdint>
+#include <string>
+
+#include "ranking/recording.h"
+
+namespace tolvek::verify {
+
+// What the replay of a recording gave.
+struct ReplayedGame {
+  int32_t score = 0;
+  int16_t hits = 0, misses = 0, appeared = 0;
+  int32_t rate = 0;
+  float average = 0;
+  std::string code;
+  uint8_t place = 0;        // the place the result takes in the recorded ranking, 0 for none
+  uint32_t endFrame = 0;    // the frame whose step ended the game, 0 if none did
+};
+
+ReplayedGame ReplayRecording(const Recording& recording);
+
+enum class Verdict { Ok, Mismatch, Damaged };
+
+struct Verification {
+  Verdict verdict = Verdict::Damaged;
+  std::string line;  // the one line tolvek-verify prints for the file
+};
+
+// Reads, checks and replays one file.
+Verification VerifyFile(const std::string& path);
+// The same for a recording already decoded (`file` names it in the line).
+Verification VerifyRecording(const Recording& recording, const std::string& file);
+
+}  // namespace tolvek::verify
