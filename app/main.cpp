@@ -34,8 +34,11 @@ int main() {
   MediaDevices media(&audio, &keys);
   SdlMediaHooks hooks(host, media);
 
+  // Outside a game the sound device rests once the last sound has been heard.
+  media.CloseSoundWhenIdle(host.Timers());
+
   Form1 form(Form1Devices{&text, images, clipboard, host, host.Clock(), keys, media.Cues(), host.Timers(), hooks,
-                          ProgramFolder(), [] { EndNow(); }});
+                          ProgramFolder(), [] { EndNow(); }, nullptr, &media.Sound()});
   form.Form_Load();
   host.Show(form.window());
   // Closing the window through the desktop runs the unload handler, which ends the program.

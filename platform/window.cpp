@@ -180,7 +180,8 @@ void Window::OnMouseUp(int x, int y) {
 
 void Window::OnKeyDown(const KeyEvent& key) {
   if (menu_.KeyDown(key)) return;
-  if (focus_ != nullptr && focus_->Shown()) focus_->KeyDown(key);
+  if (focus_ != nullptr && focus_->Shown() && focus_->KeyDown(key)) return;
+  if (onKeyDown) onKeyDown(key);
 }
 
 void Window::OnTextInput(std::string_view utf8) {

@@ -3,6 +3,7 @@
 // top and the client area below it, where controls sit at client-area pixels. It composes
 // only what changed into the screen buffer and routes mouse and key input to the menu and
 // the controls.
+#include <functional>
 #include <vector>
 
 #include "platform/color.h"
@@ -42,6 +43,9 @@ class Window : public Control {
   void OnMouseUp(int x, int y);
   void OnKeyDown(const KeyEvent& key);
   void OnTextInput(std::string_view utf8);
+  // The window's own keys: called for a key that neither the menu nor the focused control
+  // used; returns true when it used it.
+  std::function<bool(const KeyEvent&)> onKeyDown;
 
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;
   int ClientInset() const override { return 0; }

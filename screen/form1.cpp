@@ -92,6 +92,11 @@ Form1::Form1(Form1Devices devices)
   for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &Picture4}) window_.Add(*c);
 
   BuildMenu();
+  window_.onKeyDown = [this](const KeyEvent& key) {
+    if (key.key != Key::M || key.ctrl || key.alt) return false;
+    ToggleMute();
+    return true;
+  };
 
   Timer2.interval = 50;
   Timer2.onTick = [this] { Timer2_Timer(); };
@@ -193,6 +198,7 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() { d_.media.Unload(); }
 
 void Form1::NewGame_Click() {
+  if (d_.sound != nullptr) d_.sound->GameStarting();  // the device is running well before "Go!!"
   Text2.SetVisible(false);
   state.Playing = false;  // a running frame loop stops after its current pass
   holeDrawing_.FullTimeBar();
@@ -224,7 +230,14 @@ ResultsParts Form1::Results() {
                       Picture2, Text2,      Timer3,    d_.cues, d_.clipboard};
 }
 
-void Form1::GameEnd() { tolvek::GameEnd(Results()); }
+void Form1::GameEnd() {
+  tolvek::GameEnd(Results());
+  if (d_.sound != nullptr) d_.sound->GameOver();
+}
+
+void Form1::ToggleMute() {
+  if (d_.sound != nullptr) d_.sound->SetMuted(!d_.sound->Muted());
+}
 void Form1::runking_Click() { tolvek::runking_Click(Results()); }
 void Form1::Timer3_Timer() { tolvek::Timer3_Timer(state, Picture1, Picture2, Timer3); }
 

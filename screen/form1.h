@@ -14,6 +14,7 @@
 #include "platform/devices.h"
 #include "platform/label.h"
 #include "platform/picture.h"
+#include "platform/sound_switch.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -46,6 +47,7 @@ struct Form1Devices {
   std::string folder;                 // the program folder: pictures and the ranking file
   std::function<void()> endNow;       // ends the program at once, without Form_Unload
   RandomSource* random = nullptr;     // null: seeded from the clock at start-up
+  SoundSwitch* sound = nullptr;       // null: M does nothing, the device is never told of games
 };
 
 class Form1 : public GameEnder {
@@ -61,6 +63,8 @@ class Form1 : public GameEnder {
   void runking_Click();
   void Varsion_Click();
   void Command2_Click();
+  // M: all sound off, or back on.
+  void ToggleMute();
   void Timer2_Timer() { engine.Timer2_Timer(); }
   void Timer3_Timer();
   void GameEnd() override;
