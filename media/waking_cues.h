@@ -1,6 +1,7 @@
 #pragma once
-// The cues as the game gives them, each preceded by waking the sound device if it rests, so a
-// cue outside a game (or one given while the device is closed) is heard from its first frame.
+// The cues as the game gives them, each followed by waking the sound device if it rests. The
+// cue comes first so that its buffer is already playing when the fresh device pulls its first
+// block: a cue given while the device is closed is heard from its very first frame.
 #include <cstdint>
 
 #include "media/sound_cues.h"
@@ -12,20 +13,20 @@ class WakingCues : public SoundCues {
  public:
   WakingCues(SoundPower& power, SoundCues& cues) : power_(power), cues_(cues) {}
   void Hit(int16_t buffer, int32_t pan) override {
-    power_.Wake();
     cues_.Hit(buffer, pan);
+    power_.Wake();
   }
   void Miss(int16_t buffer) override {
-    power_.Wake();
     cues_.Miss(buffer);
+    power_.Wake();
   }
   void LevelUp() override {
-    power_.Wake();
     cues_.LevelUp();
+    power_.Wake();
   }
   void End() override {
-    power_.Wake();
     cues_.End();
+    power_.Wake();
   }
 
  private:

@@ -23,6 +23,11 @@ class PulledOutput : public AudioOutput {
       return false;
     }
     renderer = &r;
+    if (pullOnOpen > 0) {
+      // A real device's thread may pull its first block at once, before Open returns.
+      firstBlock.assign(2 * static_cast<size_t>(pullOnOpen), 0);
+      r.Render(firstBlock.data(), pullOnOpen);
+    }
     return true;
   }
   void Close() override {
@@ -39,6 +44,8 @@ class PulledOutput : public AudioOutput {
   std::vector<std::string> log;
   AudioRenderer* renderer = nullptr;
   int failOpens = 0;
+  int pullOnOpen = 0;
+  std::vector<int16_t> firstBlock;
 };
 
 WavSound Ramp(int frames) {
@@ -160,6 +167,7 @@ TEST(SoundPower, ACueWhileTheDeviceRestsIsHeardWholeFromItsFirstFrame) {
     const std::vector<int16_t> expected = alwaysOpen.Pull(kFrames);
 
     PulledOutput device;
+    device.pullOnOpen = 512;
     MediaDevices media(&device, nullptr);
     TimerSet timers;
     int32_t now = 100;
@@ -171,7 +179,9 @@ TEST(SoundPower, ACueWhileTheDeviceRestsIsHeardWholeFromItsFirstFrame) {
 
     c.cue(media.Cues());
     ASSERT_TRUE(media.SoundDeviceOpen()) << c.what;
-    const std::vector<int16_t> out = device.Pull(kFrames);
+    std::vector<int16_t> out = device.firstBlock;
+    const std::vector<int16_t> rest = device.Pull(kFrames - 512);
+    out.insert(out.end(), rest.begin(), rest.end());
     EXPECT_NE(std::count(expected.begin(), expected.end(), int16_t{0}), static_cast<long>(expected.size()))
         << c.what << ": the reference must sound";
     EXPECT_EQ(out, expected) << c.what;
