@@ -36,6 +36,20 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime and stime, fields 14 and 15
 
 
+def run_ns(pid):
+    """Nanoseconds on a processor of the threads alive now (/proc/PID/task/TID/schedstat): finer
+    than the 10 ms ticks of /proc/PID/stat, which an idle minute may not reach at all."""
+    total = 0
+    task = "/proc/%d/task" % pid
+    for tid in os.listdir(task):
+        try:
+            with open(os.path.join(task, tid, "schedstat")) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total
+
+
 def switches_by_thread(pid):
     """{(tid, name): context switches so far} for every thread of the process."""
     found = {}
@@ -96,11 +110,11 @@ def main():
     print("threads on the start screen: %s" % ", ".join(sorted(n for _, n in switches_by_thread(pid))))
     wakeups(pid, args.window, "start screen")
 
-    c0, t0 = cpu_seconds(pid), time.time()
+    c0, n0, t0 = cpu_seconds(pid), run_ns(pid), time.time()
     time.sleep(args.idle)
-    share = 100 * (cpu_seconds(pid) - c0) / (time.time() - t0)
-    print("start screen: %.3f %% of one core over %.0f s (%.2f s of processor time)"
-          % (share, args.idle, cpu_seconds(pid) - c0))
+    wall = time.time() - t0
+    print("start screen: %.4f %% of one core over %.0f s (%.3f ms on a processor; %.2f s in /proc/PID/stat ticks)"
+          % (100 * (run_ns(pid) - n0) / 1e9 / wall, wall, (run_ns(pid) - n0) / 1e6, cpu_seconds(pid) - c0))
 
     if not args.no_game:
         game.new_game()
@@ -111,10 +125,11 @@ def main():
         time.sleep(5.0)  # the results panel fades in, the last sound is heard, the device rests
         print("threads after the game: %s" % ", ".join(sorted(n for _, n in switches_by_thread(pid))))
         wakeups(pid, args.window, "after the game")
-        c0, t0 = cpu_seconds(pid), time.time()
+        n0, t0 = run_ns(pid), time.time()
         time.sleep(args.window)
-        print("after the game: %.3f %% of one core over %.0f s"
-              % (100 * (cpu_seconds(pid) - c0) / (time.time() - t0), args.window))
+        wall = time.time() - t0
+        print("after the game: %.4f %% of one core over %.0f s (%.3f ms on a processor)"
+              % (100 * (run_ns(pid) - n0) / 1e9 / wall, wall, (run_ns(pid) - n0) / 1e6))
     x.key("F2")
     game.wait_exit(5)
 
