@@ -191,7 +191,10 @@ TEST_F(DiskAudio, TheRestingDeviceReopensForACueAndPlaysItFromItsStart) {
   const std::vector<Stretch> heard = Stretches(Samples());
   const auto hit = SoundingSpan("SE03.wav");
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].start, hit.first) << "the fresh device's first frame is the sound's first";
+  // SDL starts a device paused and its thread may write one block of silence before we let it
+  // run: the sound starts at the device's first frame, or one block (11.6 ms) later at most.
+  EXPECT_GE(heard[0].start, hit.first);
+  EXPECT_LE(heard[0].start, hit.first + SdlAudio::kBufferFrames) << "the fresh device plays the sound at once";
   EXPECT_EQ(heard[0].frames, hit.second - hit.first + 1) << "heard to its last frame";
 
   // A game: the device opens at F1 and stays through the game's silences.
