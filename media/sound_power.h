@@ -26,9 +26,9 @@ class SoundPower : public SoundSwitch {
   SoundPower(const SoundPower&) = delete;
   SoundPower& operator=(const SoundPower&) = delete;
 
-  // Lets the device close when idle, checked by a timer in `timers` (which must outlive
-  // nothing: the timer is only ever fired while this object exists). Without it the device
-  // stays open from Open to Release.
+  // Lets the device close when idle, checked by a timer this object adds to `timers` (so the
+  // set must not be fired once this object is gone). Without it the device stays open from
+  // Open to Release.
   void CloseWhenIdle(TimerSet& timers);
 
   // Opens the device for the first time. A missing device is reported once (by the device)
