@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
   MediaDevices media(&audio, &keys);
   SdlMediaHooks hooks(host, media, SdlStart{options.fullScreen, places.dataFolder});
 
+  // Outside a game the sound device rests once the last sound has been heard.
+  media.CloseSoundWhenIdle(host.Timers());
+  if (options.mute) media.Sound().SetMuted(true);
+
   Form1Devices devices{.text = &text,
                        .images = images,
                        .clipboard = clipboard,
@@ -89,7 +93,8 @@ int main(int argc, char** argv) {
                        .timers = host.Timers(),
                        .media = hooks,
                        .folder = places.dataFolder,
-                       .endNow = [] { EndNow(); }};
+                       .endNow = [] { EndNow(); },
+                       .sound = &media.Sound()};
   if (!places.portable) {
     devices.rankingFile = places.rankingFile;
     devices.rankingOptions = RankFileOptions{.readOnlyTable = places.rankingReadOnly, .makeFolder = true};

@@ -19,13 +19,14 @@ constexpr const char* kBufferFiles[Mixer::kBufferCount] = {
 }  // namespace
 
 MediaDevices::MediaDevices(AudioOutput* soundDevice, KeySnapshotSource* keyboard)
-    : soundDevice_(soundDevice),
+    : power_(DSound, soundDevice),
       KeyDevice(keyboard),
       cues_({&DSound.Voices(0), &DSound.Voices(1), &DSound.Voices(2), &DSound.Voices(3),
-             &DSound.Voices(4)}) {}
+             &DSound.Voices(4)}),
+      wakingCues_(power_, cues_) {}
 
 void MediaDevices::SetUpSound(const ProgramFileLookup& programFile) {
-  if (soundDevice_ && !soundDevice_->Open(DSound)) soundDevice_ = nullptr;
+  power_.Open();
   std::vector<std::string> failed;  // a file two buffers share is reported once, not twice
   for (int i = 0; i < Mixer::kBufferCount; ++i) {
     const std::string path = programFile(kBufferFiles[i]);
@@ -49,10 +50,7 @@ void MediaDevices::GetDeviceStateKeyboard() {
 }
 
 void MediaDevices::Release() {
-  if (soundDevice_) {
-    soundDevice_->Close();
-    soundDevice_ = nullptr;
-  }
+  power_.Release();
   for (int i = 0; i < Mixer::kBufferCount; ++i) DSound.Unload(i);
   KeyDevice = nullptr;
 }

@@ -9,8 +9,12 @@
 
 #include "media/mixer.h"
 #include "media/sound_cues.h"
+#include "media/sound_power.h"
+#include "media/waking_cues.h"
 #include "platform/audio_output.h"
 #include "platform/devices.h"
+#include "platform/sound_switch.h"
+#include "platform/timer.h"
 
 namespace tolvek {
 
@@ -28,6 +32,9 @@ class MediaDevices {
   // each file up afresh. A missing device or file leaves the sound silent, never stops the game.
   void SetUpSound(const ProgramFileLookup& programFile);
   void SetUpSound();  // from the program's own folder
+  // Lets the sound device rest while nothing can be heard outside a game, checked by a timer
+  // in `timers` (the program's event loop). Without this it stays open until Release.
+  void CloseSoundWhenIdle(TimerSet& timers) { power_.CloseWhenIdle(timers); }
 
   // The keyboard snapshot taken once at the start of every frame.
   void GetDeviceStateKeyboard();
@@ -37,15 +44,19 @@ class MediaDevices {
   void Release();
 
   Voice& Voices(int16_t index) { return DSound.Voices(index); }
-  SoundCues& Cues() { return cues_; }
+  SoundCues& Cues() { return wakingCues_; }
+  // Mute, and the game's start and end as far as the sound device is concerned.
+  SoundSwitch& Sound() { return power_; }
+  bool SoundDeviceOpen() const { return power_.DeviceOpen(); }
 
   uint8_t KeyState[256] = {};
 
  private:
   Mixer DSound;
-  AudioOutput* soundDevice_;
+  SoundPower power_;
   KeySnapshotSource* KeyDevice;
   VoiceCues cues_;
+  WakingCues wakingCues_;
 };
 
 }  // namespace tolvek

@@ -57,6 +57,21 @@ bool Mixer::IsPlaying(int index) const {
   return buffers_[static_cast<size_t>(index)].playing;
 }
 
+bool Mixer::AnyPlaying() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return std::any_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.playing; });
+}
+
+void Mixer::SetMuted(bool muted) {
+  std::lock_guard<std::mutex> hold(lock_);
+  muted_ = muted;
+}
+
+bool Mixer::Muted() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return muted_;
+}
+
 void Mixer::MixInto(Buffer& b, float* mix, int frames) {
   const int16_t* s = b.samples.data();
   const uint64_t last = b.frameCount - 1;
@@ -91,7 +106,11 @@ void Mixer::Render(int16_t* out, int frames) {
     for (Buffer& b : buffers_) {
       if (b.playing) MixInto(b, mix, n);
     }
-    for (int k = 0; k < 2 * n; ++k) out[k] = Saturate(mix[k]);
+    if (muted_) {
+      std::fill(out, out + 2 * n, int16_t{0});
+    } else {
+      for (int k = 0; k < 2 * n; ++k) out[k] = Saturate(mix[k]);
+    }
     out += 2 * n;
     frames -= n;
   }

@@ -50,6 +50,13 @@ class Mixer : public AudioRenderer {
 
   Voice& Voices(int index) { return voices_[static_cast<size_t>(index)]; }
   bool IsPlaying(int index) const;
+  // True while any buffer is still playing.
+  bool AnyPlaying() const;
+
+  // Muted, Render writes silence but moves every playing buffer on exactly as it would have
+  // sounded, so unmuting mid-sound carries on where the sound has got to.
+  void SetMuted(bool muted);
+  bool Muted() const;
 
   void Render(int16_t* interleavedStereo, int frames) override;
 
@@ -74,6 +81,7 @@ class Mixer : public AudioRenderer {
   mutable std::mutex lock_;
   std::array<Buffer, kBufferCount> buffers_;
   std::array<MixerVoice, kBufferCount> voices_;
+  bool muted_ = false;
 };
 
 // The gain of each side for a pan in hundredths of a decibel: +p lowers the left side by

@@ -42,7 +42,8 @@ class Window : public Control {
   void OnMouseMove(int x, int y, bool buttonDown);
   void OnMouseUp(int x, int y);
   void OnKeyDown(const KeyEvent& key);
-  // Keys that neither the menu bar nor the focused control used (a dialog's Esc and Return).
+  // The window's own keys: those that neither the menu bar nor the focused control used (a
+  // dialog's Esc and Return, M for the sound).
   std::function<void(const KeyEvent&)> onUnusedKey;
   // Sees every key first; a key it returns true for goes no further (unset: all keys go on).
   std::function<bool(const KeyEvent&)> keyFilter;

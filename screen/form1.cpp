@@ -155,10 +155,12 @@ void Form1::BuildAboutPanel() {
   Command2.SetCaption("O.K");
   Command2.onClick = [this] { Command2_Click(); };
   Picture4.Add(Command2);
-  // Esc and Return answer the panel as its O.K button does.
   window_.onUnusedKey = [this](const KeyEvent& key) {
+    if (key.ctrl || key.alt) return;
+    // Esc and Return answer the about panel as its O.K button does.
     const bool dismiss = key.key == Key::Escape || key.key == Key::Return;
-    if (dismiss && !key.ctrl && !key.alt && Picture4.Visible()) Command2_Click();
+    if (dismiss && Picture4.Visible()) Command2_Click();
+    if (key.key == Key::M) ToggleMute();
   };
 }
 
@@ -224,6 +226,7 @@ void Form1::NewGame_Click() {
   const std::optional<uint32_t> seed = recorder_.NewGame();
   if (!seed) return;  // watching: the recording's one game has been played
   seeded_ = SeededRandom(*seed);
+  if (d_.sound != nullptr) d_.sound->GameStarting();  // the device is running well before "Go!!"
   Text2.SetVisible(false);
   Picture1.SetVisible(false);
   engine.NewGame();
@@ -260,8 +263,12 @@ ResultsParts Form1::Results() {
 void Form1::GameEnd() {
   const RankTable before = RankTable_;
   RunGameEnd(Results());
+  if (d_.sound != nullptr) d_.sound->GameOver();
   // An outside random source (a test's) has no seed to replay the game from: no recording.
   if (d_.random == nullptr) recorder_.GameEnded(state, before, rankFile_.Path());
+}
+void Form1::ToggleMute() {
+  if (d_.sound != nullptr) d_.sound->SetMuted(!d_.sound->Muted());
 }
 void Form1::runking_Click() { ShowRankingView(Results()); }
 void Form1::Timer3_Timer() { FadeTick(state, Picture1, Picture2, Timer3); }

@@ -15,6 +15,7 @@
 #include "platform/devices.h"
 #include "platform/label.h"
 #include "platform/picture.h"
+#include "platform/sound_switch.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -54,6 +55,7 @@ struct Form1Devices {
   // A recording to watch (not owned): its seed and keys play the game, its ranking is shown,
   // and nothing is saved. Null for playing.
   const Recording* watch = nullptr;
+  SoundSwitch* sound = nullptr;       // null: M does nothing, the device is never told of games
 };
 
 class Form1 : public GameEnder {
@@ -71,6 +73,7 @@ class Form1 : public GameEnder {
   void runking_Click();   // the ランキング menu: the ranking view
   void Varsion_Click();   // the バージョン情報 menu: the about panel
   void Command2_Click();  // the about panel's O.K button
+  void ToggleMute();      // M: all sound off, or back on (ours, not the window's)
   void Timer2_Timer() { engine.Timer2_Timer(); }  // a countdown tick
   void Timer3_Timer();                            // a step of the results panel's fade
   void GameEnd() override;                        // the frame in which the time runs out

@@ -32,5 +32,5 @@ configure build-tsan thread
 cmake --build build-tsan -j"$jobs" --target test_media test_sdl test_platform
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build-tsan/tests/test_platform --gtest_brief=1 --gtest_filter='Timer*'
-build-tsan/tests/test_media --gtest_brief=1 --gtest_filter='Mixer*:MediaDevices*:VoiceCues*:GameSounds*'
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-tsan/tests/test_sdl --gtest_brief=1 --gtest_filter='SdlAudio*:Host*'
+build-tsan/tests/test_media --gtest_brief=1 --gtest_filter='Mixer*:MediaDevices*:VoiceCues*:GameSounds*:SoundPower*'
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-tsan/tests/test_sdl --gtest_brief=1 --gtest_filter='SdlAudio*:DiskAudio*:Host*'

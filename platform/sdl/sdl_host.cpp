@@ -10,7 +10,7 @@ namespace {
 // SDL's event wait may oversleep by a millisecond or more; it is asked to wake this much
 // early and the clock's own sleep covers the rest to the exact tick.
 constexpr int32_t kWakeMarginMs = 2;
-// How long the idle loop sleeps when no timer is due.
+// How long the idle loop sleeps at most while a timer runs (or without a display).
 constexpr int32_t kIdleWaitMs = 1000;
 
 int32_t MsUntil(int32_t tick, int32_t now) {
@@ -148,7 +148,14 @@ void SdlHost::WaitUntil(int32_t tick) {
 
 void SdlHost::Run() {
   while (!quit_) {
-    WaitUntil(clock_->timeGetTime() + kIdleWaitMs);
+    const int32_t now = clock_->timeGetTime();
+    if (videoStarted_ && ownClock_ && !timers_.NextDue(now)) {
+      // No timer is running: nothing can change until an event comes, so sleep until then
+      // instead of waking every so often.
+      SDL_WaitEvent(nullptr);
+    } else {
+      WaitUntil(now + kIdleWaitMs);
+    }
     DoEvents();
   }
   quit_ = false;

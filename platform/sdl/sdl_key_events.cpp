@@ -24,6 +24,7 @@ Key KeyOf(SDL_Keycode key) {
     case SDLK_c: return Key::C;
     case SDLK_v: return Key::V;
     case SDLK_x: return Key::X;
+    case SDLK_m: return Key::M;
     case SDLK_LALT:
     case SDLK_RALT: return Key::Alt;
     default: return Key::Unknown;

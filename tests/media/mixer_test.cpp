@@ -198,5 +198,59 @@ TEST(Mixer, EmptyOrUnloadedBuffersAcceptEveryCallSilently) {
   EXPECT_EQ(SoundingFrames(RenderFrames(m, 600)), 0);
 }
 
+// The same calls and renders on two mixers, one muted for a while: the muted one is silent
+// meanwhile, and everything it plays afterwards (and whether each buffer still plays) is what
+// the one never muted plays at the same moment.
+TEST(Mixer, MutedItIsSilentWhileEveryBufferMovesOnAsIfHeard) {
+  Mixer heard, muted;
+  for (Mixer* m : {&heard, &muted}) {
+    m->Load(0, Ramp(44100, 3000, 100, 7));
+    m->Load(2, Ramp(22050, 900, -2000, 3));
+    m->Load(4, Ramp(44100, 5000, 50, 5));
+  }
+  struct Step {
+    const char* what;
+    void (*calls)(Mixer&);
+    bool mute;  // the muted mixer's state for this step's render
+    int frames;
+  };
+  const Step steps[] = {
+      {"hit on 0, right column", [](Mixer& m) {
+         m.Voices(0).SetPan(5000);
+         Restart(m.Voices(0));
+       }, false, 700},
+      {"muted mid-sound; a miss starts", [](Mixer& m) { Restart(m.Voices(2)); }, true, 900},
+      {"level up while muted", [](Mixer& m) { Restart(m.Voices(4)); }, true, 1300},
+      {"the end cue while muted", [](Mixer& m) {
+         m.Voices(0).SetFrequency(11500);
+         m.Voices(0).SetPan(0);
+         m.Voices(0).SetCurrentPosition(0);
+         m.Voices(0).Play(0);
+       }, true, 500},
+      {"back on: each goes on where it has got to", [](Mixer&) {}, false, 2000},
+      {"muted again, then a stop", [](Mixer& m) { m.Voices(4).Stop(); }, true, 300},
+      {"back on: Play after the muted stop", [](Mixer& m) { m.Voices(4).Play(0); }, false, 4000},
+  };
+  for (const Step& st : steps) {
+    st.calls(heard);
+    st.calls(muted);
+    muted.SetMuted(st.mute);
+    EXPECT_EQ(muted.Muted(), st.mute);
+    const auto reference = RenderFrames(heard, st.frames);
+    const auto out = RenderFrames(muted, st.frames);
+    EXPECT_GT(SoundingFrames(reference), 0) << st.what << ": a step with nothing to hear proves nothing";
+    if (st.mute) {
+      EXPECT_EQ(SoundingFrames(out), 0) << st.what;
+    } else {
+      EXPECT_EQ(out, reference) << st.what;
+    }
+    for (int i = 0; i < Mixer::kBufferCount; ++i) EXPECT_EQ(muted.IsPlaying(i), heard.IsPlaying(i)) << st.what;
+    EXPECT_EQ(muted.AnyPlaying(), heard.AnyPlaying()) << st.what;
+  }
+  // Both play out to silence at the same frame.
+  EXPECT_EQ(RenderFrames(muted, 20000), RenderFrames(heard, 20000));
+  EXPECT_FALSE(muted.AnyPlaying());
+}
+
 }  // namespace
 }  // namespace tolvek

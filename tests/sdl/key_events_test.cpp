@@ -21,6 +21,7 @@ TEST(KeyEvents, KeysTheControlsUseWithTheirModifiers) {
       {SDLK_RIGHT, KMOD_RSHIFT, {Key::Right, true}},
       {SDLK_a, KMOD_LCTRL, {Key::A, false, true}},
       {SDLK_c, KMOD_RCTRL | KMOD_NUM, {Key::C, false, true}},
+      {SDLK_m, KMOD_NONE, {Key::M}},
       {SDLK_BACKSPACE, KMOD_NONE, {Key::Backspace}},
       {SDLK_DELETE, KMOD_NONE, {Key::Delete}},
       {SDLK_RETURN, KMOD_NONE, {Key::Return}},

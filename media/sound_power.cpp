@@ -1,0 +1,71 @@
+#include "media/sound_power.h"
+
+namespace tolvek {
+
+SoundPower::SoundPower(Mixer& mixer, AudioOutput* device) : mixer_(mixer), device_(device) {
+  check_.interval = kCheckIntervalMs;
+  check_.onTick = [this] { Check(); };
+}
+
+void SoundPower::CloseWhenIdle(TimerSet& timers) {
+  if (closeWhenIdle_) return;
+  closeWhenIdle_ = true;
+  timers.Add(check_);
+  StartResting();
+}
+
+bool SoundPower::Open() {
+  Wake();
+  return open_;
+}
+
+void SoundPower::Wake() {
+  if (!open_ && device_ != nullptr) {
+    if (device_->Open(mixer_)) {
+      open_ = true;
+    } else {
+      device_ = nullptr;  // the device said so once; from now on the game is silent
+    }
+  }
+  StartResting();
+}
+
+void SoundPower::Release() {
+  check_.SetEnabled(false);
+  if (open_) device_->Close();
+  open_ = false;
+  device_ = nullptr;
+}
+
+void SoundPower::GameStarting() {
+  inGame_ = true;
+  Wake();
+}
+
+void SoundPower::GameOver() {
+  inGame_ = false;
+  StartResting();
+}
+
+void SoundPower::StartResting() {
+  // Every sound started or game ended begins the count of silent checks anew.
+  silentChecks_ = 0;
+  check_.SetEnabled(closeWhenIdle_ && open_ && !inGame_);
+}
+
+void SoundPower::Check() {
+  if (!open_ || inGame_) {
+    check_.SetEnabled(false);
+    return;
+  }
+  if (mixer_.AnyPlaying()) {
+    silentChecks_ = 0;
+    return;
+  }
+  if (++silentChecks_ < kSilentChecksBeforeClose) return;
+  check_.SetEnabled(false);
+  device_->Close();
+  open_ = false;
+}
+
+}  // namespace tolvek
