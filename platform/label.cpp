@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text_fit.h"
+
 namespace tolvek {
 
 void Label::Change() {
@@ -58,6 +60,30 @@ void Label::SetAutoSize(bool on) {
   if (on) Fit();
 }
 
+void Label::SetFitToBox(bool on) {
+  if (on == fitToBox_) return;
+  fitToBox_ = on;
+  Invalidate();
+}
+
+FontSpec Label::DrawnFont(TextRasterizer* text) {
+  if (!fitToBox_ || text == nullptr) return font_;
+  const int b = BorderWidth();
+  const int w = Width() - 2 * b, h = Height() - 2 * b;
+  Fitted& f = fitted_;
+  if (f.text == text && f.caption == caption_ && f.asked == font_ && f.width == w && f.height == h && f.align == align_) {
+    return f.font;
+  }
+  const Align align = align_;
+  f = Fitted{caption_, font_, w, h, align_, text, font_};
+  f.font = FittedFont(text, font_, caption_, w, h, [align, w](int textWidth) {
+    if (align == Align::Right) return w - textWidth;
+    if (align == Align::Center) return (w - textWidth) / 2;
+    return 0;
+  });
+  return f.font;
+}
+
 void Label::Attached() {
   if (autoSize_) Fit();
 }
@@ -81,7 +107,7 @@ void Label::Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) {
   // A thin single border, sunk into the window like the old static frame.
   if (border_) EdgeRing(screen, outer, classic::kShadow, classic::kHighlight, clip);
 
-  const TextMask& mask = rendered_.Get(text, font_, caption_);
+  const TextMask& mask = rendered_.Get(text, DrawnFont(text), caption_);
   int x = inner.x;
   if (align_ == Align::Right) x = inner.x + inner.w - mask.width;
   if (align_ == Align::Center) x = inner.x + (inner.w - mask.width) / 2;

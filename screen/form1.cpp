@@ -44,6 +44,7 @@ Form1::Form1(Form1Devices devices)
     l.SetBorderSingle(true);
     l.SetTransparent(true);
     l.SetAlignment(Align::Right);
+    l.SetFitToBox(true);  // a long score in a wide face is drawn smaller rather than cut
     l.SetCaption(caption);
   };
   heading(Label3, "SCORE", Rgb{128, 255, 255}, 8, 77);
@@ -60,15 +61,18 @@ Form1::Form1(Form1Devices devices)
   for (int h = 1; h <= 9; ++h) {
     Houl[h].Move(0, 0, 68, 68);
     Houl[h].font = Font(9, true);
+    Houl[h].fitTextToWidth = true;  // "+ 100 " in a wide face would lose its last pixel column
   }
 
   Moji.SetBorderSingle(true);
   Moji.SetTransparent(true);
+  Moji.SetFitToBox(true);  // keeps the tail of the y in "Ready!!" inside the frame
 
   Picture1.Move(270, 56, 317, 420);
   Picture1.SetVisible(false);
   Picture2.SetTextRasterizer(d_.text);
   Picture2.font = Font(14.25f);
+  Picture2.fitTextToWidth = true;  // a long line is drawn smaller rather than cut on the right
   Master.SetTextRasterizer(d_.text);
   Back.SetTextRasterizer(d_.text);
 
@@ -77,6 +81,7 @@ Form1::Form1(Form1Devices devices)
   Text2.SetForeColor(Rgb{0, 255, 0});
   Text2.SetBorder(false);
   Text2.SetFont(Font(12));
+  Text2.SetFitToBox(true);  // every digit of the code stays in view
   Text2.SetVisible(false);
   Text2.copyToClipboard = [this](const std::string& text) { d_.clipboard.SetText(text); };
 
