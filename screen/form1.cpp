@@ -1,5 +1,6 @@
 #include "screen/form1.h"
 
+#include "platform/version.h"
 #include "ranking/ranking_view.h"
 #include "screen/item_text.h"
 #include "screen/results_panel.h"
@@ -129,9 +130,9 @@ void Form1::BuildAboutPanel() {
   };
   const Rgb highlightText{255, 255, 255};
   line(Label7, 80, 8, "Tolvek", Rgb{255, 255, 255}, 20.25f);
-  line(Label8, 120, 40, "ＤｉｒｅｘｔＸ７版", Rgb{255, 255, 128});
+  line(Label8, 120, 40, "ＳＤＬ２版", Rgb{255, 255, 128});  // this edition runs on SDL2
   line(Label9, 104, 56, "バージョン", highlightText);
-  line(Label10, 176, 56, "1.2", highlightText);
+  line(Label10, 176, 56, kVersion, highlightText);
   line(Label11, 64, 72, kAuthorLine, Rgb{0, 192, 0});
   line(Label12, 32, 88, "このプログラムに関する感想バグ等はこちらまで", Rgb{128, 128, 255});
   Text1.Move(88, 104, 121, 12);
