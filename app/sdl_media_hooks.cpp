@@ -5,7 +5,7 @@
 namespace tolvek {
 
 void SdlMediaHooks::SetUpDevices() {
-  if (!host_.Open(true)) std::fprintf(stderr, "tolvek: display: no window could be opened; the game runs unseen\n");
+  if (!host_.Open()) std::fprintf(stderr, "tolvek: display: no window could be opened; the game runs unseen\n");
   media_.SetUpSound();
 }
 

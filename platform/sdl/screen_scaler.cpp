@@ -15,26 +15,96 @@ uint32_t* Row(uint32_t* output, int pitch, int y) {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) + static_cast<ptrdiff_t>(y) * pitch);
 }
 
+// a and b mixed with b's weight w in 256ths, each byte on its own.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+  const uint32_t ga = ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+  return rb | (ga << 8);
+}
+
 }  // namespace
 
-ScreenScaler::ScreenScaler(const Letterbox& box, int outputWidth, int outputHeight, std::vector<uint32_t> palette)
+ScreenScaler::ScreenScaler(const Letterbox& box, int outputWidth, int outputHeight, std::vector<uint32_t> palette,
+                           ScaleMode mode)
     : area_(box.Area()),
       outputWidth_(outputWidth),
       outputHeight_(outputHeight),
       logicalWidth_(box.LogicalWidth()),
       logicalHeight_(box.LogicalHeight()),
+      mode_(mode),
       palette_(std::move(palette)) {
   sourceX_.resize(static_cast<size_t>(area_.w));
   sourceY_.resize(static_cast<size_t>(area_.h));
   for (int i = 0; i < area_.w; ++i) sourceX_[i] = static_cast<uint16_t>(box.ToLogical(area_.x + i, area_.y).x);
   for (int i = 0; i < area_.h; ++i) sourceY_[i] = static_cast<uint16_t>(box.ToLogical(area_.x, area_.y + i).y);
+  if (mode_ == ScaleMode::Sharp) {
+    const int factor = std::max(1, std::min(area_.w / logicalWidth_, area_.h / logicalHeight_));
+    tapX_ = Taps(area_.w, logicalWidth_, factor);
+    tapY_ = Taps(area_.h, logicalHeight_, factor);
+    Reach(tapX_, logicalWidth_, reachX0_, reachX1_);
+    Reach(tapY_, logicalHeight_, reachY0_, reachY1_);
+  }
+}
+
+// Output offset o samples the k-times picture (size in * k) at its centre:
+// u = (o + 1/2) * in * k / out - 1/2, mixing k-pixels floor(u) and floor(u) + 1 by the
+// fraction of u; a k-pixel p belongs to screen pixel p / k. Worked in integers:
+// u = num / den with num = (2o + 1) * in * k - out and den = 2 * out.
+std::vector<ScreenScaler::Tap> ScreenScaler::Taps(int outSize, int inSize, int factor) {
+  std::vector<Tap> taps(static_cast<size_t>(std::max(0, outSize)));
+  const int64_t big = static_cast<int64_t>(inSize) * factor, den = 2 * static_cast<int64_t>(outSize);
+  for (int o = 0; o < outSize; ++o) {
+    const int64_t num = std::max<int64_t>(0, (2 * static_cast<int64_t>(o) + 1) * big - outSize);
+    int64_t p0 = num / den;
+    int64_t w = ((num % den) * 256 + den / 2) / den;
+    if (w == 256) {
+      ++p0;
+      w = 0;
+    }
+    p0 = std::min(p0, big - 1);
+    const int64_t p1 = std::min(p0 + 1, big - 1);
+    Tap& t = taps[static_cast<size_t>(o)];
+    t.first = static_cast<uint16_t>(p0 / factor);
+    t.second = static_cast<uint16_t>(p1 / factor);
+    t.weight = t.first == t.second ? 0 : static_cast<uint16_t>(w);
+    if (t.weight == 0) t.second = t.first;
+  }
+  return taps;
+}
+
+void ScreenScaler::Reach(const std::vector<Tap>& taps, int inSize, std::vector<int>& first, std::vector<int>& end) {
+  const int outSize = static_cast<int>(taps.size());
+  first.assign(static_cast<size_t>(inSize), outSize);
+  end.assign(static_cast<size_t>(inSize), 0);
+  for (int o = 0; o < outSize; ++o) {
+    const Tap& t = taps[static_cast<size_t>(o)];
+    for (const size_t s : {static_cast<size_t>(t.first), static_cast<size_t>(t.second)}) {
+      first[s] = std::min(first[s], o);
+      end[s] = std::max(end[s], o + 1);
+    }
+  }
+  // Shrunk below one output pixel per screen pixel, some screen pixels are used by no output
+  // pixel: a range of them reaches from the first output using any pixel at or after its
+  // start to the last using any pixel at or before its end (the taps only move forward).
+  for (int s = inSize - 2; s >= 0; --s) first[static_cast<size_t>(s)] = std::min(first[static_cast<size_t>(s)], first[static_cast<size_t>(s) + 1]);
+  for (int s = 1; s < inSize; ++s) end[static_cast<size_t>(s)] = std::max(end[static_cast<size_t>(s)], end[static_cast<size_t>(s) - 1]);
 }
 
 Rect ScreenScaler::OutputRect(const Rect& r) const {
   const Rect c = r.Intersect(Rect{0, 0, logicalWidth_, logicalHeight_});
-  if (c.Empty()) return Rect{};
-  const int x0 = FirstOutput(c.x, area_.w, logicalWidth_), x1 = FirstOutput(c.x + c.w, area_.w, logicalWidth_);
-  const int y0 = FirstOutput(c.y, area_.h, logicalHeight_), y1 = FirstOutput(c.y + c.h, area_.h, logicalHeight_);
+  if (c.Empty() || area_.w <= 0 || area_.h <= 0) return Rect{};
+  int x0, x1, y0, y1;
+  if (mode_ == ScaleMode::Sharp) {
+    x0 = reachX0_[static_cast<size_t>(c.x)];
+    x1 = reachX1_[static_cast<size_t>(c.x + c.w - 1)];
+    y0 = reachY0_[static_cast<size_t>(c.y)];
+    y1 = reachY1_[static_cast<size_t>(c.y + c.h - 1)];
+    if (x1 <= x0 || y1 <= y0) return Rect{};  // no output pixel shows this part
+  } else {
+    x0 = FirstOutput(c.x, area_.w, logicalWidth_), x1 = FirstOutput(c.x + c.w, area_.w, logicalWidth_);
+    y0 = FirstOutput(c.y, area_.h, logicalHeight_), y1 = FirstOutput(c.y + c.h, area_.h, logicalHeight_);
+  }
   const Rect out{area_.x + x0, area_.y + y0, x1 - x0, y1 - y0};
   return out.Intersect(Rect{0, 0, outputWidth_, outputHeight_});
 }
@@ -42,6 +112,10 @@ Rect ScreenScaler::OutputRect(const Rect& r) const {
 Rect ScreenScaler::Draw(const Surface565& screen, const Rect& r, uint32_t* output, int pitch) const {
   const Rect out = OutputRect(r);
   if (out.Empty() || screen.width != logicalWidth_ || screen.height != logicalHeight_) return Rect{};
+  if (mode_ == ScaleMode::Sharp) {
+    DrawSharp(screen, out, output, pitch);
+    return out;
+  }
   const uint16_t* srcX = sourceX_.data() + (out.x - area_.x);
   for (int oy = out.y; oy < out.y + out.h; ++oy) {
     uint32_t* to = Row(output, pitch, oy) + out.x;
@@ -55,6 +129,37 @@ Rect ScreenScaler::Draw(const Surface565& screen, const Rect& r, uint32_t* outpu
     for (int i = 0; i < out.w; ++i) to[i] = palette_[from[srcX[i]]];
   }
   return out;
+}
+
+void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t* output, int pitch) const {
+  const Tap* tx = tapX_.data() + (out.x - area_.x);
+  // One screen row enlarged across the output columns.
+  auto widen = [&](int sy, uint32_t* to) {
+    const uint16_t* from = screen.pixels.data() + static_cast<size_t>(sy) * screen.width;
+    for (int i = 0; i < out.w; ++i) {
+      const Tap& t = tx[i];
+      const uint32_t a = palette_[from[t.first]];
+      to[i] = t.weight == 0 ? a : Mix(a, palette_[from[t.second]], t.weight);
+    }
+  };
+  std::vector<uint32_t> lower(static_cast<size_t>(out.w));
+  for (int oy = out.y; oy < out.y + out.h; ++oy) {
+    uint32_t* to = Row(output, pitch, oy) + out.x;
+    const Tap& ty = tapY_[static_cast<size_t>(oy - area_.y)];
+    if (oy > out.y) {
+      const Tap& above = tapY_[static_cast<size_t>(oy - 1 - area_.y)];
+      if (above.first == ty.first && above.second == ty.second && above.weight == ty.weight) {
+        // Inside a screen row every output row is the same.
+        std::copy_n(Row(output, pitch, oy - 1) + out.x, out.w, to);
+        continue;
+      }
+    }
+    widen(ty.first, to);
+    if (ty.weight != 0) {
+      widen(ty.second, lower.data());
+      for (int i = 0; i < out.w; ++i) to[i] = Mix(to[i], lower[static_cast<size_t>(i)], ty.weight);
+    }
+  }
 }
 
 void ScreenScaler::DrawBars(uint32_t* output, int pitch, uint32_t black) const {

@@ -13,15 +13,30 @@ namespace {
 constexpr int kWidth = Window::kScreenWidth;
 constexpr int kHeight = Window::kScreenHeight;
 
+// The window's size on display `index`: the largest whole multiple of the screen that fits.
+SDL_Rect WindowedSizeOn(int index) {
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  if (SDL_GetDisplayUsableBounds(std::max(0, index), &usable) != 0) usable = SDL_Rect{0, 0, kWidth, kHeight};
+  return SdlPresenter::WindowedSize(usable);
+}
+
 }  // namespace
+
+SDL_Rect SdlPresenter::WindowedSize(const SDL_Rect& usable) {
+  const int factor = std::max(1, std::min(usable.w / kWidth, usable.h / kHeight));
+  return SDL_Rect{0, 0, kWidth * factor, kHeight * factor};
+}
 
 std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
   std::unique_ptr<SdlPresenter> p(new SdlPresenter());
   // Full screen starts out covering the desktop: with no window manager to do it (a bare X
   // server) the window would stay 640 x 480 while SDL took it for the desktop's size.
-  SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), kWidth, kHeight};
+  const SDL_Rect windowed = WindowedSizeOn(0);
+  SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), windowed.w,
+                 windowed.h};
   if (fullScreen && SDL_GetDisplayBounds(0, &where) != 0) where = SDL_Rect{0, 0, kWidth, kHeight};
-  const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  // Resizable also when it starts full screen, for when Alt+Enter makes it a window.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   p->window_ = SDL_CreateWindow("Tolvek", where.x, where.y, where.w, where.h, flags);
   if (p->window_ == nullptr) {
     std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
@@ -51,13 +66,18 @@ SdlPresenter::~SdlPresenter() {
 Letterbox SdlPresenter::WindowLetterbox() const {
   int w = kWidth, h = kHeight;
   SDL_GetWindowSize(window_, &w, &h);
-  return Letterbox(w, h, kWidth, kHeight);
+  return Letterbox(w, h, kWidth, kHeight, scaleMode_ == ScaleMode::Integer);
 }
 
 void SdlPresenter::Present(const Surface565& screen, const std::vector<Rect>& changed) {
   if (screen.width != kWidth || screen.height != kHeight) return;
   output_->Show(screen, changed);
   ++presents_;
+}
+
+void SdlPresenter::SetScaleMode(ScaleMode mode) {
+  scaleMode_ = mode;
+  output_->SetScaleMode(mode);
 }
 
 bool SdlPresenter::FullScreen() const {
@@ -78,7 +98,8 @@ void SdlPresenter::ToggleFullScreen() {
     return;
   }
   if (toWindow) {
-    SDL_SetWindowSize(window_, kWidth, kHeight);
+    const SDL_Rect size = WindowedSizeOn(SDL_GetWindowDisplayIndex(window_));
+    SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
 }
