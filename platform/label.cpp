@@ -96,7 +96,11 @@ void Label::Fit() {
   const TextMask& mask = rendered_.Get(text, font_, caption_);
   const int b = BorderWidth();
   const int height = std::max(mask.height, text->LineHeight(font_));
-  Move(Left(), Top(), mask.width + 2 * b, height + 2 * b);
+  // Mended: a bold face may ink the very last column of its advance; the label keeps one
+  // clear column after the ink so the border does not eat the final letter (SCORE's E).
+  const InkExtent ink = InkOf(mask);
+  const int width = ink.empty ? mask.width : std::max(mask.width, ink.right + 1);
+  Move(Left(), Top(), width + 2 * b, height + 2 * b);
 }
 
 void Label::Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) {

@@ -71,7 +71,7 @@ class GameTextsFit : public ::testing::Test {
   RealFaceForm rig;
 };
 
-TEST_F(GameTextsFit, CaptionHeadingsStayLeftOfTheNextBox) {
+TEST_F(GameTextsFit, CaptionHeadingsStayInsideTheirBorderAndLeftOfTheNextBox) {
   Form1& f = rig.f();
   // The headings size themselves to their text; each must end before the value box beside it.
   struct Heading {
@@ -82,7 +82,8 @@ TEST_F(GameTextsFit, CaptionHeadingsStayLeftOfTheNextBox) {
                            Heading{f.Label5, f.Label2.Left()}}) {
     const TextMask mask = rig.real.Render(h.label.Font(), h.label.Caption());
     const InkExtent ink = InkOf(mask);
-    EXPECT_LE(h.label.Left() + 1 + ink.right, h.nextLeft - 1) << h.label.Caption();
+    // A clear column between the last letter and the label's own border.
+    EXPECT_LT(ink.right, h.label.Width() - 2) << h.label.Caption() << " touches its border";
     EXPECT_LE(h.label.Left() + h.label.Width(), h.nextLeft) << h.label.Caption() << " box overlaps its value";
     EXPECT_LE(ink.bottom, h.label.Height() - 2) << h.label.Caption();
   }
