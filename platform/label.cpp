@@ -75,12 +75,12 @@ FontSpec Label::DrawnFont(TextRasterizer* text) {
     return f.font;
   }
   const Align align = align_;
-  f = Fitted{caption_, font_, w, h, align_, text, font_};
-  f.font = FittedFont(text, font_, caption_, w, h, [align, w](int textWidth) {
+  FittedText fitted = FitText(text, font_, caption_, w, h, [align, w](int textWidth) {
     if (align == Align::Right) return w - textWidth;
     if (align == Align::Center) return (w - textWidth) / 2;
     return 0;
   });
+  f = Fitted{caption_, font_, w, h, align_, text, fitted.font, std::move(fitted.mask)};
   return f.font;
 }
 
@@ -111,7 +111,9 @@ void Label::Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) {
   // A thin single border, sunk into the window like the old static frame.
   if (border_) EdgeRing(screen, outer, classic::kShadow, classic::kHighlight, clip);
 
-  const TextMask& mask = rendered_.Get(text, DrawnFont(text), caption_);
+  // A fitted caption was rendered while it was fitted; others come from the cache.
+  const FontSpec drawn = DrawnFont(text);
+  const TextMask& mask = fitToBox_ && text != nullptr ? fitted_.mask : rendered_.Get(text, drawn, caption_);
   int x = inner.x;
   if (align_ == Align::Right) x = inner.x + inner.w - mask.width;
   if (align_ == Align::Center) x = inner.x + (inner.w - mask.width) / 2;

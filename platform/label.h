@@ -58,6 +58,7 @@ class Label : public Control {
     Align align = Align::Left;
     TextRasterizer* text = nullptr;
     FontSpec font;
+    TextMask mask;  // the caption in `font`, drawn as it is
   } fitted_;
 };
 

@@ -133,16 +133,32 @@ Rect ScreenScaler::Draw(const Surface565& screen, const Rect& r, uint32_t* outpu
 
 void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t* output, int pitch) const {
   const Tap* tx = tapX_.data() + (out.x - area_.x);
-  // One screen row enlarged across the output columns.
-  auto widen = [&](int sy, uint32_t* to) {
-    const uint16_t* from = screen.pixels.data() + static_cast<size_t>(sy) * screen.width;
-    for (int i = 0; i < out.w; ++i) {
-      const Tap& t = tx[i];
-      const uint32_t a = palette_[from[t.first]];
-      to[i] = t.weight == 0 ? a : Mix(a, palette_[from[t.second]], t.weight);
+  const int sx0 = tx[0].first, sxEnd = tx[out.w - 1].second + 1;
+  const size_t w = static_cast<size_t>(out.w);
+  colours_.resize(static_cast<size_t>(sxEnd - sx0));
+  for (int k = 0; k < 2; ++k) {
+    widened_[k].resize(w);
+    widenedRow_[k] = -1;
+  }
+  // Screen row `sy` enlarged across the output columns, kept in one of two buffers: the
+  // output rows go down the screen rows in order and mix at most two neighbours.
+  auto widened = [&](int sy) -> const uint32_t* {
+    for (int k = 0; k < 2; ++k) {
+      if (widenedRow_[k] == sy) return widened_[k].data();
     }
+    const int k = widenedRow_[0] < widenedRow_[1] ? 0 : 1;  // the upper one is done with
+    const uint16_t* from = screen.pixels.data() + static_cast<size_t>(sy) * screen.width;
+    uint32_t* c = colours_.data();
+    for (int x = sx0; x < sxEnd; ++x) c[x - sx0] = palette_[from[x]];
+    uint32_t* to = widened_[k].data();
+    for (size_t i = 0; i < w; ++i) {
+      const Tap& t = tx[i];
+      const uint32_t a = c[t.first - sx0];
+      to[i] = t.weight == 0 ? a : Mix(a, c[t.second - sx0], t.weight);
+    }
+    widenedRow_[k] = sy;
+    return to;
   };
-  std::vector<uint32_t> lower(static_cast<size_t>(out.w));
   for (int oy = out.y; oy < out.y + out.h; ++oy) {
     uint32_t* to = Row(output, pitch, oy) + out.x;
     const Tap& ty = tapY_[static_cast<size_t>(oy - area_.y)];
@@ -154,11 +170,14 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
         continue;
       }
     }
-    widen(ty.first, to);
-    if (ty.weight != 0) {
-      widen(ty.second, lower.data());
-      for (int i = 0; i < out.w; ++i) to[i] = Mix(to[i], lower[static_cast<size_t>(i)], ty.weight);
+    const uint32_t* upper = widened(ty.first);
+    if (ty.weight == 0) {
+      std::copy_n(upper, out.w, to);
+      continue;
     }
+    const uint32_t* lower = widened(ty.second);
+    const uint32_t weight = ty.weight;
+    for (size_t i = 0; i < w; ++i) to[i] = Mix(upper[i], lower[i], weight);
   }
 }
 

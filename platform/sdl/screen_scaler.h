@@ -62,6 +62,10 @@ class ScreenScaler {
   std::vector<Tap> tapX_, tapY_;   // per output column / row of the area (Sharp)
   std::vector<int> reachX0_, reachX1_, reachY0_, reachY1_;
   std::vector<uint32_t> palette_;
+  // Working rows of DrawSharp: a screen row's colours and two screen rows enlarged across.
+  mutable std::vector<uint32_t> colours_;
+  mutable std::vector<uint32_t> widened_[2];
+  mutable int widenedRow_[2] = {-1, -1};
 };
 
 }  // namespace tolvek
