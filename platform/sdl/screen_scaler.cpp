@@ -15,14 +15,6 @@ uint32_t* Row(uint32_t* output, int pitch, int y) {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) + static_cast<ptrdiff_t>(y) * pitch);
 }
 
-// a and b mixed with b's weight w in 256ths, each byte on its own.
-inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
-  const uint32_t v = 256 - w;
-  const uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-  const uint32_t ga = ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-  return rb | (ga << 8);
-}
-
 }  // namespace
 
 ScreenScaler::ScreenScaler(const Letterbox& box, int outputWidth, int outputHeight, std::vector<uint32_t> palette,
@@ -44,6 +36,8 @@ ScreenScaler::ScreenScaler(const Letterbox& box, int outputWidth, int outputHeig
     tapY_ = Taps(area_.h, logicalHeight_, factor);
     Reach(tapX_, logicalWidth_, reachX0_, reachX1_);
     Reach(tapY_, logicalHeight_, reachY0_, reachY1_);
+    byteWeightsX_.resize(4 * tapX_.size());
+    for (size_t i = 0; i < tapX_.size(); ++i) std::fill_n(byteWeightsX_.begin() + 4 * i, 4, tapX_[i].weight);
   }
 }
 
@@ -136,6 +130,7 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
   const int sx0 = tx[0].first, sxEnd = tx[out.w - 1].second + 1;
   const size_t w = static_cast<size_t>(out.w);
   colours_.resize(static_cast<size_t>(sxEnd - sx0));
+  seconds_.resize(w);
   for (int k = 0; k < 2; ++k) {
     widened_[k].resize(w);
     widenedRow_[k] = -1;
@@ -151,10 +146,17 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
     uint32_t* c = colours_.data();
     for (int x = sx0; x < sxEnd; ++x) c[x - sx0] = palette_[from[x]];
     uint32_t* to = widened_[k].data();
+    uint32_t* second = seconds_.data();
     for (size_t i = 0; i < w; ++i) {
-      const Tap& t = tx[i];
-      const uint32_t a = c[t.first - sx0];
-      to[i] = t.weight == 0 ? a : Mix(a, c[t.second - sx0], t.weight);
+      to[i] = c[tx[i].first - sx0];
+      second[i] = c[tx[i].second - sx0];
+    }
+    // Mix, byte by byte with each byte's column weight, in a form the compiler vectorises.
+    auto* o = reinterpret_cast<uint8_t*>(to);
+    const auto* b = reinterpret_cast<const uint8_t*>(second);
+    const uint16_t* weights = byteWeightsX_.data() + 4 * static_cast<size_t>(out.x - area_.x);
+    for (size_t j = 0; j < 4 * w; ++j) {
+      o[j] = static_cast<uint8_t>((o[j] * (256 - weights[j]) + b[j] * weights[j] + 128) >> 8);
     }
     widenedRow_[k] = sy;
     return to;
@@ -176,8 +178,12 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
       continue;
     }
     const uint32_t* lower = widened(ty.second);
-    const uint32_t weight = ty.weight;
-    for (size_t i = 0; i < w; ++i) to[i] = Mix(upper[i], lower[i], weight);
+    // The same mixing as Mix, byte by byte, which the compiler turns into vector code.
+    const uint16_t weight = ty.weight, keep = static_cast<uint16_t>(256 - ty.weight);
+    const auto* a = reinterpret_cast<const uint8_t*>(upper);
+    const auto* b = reinterpret_cast<const uint8_t*>(lower);
+    auto* o = reinterpret_cast<uint8_t*>(to);
+    for (size_t i = 0; i < 4 * w; ++i) o[i] = static_cast<uint8_t>((a[i] * keep + b[i] * weight + 128) >> 8);
   }
 }
 

@@ -10,7 +10,7 @@
 // pixel, so it keeps its own colour; only the output pixels across the edge between two
 // screen pixels mix them. At a whole factor every sample falls on a pixel's centre and the
 // result is exactly Nearest. Mixing works on each byte of the output word on its own (any
-// format of four 8-bit channels).
+// format of four 8-bit channels), rounding to nearest: (a * (256 - w) + b * w + 128) / 256.
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +64,8 @@ class ScreenScaler {
   std::vector<uint32_t> palette_;
   // Working rows of DrawSharp: a screen row's colours and two screen rows enlarged across.
   mutable std::vector<uint32_t> colours_;
+  mutable std::vector<uint32_t> seconds_;  // each column's second screen pixel
+  std::vector<uint16_t> byteWeightsX_;     // each column's weight, once per byte of its word
   mutable std::vector<uint32_t> widened_[2];
   mutable int widenedRow_[2] = {-1, -1};
 };
