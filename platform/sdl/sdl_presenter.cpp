@@ -35,8 +35,8 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
   SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), windowed.w,
                  windowed.h};
   if (fullScreen && SDL_GetDisplayBounds(0, &where) != 0) where = SDL_Rect{0, 0, kWidth, kHeight};
-  // Resizable also when it starts full screen, for when Alt+Enter makes it a window.
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Resizable as a window only; Alt+Enter switches that with full screen.
+  const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
   p->window_ = SDL_CreateWindow("Tolvek", where.x, where.y, where.w, where.h, flags);
   if (p->window_ == nullptr) {
     std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
@@ -87,6 +87,7 @@ bool SdlPresenter::FullScreen() const {
 void SdlPresenter::ToggleFullScreen() {
   const bool toWindow = FullScreen();
   SDL_Rect desktop{};
+  if (!toWindow) SDL_SetWindowResizable(window_, SDL_FALSE);  // a full screen is not resized by hand
   if (!toWindow && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
     // Cover the desktop first, for the same reason as when the window is made.
     SDL_SetWindowPosition(window_, desktop.x, desktop.y);
@@ -95,9 +96,11 @@ void SdlPresenter::ToggleFullScreen() {
   if (SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::fprintf(stderr, "tolvek: display: cannot switch between full screen and window (%s); it stays as it is\n",
                  SDL_GetError());
+    if (!toWindow) SDL_SetWindowResizable(window_, SDL_TRUE);  // still a window
     return;
   }
   if (toWindow) {
+    SDL_SetWindowResizable(window_, SDL_TRUE);
     const SDL_Rect size = WindowedSizeOn(SDL_GetWindowDisplayIndex(window_));
     SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
