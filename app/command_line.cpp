@@ -39,15 +39,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       } else {
         value = word.substr(8);
       }
-      if (value == "sharp") {
-        line.scale = ScreenScale::Sharp;
-      } else if (value == "nearest") {
-        line.scale = ScreenScale::Nearest;
-      } else if (value == "integer") {
-        line.scale = ScreenScale::Integer;
-      } else {
-        return Wrong("unknown scaling '" + value + "' for --scale: use sharp, nearest or integer", false);
-      }
+      const std::optional<ScaleMode> mode = ScaleModeNamed(value);
+      if (!mode) return Wrong("unknown scaling '" + value + "' for --scale: use sharp, nearest or integer", false);
+      line.scale = *mode;
     } else if (word == "--watch" || StartsWith(word, "--watch=")) {
       if (word == "--watch") {
         if (i + 1 == arguments.size()) return Wrong("option --watch needs the file of a recorded game", true);

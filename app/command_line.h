@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-namespace tolvek {
+#include "platform/sdl/scale_mode.h"
 
-enum class ScreenScale { Sharp, Nearest, Integer };
+namespace tolvek {
 
 struct CommandLine {
   enum class Action { Play, Help, Version, Error };
   Action action = Action::Play;
   bool fullScreen = true;  // --window / --fullscreen, the last one given wins
   bool mute = false;       // --mute: start without sound
-  ScreenScale scale = ScreenScale::Sharp;
+  ScaleMode scale = ScaleMode::Sharp;  // --scale=sharp|nearest|integer
   std::string watchFile;   // --watch FILE: a recorded game to watch instead of playing
   // For Action::Error: one line saying what is wrong (no "tolvek: " prefix, no newline), and
   // whether the usage should follow it.

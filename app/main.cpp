@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
   if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
 
   if (!options.watchFile.empty())
-    return WatchRecording(options.watchFile, SdlStart{options.fullScreen, places.dataFolder});
+    return WatchRecording(options.watchFile, SdlStart{.fullScreen = options.fullScreen,
+                                                             .dataFolder = places.dataFolder,
+                                                             .scale = options.scale});
 
   SdlHost host;
   SdlTextRasterizer text;
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
   SdlKeySnapshot keys;
   SdlAudio audio;
   MediaDevices media(&audio, &keys);
-  SdlMediaHooks hooks(host, media, SdlStart{options.fullScreen, places.dataFolder});
+  SdlMediaHooks hooks(host, media,
+                      SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
 
   // Outside a game the sound device rests once the last sound has been heard.
   media.CloseSoundWhenIdle(host.Timers());

@@ -8,6 +8,7 @@
 namespace tolvek {
 
 void SdlMediaHooks::SetUpDevices() {
+  host_.SetScaleMode(start_.scale);
   if (!host_.Open(start_.fullScreen)) {
     std::fprintf(stderr, "tolvek: display: no window could be opened; the game runs unseen\n");
   } else if (host_.Presenter() != nullptr) {

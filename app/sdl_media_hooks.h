@@ -14,6 +14,7 @@ namespace tolvek {
 struct SdlStart {
   bool fullScreen = true;
   std::string dataFolder;  // the sounds and the window icon
+  ScaleMode scale = ScaleMode::Sharp;
 };
 
 class SdlMediaHooks : public MediaHooks {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Figures of the real program in a private Xvfb (640 x 480), played by the end-to-end
-tests' player from a fresh copy of the game folder:
+"""Figures of the real program in a private Xvfb (640 x 480, or --screen WxH: the game then
+covers a larger screen, enlarged, and the player reads it through the letterbox), played by
+the end-to-end tests' player from a fresh copy of the game folder:
 
 - time from starting the program to its first screen on the X display (the moment the full
   blue time bar shows), median of several starts;
@@ -8,7 +9,7 @@ tests' player from a fresh copy of the game folder:
   idle for a few seconds and over a whole game from F1 to the proof code on the clipboard;
 - peak resident memory (VmHWM from /proc/PID/status) at the end of the game.
 
-  bench/game_bench.py [--game build/game] [--starts 7] [--env NAME=VALUE ...]
+  bench/game_bench.py [--game build/game] [--starts 7] [--screen 1920x1080] [--env NAME=VALUE ...]
 
 Frame intervals cannot be seen well enough from outside; bench/game_frames_bench.cpp measures
 them inside a whole game.
@@ -43,15 +44,49 @@ def status_kb(pid, key):
     return -1
 
 
+class ScaledDisplay:
+    """The X display seen as the game's 640 x 480 screen: each grab takes the enlarged area
+    and keeps, for every screen pixel, the output pixel at its centre (a screen pixel enlarged
+    sharply keeps its own colour there)."""
+
+    def __init__(self, display, width, height):
+        self.d = display
+        if width * 480 <= height * 640:
+            w, h = width, (width * 480 + 320) // 640
+        else:
+            w, h = (height * 640 + 240) // 480, height
+        self.x0, self.y0, self.scale = (width - w) // 2, (height - h) // 2, w / 640
+
+    def out(self, v, origin):
+        return origin + int((v + 0.5) * self.scale)
+
+    def grab(self, x=0, y=0, width=640, height=480):
+        ox, oy = self.out(x, self.x0), self.out(y, self.y0)
+        big = self.d.grab(ox, oy, self.out(x + width - 1, self.x0) - ox + 1, self.out(y + height - 1, self.y0) - oy + 1)
+        rgb = bytearray()
+        for ly in range(y, y + height):
+            for lx in range(x, x + width):
+                rgb += bytes(big.pixel(self.out(lx, self.x0), self.out(ly, self.y0)))
+        return e2e.xlib.Shot(x, y, width, height, bytes(rgb))
+
+    def __getattr__(self, name):
+        return getattr(self.d, name)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", default=os.path.join(HERE, "..", "build", "game"))
     parser.add_argument("--starts", type=int, default=7)
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="run the program with this in its environment (SDL_RENDER_DRIVER=software, say)")
+    parser.add_argument("--screen", default="640x480", metavar="WxH",
+                        help="the X screen's size; the game fills it, enlarged with its shape kept")
     args = parser.parse_args()
 
-    x = e2e.XServer()
+    x = e2e.XServer(args.screen)
+    if args.screen != "640x480":
+        width, height = (int(v) for v in args.screen.split("x"))
+        x.x = ScaledDisplay(x.x, width, height)
     for setting in args.env:
         name, _, value = setting.partition("=")
         x.env[name] = value

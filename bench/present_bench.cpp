@@ -1,7 +1,9 @@
 // Composing and showing the game's screen: the whole screen (start-up, expose, ranking
 // view) and a typical frame's change (the score caption and three holes). Run it on the
 // display the game will use (xvfb-run, or SDL_VIDEODRIVER=dummy); SDL_RENDER_DRIVER picks
-// a renderer to compare. Reports medians of 10 runs.
+// a renderer to compare. The presenting benchmarks run once per scale mode (mode:0 sharp,
+// 1 nearest, 2 integer); the X screen's size sets the enlargement (xvfb-run -s "-screen 0
+// 1920x1080x24"). Reports medians of 10 runs.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -91,9 +93,18 @@ void BM_ComposeOnlyFullScreen(benchmark::State& state) {
   }
 }
 
+constexpr ScaleMode kModes[] = {ScaleMode::Sharp, ScaleMode::Nearest, ScaleMode::Integer};
+
+// Switches the window to the benchmark's scale mode and shows everything once in it.
+void UseMode(Bench& b, const benchmark::State& state) {
+  b.host.SetScaleMode(kModes[state.range(0)]);
+  b.host.DoEvents();
+}
+
 void BM_ComposeAndPresentFullScreen(benchmark::State& state) {
   Bench& b = Shared();
   if (!b.host.IsOpen()) return state.SkipWithError("no display");
+  UseMode(b, state);
   for (auto _ : state) {
     b.screen.window.InvalidateAll();
     b.host.DoEvents();
@@ -124,6 +135,7 @@ void BM_ComposeOnlyTypicalFrame(benchmark::State& state) {
 void BM_ComposeAndPresentTypicalFrame(benchmark::State& state) {
   Bench& b = Shared();
   if (!b.host.IsOpen()) return state.SkipWithError("no display");
+  UseMode(b, state);
   int frame = 0;
   const int64_t before = b.host.Presenter()->Presents();
   for (auto _ : state) {
@@ -135,9 +147,9 @@ void BM_ComposeAndPresentTypicalFrame(benchmark::State& state) {
 
 #define TOLVEK_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true)
 TOLVEK_BENCH(BM_ComposeOnlyFullScreen);
-TOLVEK_BENCH(BM_ComposeAndPresentFullScreen);
+TOLVEK_BENCH(BM_ComposeAndPresentFullScreen)->ArgName("mode")->DenseRange(0, 2);
 TOLVEK_BENCH(BM_ComposeOnlyTypicalFrame);
-TOLVEK_BENCH(BM_ComposeAndPresentTypicalFrame);
+TOLVEK_BENCH(BM_ComposeAndPresentTypicalFrame)->ArgName("mode")->DenseRange(0, 2);
 
 }  // namespace
 }  // namespace tolvek

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text_fit.h"
+
 namespace tolvek {
 
 void Label::Change() {
@@ -58,6 +60,30 @@ void Label::SetAutoSize(bool on) {
   if (on) Fit();
 }
 
+void Label::SetFitToBox(bool on) {
+  if (on == fitToBox_) return;
+  fitToBox_ = on;
+  Invalidate();
+}
+
+FontSpec Label::DrawnFont(TextRasterizer* text) {
+  if (!fitToBox_ || text == nullptr) return font_;
+  const int b = BorderWidth();
+  const int w = Width() - 2 * b, h = Height() - 2 * b;
+  Fitted& f = fitted_;
+  if (f.text == text && f.caption == caption_ && f.asked == font_ && f.width == w && f.height == h && f.align == align_) {
+    return f.font;
+  }
+  const Align align = align_;
+  FittedText fitted = FitText(text, font_, caption_, w, h, [align, w](int textWidth) {
+    if (align == Align::Right) return w - textWidth;
+    if (align == Align::Center) return (w - textWidth) / 2;
+    return 0;
+  });
+  f = Fitted{caption_, font_, w, h, align_, text, fitted.font, std::move(fitted.mask)};
+  return f.font;
+}
+
 void Label::Attached() {
   if (autoSize_) Fit();
 }
@@ -70,7 +96,11 @@ void Label::Fit() {
   const TextMask& mask = rendered_.Get(text, font_, caption_);
   const int b = BorderWidth();
   const int height = std::max(mask.height, text->LineHeight(font_));
-  Move(Left(), Top(), mask.width + 2 * b, height + 2 * b);
+  // Mended: a bold face may ink the very last column of its advance; the label keeps one
+  // clear column after the ink so the border does not eat the final letter (SCORE's E).
+  const InkExtent ink = InkOf(mask);
+  const int width = ink.empty ? mask.width : std::max(mask.width, ink.right + 1);
+  Move(Left(), Top(), width + 2 * b, height + 2 * b);
 }
 
 void Label::Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) {
@@ -81,7 +111,9 @@ void Label::Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) {
   // A thin single border, sunk into the window like the old static frame.
   if (border_) EdgeRing(screen, outer, classic::kShadow, classic::kHighlight, clip);
 
-  const TextMask& mask = rendered_.Get(text, font_, caption_);
+  // A fitted caption was rendered while it was fitted; others come from the cache.
+  const FontSpec drawn = DrawnFont(text);
+  const TextMask& mask = fitToBox_ && text != nullptr ? fitted_.mask : rendered_.Get(text, drawn, caption_);
   int x = inner.x;
   if (align_ == Align::Right) x = inner.x + inner.w - mask.width;
   if (align_ == Align::Center) x = inner.x + (inner.w - mask.width) / 2;

@@ -25,6 +25,11 @@ class Label : public Control {
   void SetTransparent(bool on);
   void SetAlignment(Align a);
   void SetAutoSize(bool on);  // resizes to the caption's text (plus border) when the caption or font changes
+  // Draws the caption smaller, a pixel size at a time, when its ink would pass the label's
+  // inside edges in the font asked for (a face wider than the one the box was made for).
+  void SetFitToBox(bool on);
+  // The font the caption is drawn in: Font(), or a smaller size of it when fitting.
+  FontSpec DrawnFont(TextRasterizer* text);
 
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;
 
@@ -44,6 +49,17 @@ class Label : public Control {
   bool transparent_ = false;
   Align align_ = Align::Left;
   bool autoSize_ = false;
+  bool fitToBox_ = false;
+  // The last fitted font and what it was fitted for.
+  struct Fitted {
+    std::string caption;
+    FontSpec asked;
+    int width = -1, height = -1;
+    Align align = Align::Left;
+    TextRasterizer* text = nullptr;
+    FontSpec font;
+    TextMask mask;  // the caption in `font`, drawn as it is
+  } fitted_;
 };
 
 }  // namespace tolvek

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/drawing.h"
+#include "platform/text_fit.h"
 #include "platform/window.h"
 
 namespace tolvek {
@@ -105,7 +106,9 @@ TextRasterizer* Picture::TextService() const {
 void Picture::PrintText(std::string_view utf8) {
   TextRasterizer* text = TextService();
   if (text == nullptr || utf8.empty()) return;  // no text service: nothing drawn, x stays
-  const TextMask mask = text->Render(font, utf8);
+  const TextMask mask = fitTextToWidth
+                             ? FitText(text, font, utf8, area_.width, 0, [x = currentX](int) { return x; }).mask
+                             : text->Render(font, utf8);
   BlendMask(area_, mask, currentX, currentY, foreColor, Bounds(area_));
   Damage(currentX, currentY, mask.width, mask.height);
   currentX += mask.width;

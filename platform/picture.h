@@ -36,6 +36,10 @@ class Picture : public Control {
   int currentX = 0;         // text position
   int currentY = 0;
   int drawWidth = 1;        // pen width of lines and boxes
+  // Prints a text smaller, a pixel size at a time, when its ink would run past the right
+  // edge in `font` (a face wider than the one the picture was made for); lines still
+  // advance by the height of `font`.
+  bool fitTextToWidth = false;
 
   // A straight line from (x1, y1) to (x2, y2) with the pen width, both ends included.
   void Line(int x1, int y1, int x2, int y2, Rgb c);

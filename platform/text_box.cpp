@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/drawing.h"
+#include "platform/text_fit.h"
 
 namespace tolvek {
 
@@ -58,12 +59,18 @@ void TextBox::SetBackColor(Rgb c) {
 
 void TextBox::SetFont(const FontSpec& font) {
   font_ = font;
+  drawnFont_ = font;
   Edited();
 }
 
 void TextBox::SetBorder(bool on) {
   border_ = on;
   Invalidate();
+}
+
+void TextBox::SetFitToBox(bool on) {
+  fitToBox_ = on;
+  Edited();
 }
 
 int TextBox::ClientInset() const { return border_ ? 2 : 0; }
@@ -80,12 +87,14 @@ void TextBox::Measure(TextRasterizer* text) {
   if (measured_ && measuredWith_ == text) return;
   stops_.clear();
   stopX_.clear();
+  const Rect inner = ClientScreenRect();
+  drawnFont_ = fitToBox_ ? FittedFont(text, font_, text_, inner.w - 2 * kMargin, inner.h) : font_;
   for (size_t at = 0;; at = NextBoundary(text_, at)) {
     stops_.push_back(at);
-    stopX_.push_back(text != nullptr && at > 0 ? text->Render(font_, std::string_view(text_).substr(0, at)).width : 0);
+    stopX_.push_back(text != nullptr && at > 0 ? text->Render(drawnFont_, std::string_view(text_).substr(0, at)).width : 0);
     if (at >= text_.size()) break;
   }
-  lineHeight_ = text != nullptr ? text->LineHeight(font_) : 0;
+  lineHeight_ = text != nullptr ? text->LineHeight(drawnFont_) : 0;
   measuredWith_ = text;
   measured_ = true;
 }
@@ -144,7 +153,7 @@ void TextBox::Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) 
 
   const Rect textClip = clip.Intersect(inner);
   const int originX = inner.x + kMargin - scroll_;
-  const TextMask& mask = rendered_.Get(text, font_, text_);
+  const TextMask& mask = rendered_.Get(text, drawnFont_, text_);
   const int x0 = originX + XOf(SelStart()), x1 = originX + XOf(SelEnd());
   if (x1 > x0) {  // the selection: the colours swap places
     const Rect band{x0, inner.y, x1 - x0, inner.h};

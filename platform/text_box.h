@@ -20,6 +20,11 @@ class TextBox : public Control {
   void SetBackColor(Rgb c);
   void SetFont(const FontSpec& font);
   void SetBorder(bool on);
+  // Draws the text smaller, a pixel size at a time, when its ink would not fit the box's
+  // inside width in the font asked for (a face wider than the one the box was made for).
+  void SetFitToBox(bool on);
+  // The font the text is drawn and measured in (the fitted one when fitting); valid after a paint.
+  const FontSpec& DrawnFont() const { return drawnFont_; }
   std::string SelectedText() const;
   void SelectAll();
 
@@ -58,6 +63,8 @@ class TextBox : public Control {
   Rgb fore_{0, 0, 0};
   Rgb back_{255, 255, 255};
   FontSpec font_;
+  FontSpec drawnFont_;
+  bool fitToBox_ = false;
   bool border_ = true;
   bool focused_ = false;
   size_t caret_ = 0;   // byte offsets on UTF-8 character boundaries

@@ -2,6 +2,7 @@
 
 #include "platform/item_text.h"
 #include "screen/ranking_view.h"
+#include "platform/version.h"
 #include "screen/results_panel.h"
 
 namespace tolvek {
@@ -57,6 +58,7 @@ Form1::Form1(Form1Devices devices)
     l.SetBorderSingle(true);
     l.SetTransparent(true);
     l.SetAlignment(Align::Right);
+    l.SetFitToBox(true);  // a long score in a wide face is drawn smaller rather than cut
     l.SetCaption(caption);
   };
   heading(Label3, "SCORE", Rgb{128, 255, 255}, 8, 77);
@@ -73,15 +75,18 @@ Form1::Form1(Form1Devices devices)
   for (int h = 1; h <= 9; ++h) {
     Houl[h].Move(0, 0, 68, 68);
     Houl[h].font = Font(9, true);
+    Houl[h].fitTextToWidth = true;  // "+ 100 " in a wide face would lose its last pixel column
   }
 
   Moji.SetBorderSingle(true);
   Moji.SetTransparent(true);
+  Moji.SetFitToBox(true);  // keeps the tail of the y in "Ready!!" inside the frame
 
   Picture1.Move(270, 56, 317, 420);
   Picture1.SetVisible(false);
   Picture2.SetTextRasterizer(d_.text);
   Picture2.font = Font(14.25f);
+  Picture2.fitTextToWidth = true;  // a long line is drawn smaller rather than cut on the right
   Master.SetTextRasterizer(d_.text);
   Back.SetTextRasterizer(d_.text);
 
@@ -90,6 +95,7 @@ Form1::Form1(Form1Devices devices)
   Text2.SetForeColor(Rgb{0, 255, 0});
   Text2.SetBorder(false);
   Text2.SetFont(Font(12));
+  Text2.SetFitToBox(true);  // every digit of the code stays in view
   Text2.SetVisible(false);
   Text2.copyToClipboard = [this](const std::string& text) {
     if (!recorder_.Watching()) d_.clipboard.SetText(text);
@@ -139,9 +145,9 @@ void Form1::BuildAboutPanel() {
   };
   const Rgb highlightText{255, 255, 255};
   line(Label7, 80, 8, "Tolvek", Rgb{255, 255, 255}, 20.25f);
-  line(Label8, 120, 40, "ＤｉｒｅｘｔＸ７版", Rgb{255, 255, 128});
+  line(Label8, 120, 40, "ＳＤＬ２版", Rgb{255, 255, 128});  // this edition runs on SDL2
   line(Label9, 104, 56, "バージョン", highlightText);
-  line(Label10, 176, 56, "1.2", highlightText);
+  line(Label10, 176, 56, kVersion, highlightText);
   line(Label11, 64, 72, kAuthorLine, Rgb{0, 192, 0});
   line(Label12, 32, 88, "このプログラムに関する感想バグ等はこちらまで", Rgb{128, 128, 255});
   Text1.Move(88, 104, 121, 12);

@@ -15,7 +15,7 @@ int FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-Letterbox::Letterbox(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight)
+Letterbox::Letterbox(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight, bool wholeFactors)
     : logicalWidth_(std::max(1, logicalWidth)), logicalHeight_(std::max(1, logicalHeight)) {
   const int64_t ow = std::max(1, outputWidth), oh = std::max(1, outputHeight);
   // Fit the width when the output is no wider in shape than the screen (ow / oh <= lw / lh,
@@ -27,6 +27,12 @@ Letterbox::Letterbox(int outputWidth, int outputHeight, int logicalWidth, int lo
   } else {
     h = oh;
     w = std::max<int64_t>(1, (oh * logicalWidth_ + logicalHeight_ / 2) / logicalHeight_);
+  }
+  // Whole factors: the largest that fits; an output smaller than the screen keeps the fit.
+  const int64_t factor = std::min(ow / logicalWidth_, oh / logicalHeight_);
+  if (wholeFactors && factor >= 1) {
+    w = factor * logicalWidth_;
+    h = factor * logicalHeight_;
   }
   area_ = Rect{static_cast<int>((ow - w) / 2), static_cast<int>((oh - h) / 2), static_cast<int>(w),
                static_cast<int>(h)};

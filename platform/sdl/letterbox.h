@@ -1,6 +1,7 @@
 #pragma once
 // Where the 640 x 480 logical screen lies on a larger (or smaller) output: scaled as large
-// as fits with its shape kept, centred, black bars filling the rest.
+// as fits with its shape kept (or, asked for whole factors, by the largest whole factor that
+// fits), centred, black bars filling the rest.
 #include "platform/control.h"
 
 namespace tolvek {
@@ -13,7 +14,7 @@ struct LogicalPoint {
 
 class Letterbox {
  public:
-  Letterbox(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight);
+  Letterbox(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight, bool wholeFactors = false);
 
   // The screen's area on the output.
   const Rect& Area() const { return area_; }

@@ -46,8 +46,15 @@ bool SdlHost::Open(bool fullScreen) {
     videoStarted_ = true;
   }
   presenter_ = SdlPresenter::Create(fullScreen);
+  if (presenter_ != nullptr) presenter_->SetScaleMode(scaleMode_);
   redrawAll_ = true;
   return presenter_ != nullptr;
+}
+
+void SdlHost::SetScaleMode(ScaleMode mode) {
+  scaleMode_ = mode;
+  if (presenter_ != nullptr) presenter_->SetScaleMode(mode);
+  redrawAll_ = true;
 }
 
 void SdlHost::Show(Window& window) {

@@ -27,7 +27,13 @@ class SdlHost : public EventPump {
 
   // Starts SDL video and opens the window, full screen on the desktop or 640 x 480.
   // False (one stderr line) when there is no display; events and timers still work then.
-  bool Open(bool fullScreen = true);
+  bool Open(bool fullScreen);
+  // Opens as asked by SetStartWindowed (full screen unless told otherwise).
+  bool Open() { return Open(!startWindowed_); }
+  // For the program's options, before Open: start in a window instead of full screen.
+  void SetStartWindowed(bool windowed) { startWindowed_ = windowed; }
+  // How the screen is enlarged (sharp unless set); may be changed while open.
+  void SetScaleMode(ScaleMode mode);
   bool IsOpen() const { return presenter_ != nullptr; }
 
   // The window shown and given the input (not owned); everything is composed anew.
@@ -65,6 +71,8 @@ class SdlHost : public EventPump {
   Window* window_ = nullptr;
   Surface565 screen_;
   bool redrawAll_ = false;
+  bool startWindowed_ = false;
+  ScaleMode scaleMode_ = ScaleMode::Sharp;
   bool quit_ = false;
 };
 

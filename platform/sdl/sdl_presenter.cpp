@@ -13,15 +13,30 @@ namespace {
 constexpr int kWidth = Window::kScreenWidth;
 constexpr int kHeight = Window::kScreenHeight;
 
+// The window's size on display `index`: the largest whole multiple of the screen that fits.
+SDL_Rect WindowedSizeOn(int index) {
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  if (SDL_GetDisplayUsableBounds(std::max(0, index), &usable) != 0) usable = SDL_Rect{0, 0, kWidth, kHeight};
+  return SdlPresenter::WindowedSize(usable);
+}
+
 }  // namespace
+
+SDL_Rect SdlPresenter::WindowedSize(const SDL_Rect& usable) {
+  const int factor = std::max(1, std::min(usable.w / kWidth, usable.h / kHeight));
+  return SDL_Rect{0, 0, kWidth * factor, kHeight * factor};
+}
 
 std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
   std::unique_ptr<SdlPresenter> p(new SdlPresenter());
   // Full screen starts out covering the desktop: with no window manager to do it (a bare X
   // server) the window would stay 640 x 480 while SDL took it for the desktop's size.
-  SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), kWidth, kHeight};
+  const SDL_Rect windowed = WindowedSizeOn(0);
+  SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), windowed.w,
+                 windowed.h};
   if (fullScreen && SDL_GetDisplayBounds(0, &where) != 0) where = SDL_Rect{0, 0, kWidth, kHeight};
-  const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  // Resizable as a window only; Alt+Enter switches that with full screen.
+  const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
   p->window_ = SDL_CreateWindow("Tolvek", where.x, where.y, where.w, where.h, flags);
   if (p->window_ == nullptr) {
     std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
@@ -51,13 +66,18 @@ SdlPresenter::~SdlPresenter() {
 Letterbox SdlPresenter::WindowLetterbox() const {
   int w = kWidth, h = kHeight;
   SDL_GetWindowSize(window_, &w, &h);
-  return Letterbox(w, h, kWidth, kHeight);
+  return Letterbox(w, h, kWidth, kHeight, scaleMode_ == ScaleMode::Integer);
 }
 
 void SdlPresenter::Present(const Surface565& screen, const std::vector<Rect>& changed) {
   if (screen.width != kWidth || screen.height != kHeight) return;
   output_->Show(screen, changed);
   ++presents_;
+}
+
+void SdlPresenter::SetScaleMode(ScaleMode mode) {
+  scaleMode_ = mode;
+  output_->SetScaleMode(mode);
 }
 
 bool SdlPresenter::FullScreen() const {
@@ -67,6 +87,7 @@ bool SdlPresenter::FullScreen() const {
 void SdlPresenter::ToggleFullScreen() {
   const bool toWindow = FullScreen();
   SDL_Rect desktop{};
+  if (!toWindow) SDL_SetWindowResizable(window_, SDL_FALSE);  // a full screen is not resized by hand
   if (!toWindow && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
     // Cover the desktop first, for the same reason as when the window is made.
     SDL_SetWindowPosition(window_, desktop.x, desktop.y);
@@ -75,10 +96,13 @@ void SdlPresenter::ToggleFullScreen() {
   if (SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::fprintf(stderr, "tolvek: display: cannot switch between full screen and window (%s); it stays as it is\n",
                  SDL_GetError());
+    if (!toWindow) SDL_SetWindowResizable(window_, SDL_TRUE);  // still a window
     return;
   }
   if (toWindow) {
-    SDL_SetWindowSize(window_, kWidth, kHeight);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    const SDL_Rect size = WindowedSizeOn(SDL_GetWindowDisplayIndex(window_));
+    SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
 }

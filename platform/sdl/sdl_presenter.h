@@ -1,7 +1,8 @@
 #pragma once
 // The game's one desktop window: shows the composed 640 x 480 screen scaled to the window
 // with its shape kept and black bars, full screen on the desktop (the monitor's mode is
-// never changed) or as a 640 x 480 window.
+// never changed) or as a window the player can resize and maximise, which opens at the
+// largest whole multiple of 640 x 480 that fits the desktop's usable area.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,8 +10,11 @@
 
 #include "platform/control.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/scale_mode.h"
 #include "platform/sdl/sdl_screen_output.h"
 #include "platform/surface.h"
+
+#include <SDL_rect.h>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,6 +37,13 @@ class SdlPresenter {
   bool FullScreen() const;
   void ToggleFullScreen();
 
+  // How the screen is enlarged (sharp unless set); everything is shown anew.
+  void SetScaleMode(ScaleMode mode);
+  ScaleMode GetScaleMode() const { return scaleMode_; }
+  // The window's size when it is not full screen: 640 x 480 times the largest whole number
+  // that fits `usable` (at least 1).
+  static SDL_Rect WindowedSize(const SDL_Rect& usable);
+
   // Where the screen lies in window coordinates, for mapping the mouse back.
   Letterbox WindowLetterbox() const;
 
@@ -47,6 +58,7 @@ class SdlPresenter {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<ScreenOutput> output_;
   int64_t presents_ = 0;
+  ScaleMode scaleMode_ = ScaleMode::Sharp;
 };
 
 }  // namespace tolvek

@@ -46,6 +46,8 @@ class RendererOutput : public ScreenOutput {
     }
   }
 
+  void SetScaleMode(ScaleMode mode) override { mode_ = mode; }
+
   void Show(const Surface565& screen, const std::vector<Rect>& changed) override {
     if (texture_ == nullptr) return;
     const Rect whole{0, 0, kWidth, kHeight};
@@ -58,9 +60,12 @@ class RendererOutput : public ScreenOutput {
     }
     int w = kWidth, h = kHeight;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Rect box = Letterbox(w, h, kWidth, kHeight).Area();
-    // Whole multiples keep square pixels sharp; between them smoothing hides uneven widths.
-    SDL_SetTextureScaleMode(texture_, box.w % kWidth == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const Rect box = Letterbox(w, h, kWidth, kHeight, mode_ == ScaleMode::Integer).Area();
+    // Whole multiples keep square pixels sharp; between them, in the sharp mode, smoothing
+    // hides uneven widths (the graphics card's plain linear filter, a little softer than the
+    // window-pixel path's).
+    const bool smooth = mode_ == ScaleMode::Sharp && box.w % kWidth != 0;
+    SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const SDL_Rect dest{box.x, box.y, box.w, box.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -79,6 +84,7 @@ class RendererOutput : public ScreenOutput {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
+  ScaleMode mode_ = ScaleMode::Sharp;
 };
 
 }  // namespace

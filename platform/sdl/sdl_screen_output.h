@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/control.h"
+#include "platform/sdl/scale_mode.h"
 #include "platform/surface.h"
 
 struct SDL_Window;
@@ -21,6 +22,8 @@ class ScreenOutput {
   virtual void Show(const Surface565& screen, const std::vector<Rect>& changed) = 0;
   // The graphics device was lost: make what is needed anew (everything is shown next).
   virtual void Reset() {}
+  // How the screen is enlarged from the next Show on (everything is shown anew).
+  virtual void SetScaleMode(ScaleMode mode) = 0;
   virtual std::string Name() const = 0;
   virtual SDL_Renderer* Renderer() const { return nullptr; }
 };

@@ -48,6 +48,10 @@ class WindowPixelsOutput : public ScreenOutput {
   }
 
   void Reset() override { scaler_.reset(); }
+  void SetScaleMode(ScaleMode mode) override {
+    mode_ = mode;
+    scaler_.reset();
+  }
   std::string Name() const override { return "window pixels"; }
 
  private:
@@ -68,7 +72,11 @@ class WindowPixelsOutput : public ScreenOutput {
     width_ = surface->w;
     height_ = surface->h;
     format_ = surface->format->format;
-    scaler_ = std::make_unique<ScreenScaler>(Letterbox(width_, height_, kWidth, kHeight), width_, height_, palette_);
+    // Mixing needs four 8-bit channels; a window of wider channels is drawn Nearest.
+    const bool bytewise = surface->format->BitsPerPixel <= 32 && surface->format->format != SDL_PIXELFORMAT_ARGB2101010;
+    const ScaleMode mode = mode_ == ScaleMode::Sharp && !bytewise ? ScaleMode::Nearest : mode_;
+    scaler_ = std::make_unique<ScreenScaler>(Letterbox(width_, height_, kWidth, kHeight, mode == ScaleMode::Integer),
+                                             width_, height_, palette_, mode);
     return true;
   }
 
@@ -77,6 +85,7 @@ class WindowPixelsOutput : public ScreenOutput {
   int width_ = 0;
   int height_ = 0;
   Uint32 format_ = 0;
+  ScaleMode mode_ = ScaleMode::Sharp;
   std::vector<uint32_t> palette_;
   std::unique_ptr<ScreenScaler> scaler_;
   bool warned_ = false;

@@ -17,27 +17,27 @@ TEST(CommandLine, Options) {
     Action action;
     bool fullScreen;
     bool mute;
-    ScreenScale scale;
+    ScaleMode scale;
     std::string watchFile;
   };
   const Case cases[] = {
-      {{}, Action::Play, true, false, ScreenScale::Sharp, ""},
-      {{"--window"}, Action::Play, false, false, ScreenScale::Sharp, ""},
-      {{"--fullscreen"}, Action::Play, true, false, ScreenScale::Sharp, ""},
-      {{"--window", "--fullscreen"}, Action::Play, true, false, ScreenScale::Sharp, ""},
-      {{"--fullscreen", "--window"}, Action::Play, false, false, ScreenScale::Sharp, ""},
-      {{"--mute"}, Action::Play, true, true, ScreenScale::Sharp, ""},
-      {{"--scale=sharp"}, Action::Play, true, false, ScreenScale::Sharp, ""},
-      {{"--scale=nearest"}, Action::Play, true, false, ScreenScale::Nearest, ""},
-      {{"--scale", "integer"}, Action::Play, true, false, ScreenScale::Integer, ""},
-      {{"--watch", "game.rec"}, Action::Play, true, false, ScreenScale::Sharp, "game.rec"},
-      {{"--watch=/tmp/a b.rec", "--window"}, Action::Play, false, false, ScreenScale::Sharp, "/tmp/a b.rec"},
-      {{"--watch", "--window"}, Action::Play, true, false, ScreenScale::Sharp, "--window"},  // the file's name
-      {{"--help"}, Action::Help, true, false, ScreenScale::Sharp, ""},
-      {{"-h"}, Action::Help, true, false, ScreenScale::Sharp, ""},
-      {{"--version"}, Action::Version, true, false, ScreenScale::Sharp, ""},
-      {{"--version", "--help"}, Action::Help, true, false, ScreenScale::Sharp, ""},
-      {{"--window", "--mute", "--scale=integer", "--version"}, Action::Version, false, true, ScreenScale::Integer, ""},
+      {{}, Action::Play, true, false, ScaleMode::Sharp, ""},
+      {{"--window"}, Action::Play, false, false, ScaleMode::Sharp, ""},
+      {{"--fullscreen"}, Action::Play, true, false, ScaleMode::Sharp, ""},
+      {{"--window", "--fullscreen"}, Action::Play, true, false, ScaleMode::Sharp, ""},
+      {{"--fullscreen", "--window"}, Action::Play, false, false, ScaleMode::Sharp, ""},
+      {{"--mute"}, Action::Play, true, true, ScaleMode::Sharp, ""},
+      {{"--scale=sharp"}, Action::Play, true, false, ScaleMode::Sharp, ""},
+      {{"--scale=nearest"}, Action::Play, true, false, ScaleMode::Nearest, ""},
+      {{"--scale", "integer"}, Action::Play, true, false, ScaleMode::Integer, ""},
+      {{"--watch", "game.rec"}, Action::Play, true, false, ScaleMode::Sharp, "game.rec"},
+      {{"--watch=/tmp/a b.rec", "--window"}, Action::Play, false, false, ScaleMode::Sharp, "/tmp/a b.rec"},
+      {{"--watch", "--window"}, Action::Play, true, false, ScaleMode::Sharp, "--window"},  // the file's name
+      {{"--help"}, Action::Help, true, false, ScaleMode::Sharp, ""},
+      {{"-h"}, Action::Help, true, false, ScaleMode::Sharp, ""},
+      {{"--version"}, Action::Version, true, false, ScaleMode::Sharp, ""},
+      {{"--version", "--help"}, Action::Help, true, false, ScaleMode::Sharp, ""},
+      {{"--window", "--mute", "--scale=integer", "--version"}, Action::Version, false, true, ScaleMode::Integer, ""},
   };
   for (const Case& c : cases) {
     std::string words;

@@ -167,12 +167,13 @@ def run(main, time_limit_s):
 # The X server.
 
 class XServer:
-    """A private Xvfb with a 640 x 480 screen on a display number it picks itself."""
+    """A private Xvfb with a 640 x 480 screen (or `screen`, "WxH") on a display number it
+    picks itself."""
 
-    def __init__(self):
+    def __init__(self, screen="640x480"):
         require_tools("Xvfb", "xdotool", "xclip")
         read_end, write_end = os.pipe()
-        self.proc = spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
+        self.proc = spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
                            "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/version.h"
 #include "tests/support/form_rig.h"
 
 namespace tolvek::testing {
@@ -184,6 +185,21 @@ TEST_F(Commands, TheAboutPanelIsRefusedOnlyWhileAGameRuns) {
   EXPECT_TRUE(f.Picture4.Visible());
   f.Command2_Click();
   EXPECT_FALSE(f.Picture4.Visible());
+}
+
+// The panel names this edition and the version the build was made as, in the panel's own
+// colours: the edition line pale yellow, the version white beside "バージョン".
+TEST_F(Commands, TheAboutPanelNamesThisEditionAndTheBuildsVersion) {
+  Form1& f = rig.f();
+  EXPECT_EQ(f.Label8.Caption(), "ＳＤＬ２版");
+  EXPECT_EQ(f.Label8.ForeColor(), (Rgb{255, 255, 128}));
+  EXPECT_EQ(f.Label10.Caption(), std::string(kVersion));
+  EXPECT_EQ(f.Label10.ForeColor(), f.Label9.ForeColor());
+  // A version like 1.3.0: digits and dots, at least one dot.
+  const std::string version = kVersion;
+  EXPECT_NE(version.find('.'), std::string::npos) << version;
+  EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+  EXPECT_NE(version, "1.2");
 }
 
 TEST_F(Commands, TheMenuCarriesTheCommands) {

@@ -1,0 +1,207 @@
+// Every text the game draws, in the Japanese Gothic face the game really finds, stays inside
+// the box it is drawn in: the captions and their widest values, the countdown words with
+// their descenders, the proof code in its box, the bonus on a hole, every line of the results
+// panel and of the about panel. A text that would be cut shows as an ink extent past an edge.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_text.h"
+#include "platform/text_fit.h"
+#include "ranking/rank_file.h"
+#include "tests/support/form_rig.h"
+
+namespace tolvek::testing {
+namespace {
+
+// The real face, remembering the last mask drawn for each text (fitting tries larger sizes
+// first, so the last one is the one on the screen).
+class RecordingRealText : public TextRasterizer {
+ public:
+  explicit RecordingRealText(SdlTextRasterizer& real) : real_(real) {}
+  TextMask Render(const FontSpec& font, std::string_view utf8) override {
+    TextMask mask = real_.Render(font, utf8);
+    last[std::string(utf8)] = mask;
+    order.emplace_back(utf8);
+    return mask;
+  }
+  int LineHeight(const FontSpec& font) override { return real_.LineHeight(font); }
+  std::map<std::string, TextMask> last;
+  std::vector<std::string> order;
+
+ private:
+  SdlTextRasterizer& real_;
+};
+
+struct RealFaceForm : FormRig {
+  SdlTextRasterizer real;
+  RecordingRealText canvas{real};
+  RealFaceForm() {
+    form = std::make_unique<Form1>(Form1Devices{&real, images, clipboard, pump, clock, keys, cues, timers, media,
+                                                folder.Path(), [] {}, &random});
+    form->Picture2.SetTextRasterizer(&canvas);
+    Load();
+  }
+};
+
+std::string Describe(const InkExtent& ink, int x, int y) {
+  return "ink x " + std::to_string(x + ink.left) + ".." + std::to_string(x + ink.right) + " y " +
+         std::to_string(y + ink.top) + ".." + std::to_string(y + ink.bottom);
+}
+
+// A right-aligned value label's caption, placed inside its single border as the label does.
+void ExpectValueFits(Label& label, TextRasterizer& text, const std::string& name) {
+  const int inner = label.Width() - 2, innerH = label.Height() - 2;  // single border
+  const TextMask mask = text.Render(label.DrawnFont(&text), label.Caption());
+  const InkExtent ink = InkOf(mask);
+  ASSERT_FALSE(ink.empty) << name;
+  const int left = inner - mask.width;
+  EXPECT_GE(left + ink.left, 0) << name << " " << Describe(ink, left, 0) << " in " << inner << " x " << innerH;
+  EXPECT_LE(left + ink.right, inner) << name << " " << Describe(ink, left, 0) << " in " << inner << " x " << innerH;
+  EXPECT_LE(ink.bottom, innerH) << name << " " << Describe(ink, left, 0) << " in " << inner << " x " << innerH;
+}
+
+class GameTextsFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!rig.real.Face().japanese) GTEST_SKIP() << "no Japanese face installed";
+  }
+  RealFaceForm rig;
+};
+
+TEST_F(GameTextsFit, CaptionHeadingsStayInsideTheirBorderAndLeftOfTheNextBox) {
+  Form1& f = rig.f();
+  // The headings size themselves to their text; each must end before the value box beside it.
+  struct Heading {
+    Label& label;
+    int nextLeft;
+  };
+  for (const Heading& h : {Heading{f.Label3, f.Label1.Left()}, Heading{f.Label6, f.Label4.Left()},
+                           Heading{f.Label5, f.Label2.Left()}}) {
+    const TextMask mask = rig.real.Render(h.label.Font(), h.label.Caption());
+    const InkExtent ink = InkOf(mask);
+    // A clear column between the last letter and the label's own border.
+    EXPECT_LT(ink.right, h.label.Width() - 2) << h.label.Caption() << " touches its border";
+    EXPECT_LE(h.label.Left() + h.label.Width(), h.nextLeft) << h.label.Caption() << " box overlaps its value";
+    EXPECT_LE(ink.bottom, h.label.Height() - 2) << h.label.Caption();
+  }
+}
+
+TEST_F(GameTextsFit, EveryValueACaptionCanShowFitsItsBox) {
+  Form1& f = rig.f();
+  struct Value {
+    const char* name;
+    Label& label;
+    std::vector<int64_t> values;
+  };
+  // The score holds 32 bits: a long game may pass the 16-bit range the ranking keeps.
+  const std::vector<Value> table = {
+      {"value score", f.Label1, {0, 100, -50, 32767, -32768, 99999, -99999, 123456}},
+      {"value time", f.Label4, {4000, 3999, 1000, 8, 0, -2}},
+      {"value level", f.Label2, {1, 5, 9, 10}},
+  };
+  for (const Value& v : table) {
+    for (int64_t value : v.values) {
+      v.label.SetCaption(std::to_string(value));
+      ExpectValueFits(v.label, rig.real, std::string(v.name) + " " + std::to_string(value));
+    }
+  }
+}
+
+TEST_F(GameTextsFit, CountdownWordsKeepTheirDescendersInTheFrame) {
+  Label& moji = rig.f().Moji;
+  std::vector<std::string> captions = {"Go!!"};
+  for (int n : {26, 20, 12, 4, 1}) captions.push_back(std::string(static_cast<size_t>(n), ' ') + "Ready!!");
+  for (const std::string& caption : captions) {
+    moji.SetCaption(caption);
+    const int inner = moji.Width() - 2, innerH = moji.Height() - 2;
+    const TextMask mask = rig.real.Render(moji.DrawnFont(&rig.real), caption);
+    const InkExtent ink = InkOf(mask);
+    EXPECT_LE(ink.bottom, innerH) << "[" << caption << "] " << Describe(ink, 0, 0);
+    EXPECT_LE(ink.right, inner) << "[" << caption << "] " << Describe(ink, 0, 0);
+    // Still the large countdown word, not a shrunken one.
+    EXPECT_GE(PixelsForPoints(moji.DrawnFont(&rig.real).points), 20) << caption;
+  }
+}
+
+TEST_F(GameTextsFit, EveryDigitOfTheCodeShowsWithRoomToSpare) {
+  TextBox& box = rig.f().Text2;
+  box.SetVisible(true);
+  const int visible = box.Width() - 2;  // a blank pixel each side of the text
+  struct Code {
+    std::string digits;
+    int spare;  // pixels that stay free right of the last digit
+  };
+  for (const Code& c : {Code{std::string(20, '8'), 8}, Code{std::string(20, '0'), 8}, Code{std::string(21, '8'), 2},
+                        Code{"01234045061020002301", 8}}) {
+    box.SetText(c.digits);
+    Surface565 screen(640, 480);
+    rig.f().window().Compose(screen);  // lays the code out in the font it is drawn in
+    const TextMask mask = rig.real.Render(box.DrawnFont(), c.digits);
+    const InkExtent ink = InkOf(mask);
+    EXPECT_LE(ink.right + c.spare, visible) << c.digits << " " << Describe(ink, 0, 0);
+    EXPECT_LE(ink.bottom, box.Height()) << c.digits;
+    EXPECT_GE(PixelsForPoints(box.DrawnFont().points), 12) << c.digits << " is drawn too small to read";
+  }
+}
+
+TEST_F(GameTextsFit, TheBonusFitsItsHole) {
+  Picture& hole = rig.f().Houl[5];
+  hole.SetTextRasterizer(&rig.canvas);
+  hole.font.points = 18;
+  for (const char* bonus : {"+ 100 ", "+ 98 ", "+ 6 "}) {
+    hole.currentX = 0;
+    hole.currentY = 5;
+    hole.PrintText(bonus);
+    const InkExtent ink = InkOf(rig.canvas.last[bonus]);
+    EXPECT_LE(ink.right, hole.ScaleWidth()) << bonus << " " << Describe(ink, 0, 5);
+    EXPECT_LE(5 + ink.bottom, hole.ScaleHeight()) << bonus;
+  }
+}
+
+// Every line the panel printed lies inside its width (lines start at x = 0).
+void ExpectPanelLinesFit(RealFaceForm& rig, size_t from) {
+  const int width = rig.f().Picture2.ScaleWidth();
+  ASSERT_LT(from, rig.canvas.order.size());
+  for (size_t i = from; i < rig.canvas.order.size(); ++i) {
+    const std::string& line = rig.canvas.order[i];
+    const InkExtent ink = InkOf(rig.canvas.last[line]);
+    EXPECT_LE(ink.right, width) << "[" << line << "] " << Describe(ink, 0, 0);
+  }
+}
+
+TEST_F(GameTextsFit, EveryResultsLineFitsThePanelsWidth) {
+  // A table full of the widest figures a place can hold, so every ranking line is long.
+  RankTable wide{};
+  for (int i = 1; i <= 20; ++i) {
+    wide.RScore[i] = static_cast<int16_t>(i % 2 == 0 ? -32768 : 32767);
+    wide.RHits[i] = 999;
+    wide.RMisses[i] = 999;
+    wide.RAvg[i] = i % 2 == 0 ? -32768.0f : 100.0f;
+    wide.RRate[i] = i % 2 == 0 ? -9999.0f : 100.0f;
+  }
+  ASSERT_TRUE(RankFile(rig.RankPath()).Write(wide));
+  rig.f().RankTable_ = wide;
+
+  const size_t endFrom = rig.canvas.order.size();
+  rig.EndGameWith(-22450, 3, 450, 12);  // a game of misses: negative rate and average
+  ExpectPanelLinesFit(rig, endFrom);
+  const size_t viewFrom = rig.canvas.order.size();
+  rig.f().runking_Click();
+  ExpectPanelLinesFit(rig, viewFrom);
+}
+
+TEST_F(GameTextsFit, AboutPanelLinesStayInThePanel) {
+  Form1& f = rig.f();
+  for (Label* l : {&f.Label7, &f.Label8, &f.Label9, &f.Label10, &f.Label11, &f.Label12}) {
+    EXPECT_LE(l->Left() + l->Width(), f.Picture4.ScaleWidth()) << l->Caption();
+    EXPECT_LE(l->Top() + l->Height(), f.Picture4.ScaleHeight()) << l->Caption();
+  }
+  // The version label sits after "バージョン" without running into it.
+  EXPECT_LE(f.Label9.Left() + f.Label9.Width(), f.Label10.Left());
+}
+
+}  // namespace
+}  // namespace tolvek::testing
