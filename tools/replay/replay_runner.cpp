@@ -66,6 +66,9 @@ RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::os
   NoEvents pump;
   ResultsDesk desk;
   desk.table = table;
+  // The game end enters each result into the ranking file as it finds it, so the file starts
+  // as the table the run starts from.
+  desk.file.Write(table);
   LoggedGameEnd ender(log, ResultsParts{state, desk.table, desk.file, desk.SeriesX, desk.SeriesY, desk.Picture1,
                                         desk.Picture2, desk.Text2, desk.Timer3, cues, desk.clipboard});
   GameEngine engine(state, EngineDevices{view, cues, keys, random, clock, pump, ender});
