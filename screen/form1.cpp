@@ -84,12 +84,22 @@ Form1::Form1(Form1Devices devices)
   Command1.SetCaption("終了");
   Command1.onClick = [this] { Command1_Click(); };
 
+  // Below the quit button, left of the results panel: nothing else is ever drawn there.
+  SaveNotice.Move(8, 434, 258, 16);
+  SaveNotice.SetFont(Font(9));
+  SaveNotice.SetForeColor(Rgb{255, 0, 0});
+  SaveNotice.SetTransparent(true);
+  SaveNotice.SetAutoSize(true);
+  SaveNotice.SetCaption(kSaveNoticeText);
+  SaveNotice.SetVisible(false);
+
   BuildAboutPanel();
 
   for (Control* c : std::initializer_list<Control*>{&Label3, &Label1, &Label6, &Label4, &Label5, &Label2, &Picture3})
     window_.Add(*c);
   for (int h = 1; h <= 9; ++h) window_.Add(Houl[h]);
   for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &Picture4}) window_.Add(*c);
+  window_.Add(SaveNotice);
 
   BuildMenu();
 
@@ -194,6 +204,7 @@ void Form1::Form_Unload() { d_.media.Unload(); }
 
 void Form1::NewGame_Click() {
   Text2.SetVisible(false);
+  SaveNotice.SetVisible(false);
   state.Playing = false;  // a running frame loop stops after its current pass
   holeDrawing_.FullTimeBar();
   Timer2.SetEnabled(true);
@@ -224,7 +235,10 @@ ResultsParts Form1::Results() {
                       Picture2, Text2,      Timer3,    d_.cues, d_.clipboard};
 }
 
-void Form1::GameEnd() { tolvek::GameEnd(Results()); }
+void Form1::GameEnd() {
+  tolvek::GameEnd(Results());
+  SaveNotice.SetVisible(rankFile_.HoldsUnsaved());
+}
 void Form1::runking_Click() { tolvek::runking_Click(Results()); }
 void Form1::Timer3_Timer() { tolvek::Timer3_Timer(state, Picture1, Picture2, Timer3); }
 

@@ -81,6 +81,11 @@ class Form1 : public GameEnder {
   Button Command1, Command2;
   Label Label7, Label8, Label9, Label10, Label11, Label12;
   Timer Timer2, Timer3;
+  // Ours: a red line under the quit button saying the ranking could not be saved, from the
+  // game end that failed to save until the next game starts (stderr is out of a full-screen
+  // player's sight).
+  Label SaveNotice;
+  static constexpr const char* kSaveNoticeText = "ランキングを保存できませんでした (not saved)";
 
   // Text of the about panel that is ours to choose.
   static constexpr const char* kAuthorLine = "2026年12月 Tolvek開発チーム";
