@@ -10,21 +10,25 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_image.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_shutdown.h"
 #include "platform/sdl/sdl_text.h"
 #include "screen/form1.h"
 
 namespace {
 
+// Every way out of the program (the quit commands, the desktop's close, SIGINT and SIGTERM,
+// which SDL turns into a close) throws this to main, so that the window, sound and text
+// objects are destroyed in order and SDL is shut down before the program ends.
+struct EndProgram {
+  int status;
+};
+
 // The quit commands end the program at once, without the unload handler.
-[[noreturn]] void EndNow() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
+[[noreturn]] void EndNow() { throw EndProgram{0}; }
 
-}  // namespace
-
-int main() {
+int Play() {
   using namespace tolvek;
+  SdlShutdown sdl;  // first made, last let go
   SdlHost host;
   SdlTextRasterizer text;
   SdlImageLoader images;
@@ -41,9 +45,23 @@ int main() {
   // Closing the window through the desktop runs the unload handler, which ends the program.
   host.onCloseRequested = [&] {
     form.Form_Unload();
-    std::fflush(nullptr);
-    std::exit(0);
+    throw EndProgram{0};
   };
   host.Run();
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  int status = 0;
+  try {
+    status = Play();
+  } catch (const EndProgram& end) {
+    status = end.status;
+  } catch (const tolvek::NoDisplay&) {
+    status = 1;  // the reason is on stderr already
+  }
+  std::fflush(nullptr);
+  return status;
 }

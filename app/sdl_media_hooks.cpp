@@ -5,7 +5,8 @@
 namespace tolvek {
 
 void SdlMediaHooks::SetUpDevices() {
-  if (!host_.Open(true)) std::fprintf(stderr, "tolvek: display: no window could be opened; the game runs unseen\n");
+  // Mended: without a display the game used to run unseen and without end; it stops instead.
+  if (!host_.Open(true)) throw NoDisplay{};
   media_.SetUpSound();
 }
 
