@@ -10,7 +10,8 @@ by the ranking's rule.
 
 read-only: the start-up says nothing (the file reads well); a whole game plays to its end,
 says in one line that the ranking could not be saved and that the result is kept in memory,
-leaves the old file as it was, and the ranking view still shows the new result at place 1.
+shows a red "not saved" line under the quit button until the next game starts, leaves the old
+file as it was, and the ranking view still shows the new result at place 1.
 """
 
 import os
@@ -35,6 +36,14 @@ def insert(places, result):
         if places[rank][0] < result[0]:
             return places[:rank] + [result] + places[rank:20], rank
     return places, -1
+
+
+# Where the red "not saved" line stands: under the quit button, left of the results panel.
+NOTICE_BOX = (8, 452, 258, 22)
+
+
+def red_in_notice(shot):
+    return e2e.count(shot.pixels(*NOTICE_BOX), lambda p: p[0] >= 200 and p[1] <= 40 and p[2] <= 40)
 
 
 def read_only_command(folder):
@@ -94,7 +103,9 @@ def cut_short(x, game_dir):
     code, result = play_whole_game(game, start_shot)
     expected, rank = insert(as_read, result)
     check(rank == 1, "the player's result %s should have taken place 1" % (result,))
-    e2e.check_results_panel(x.grab(), start_shot)
+    end_shot = x.grab()
+    e2e.check_results_panel(end_shot, start_shot)
+    check(red_in_notice(end_shot) == 0, "a saved ranking showed the 'not saved' line")
     places, data = e2e.read_ranking(game.ranking_path)
     check(len(data) == e2e.RANK_FILE_BYTES, "the saved Tolvek.DAT is %d bytes, not 20000" % len(data))
     check(data[:e2e.TABLE_BYTES] == e2e.encode_ranking(expected),
@@ -123,7 +134,15 @@ def read_only(x, game_dir):
     check(len(lines) == 1 and game.ranking_path in lines[0] and "could not save" in lines[0]
           and "kept in memory" in lines[0],
           "expected one line saying the ranking could not be saved, got:\n%s" % game.stderr())
-    e2e.check_results_panel(x.grab(), start_shot)
+    end_shot = x.grab()
+    e2e.check_results_panel(end_shot, start_shot)
+    check(red_in_notice(start_shot) == 0, "there is red where the notice goes before any game")
+    check(red_in_notice(end_shot) > 150, "the red 'not saved' line is not on the screen (%d red pixels)"
+          % red_in_notice(end_shot))
+    if os.environ.get("TOLVEK_E2E_SHOTS"):
+        end_shot_path = os.path.join(os.environ["TOLVEK_E2E_SHOTS"], "not_saved.ppm")
+        with open(end_shot_path, "wb") as f:
+            f.write(b"P6 %d %d 255\n" % (end_shot.width, end_shot.height) + end_shot.rgb)
     with open(game.ranking_path, "rb") as f:
         check(f.read() == old_bytes, "Tolvek.DAT changed, though its folder is read-only")
     check(sorted(os.listdir(game.folder)) == sorted(e2e.DATA_FILES + ["tolvek", "Tolvek.DAT"]),
@@ -135,6 +154,10 @@ def read_only(x, game_dir):
     e2e.check_ranking_view(x.grab())
     check(x.clipboard() == code, "the ranking view put %r on the clipboard, not the unsaved result's %s"
           % (x.clipboard(), code))
+    check(red_in_notice(x.grab()) > 150, "the 'not saved' line went before the next game")
+    game.new_game()
+    time.sleep(0.5)
+    check(red_in_notice(x.grab()) == 0, "the 'not saved' line stayed into the next game")
     game.check_alive()
 
 
