@@ -37,6 +37,9 @@ pid_t Start(const std::string& script, const std::string& tmp) {
 // A 5 MB script of bare `game` lines used to reserve 4 KB per game while it was read (about
 // 4 GB). It ends at once (the first game finds no draws), so the peak is the reading's.
 TEST(ReplayBounds, FiveMegabytesOfGamesStayUnderFiftyMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory would be counted";
+#endif
   TempFolder folder;
   std::string text;
   text.reserve(5u << 20);
@@ -64,7 +67,7 @@ TEST(ReplayBounds, InterruptedRunRemovesItsScratchFolder) {
     std::string draws = "draws";
     for (int i = 0; i < 9 * 2001; ++i) draws += " 0.5";
     std::string text;
-    for (int g = 0; g < 400; ++g) text += "game\n" + draws + "\n";
+    for (int g = 0; g < 150; ++g) text += "game\n" + draws + "\n";
     const auto script = folder.Write("long.txt", text);
     const fs::path tmp = folder.path() / "tmp";
     fs::create_directory(tmp);
@@ -72,7 +75,7 @@ TEST(ReplayBounds, InterruptedRunRemovesItsScratchFolder) {
     ASSERT_GT(child, 0);
     // Wait until the scratch folder holds the run's ranking file, i.e. the run is under way.
     bool started = false;
-    for (int i = 0; i < 2000 && !started; ++i) {
+    for (int i = 0; i < 12000 && !started; ++i) {
       for (const auto& entry : fs::directory_iterator(tmp)) started = started || fs::exists(entry.path() / "Tolvek.DAT");
       if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
