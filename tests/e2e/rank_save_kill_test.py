@@ -65,7 +65,14 @@ def main():
         p = e2e.spawn([stress, path, str(first)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         # The kill is timed from the first save's report, not from the start, so that a slow
         # start on a busy machine cannot make every kill land before any save.
-        first_line = p.stdout.readline()
+        # Read byte by byte: a buffered read could take later lines too, which the rest of the
+        # output read below would then miss.
+        first_line = b""
+        while not first_line.endswith(b"\n"):
+            byte = os.read(p.stdout.fileno(), 1)
+            if not byte:
+                break
+            first_line += byte
         time.sleep(rng.uniform(0.0, 0.025))
         p.send_signal(signal.SIGKILL)
         out, err = p.communicate(timeout=10)
