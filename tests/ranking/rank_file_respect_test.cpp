@@ -1,6 +1,7 @@
 // The ranking file as the player left it: links, rights, the previous generation, other
 // copies of the game saving the same ranking, and leftovers of saves that were killed.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,6 +230,40 @@ TEST(RankFileRespect, TwoCopiesKeepBothResults) {
   EXPECT_FALSE(none.saved);
   EXPECT_EQ(none.place, -1);
   EXPECT_EQ(Entries(folder.Path()), entries);
+}
+
+// A copy that keeps the lock (hung in the middle of its save) is waited for a few seconds, then
+// the result is kept in memory with one line; the file is not touched without the lock.
+TEST(RankFileRespect, LockKeptByAnotherCopyIsNotIgnored) {
+  Folder folder;
+  const std::string path = folder.File("Tolvek.DAT");
+  RankTable start{};
+  start.RScore[1] = 300;
+  ASSERT_TRUE(RankFile(path).Write(start));
+  const std::vector<uint8_t> before = ReadBytes(path);
+  const int held = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  RankFile file(path);
+  const RankTable shown = file.Read();
+  CaptureStderr();
+  const RankFile::Merged merged = file.SaveMerged(shown, [](RankTable& t) { return EnterScore(t, 500); });
+  const std::string log = GetCapturedStderr();
+  EXPECT_FALSE(merged.saved);
+  EXPECT_EQ(merged.place, 1);
+  EXPECT_EQ(merged.table.RScore[1], 500);
+  EXPECT_EQ(log, "tolvek: " + path + ": could not save the ranking (another copy of the game keeps it locked); the "
+                 "result is kept in memory only\n");
+  EXPECT_TRUE(file.HoldsUnsaved());
+  EXPECT_TRUE(ReadBytes(path) == before);
+
+  ::close(held);  // the other copy is done: the next save goes through, the kept result with it
+  const RankFile::Merged next = file.SaveMerged(merged.table, [](RankTable& t) { return EnterScore(t, 400); });
+  EXPECT_TRUE(next.saved);
+  EXPECT_EQ(next.place, 2);
+  EXPECT_FALSE(file.HoldsUnsaved());
+  EXPECT_EQ(RankFile(path).Read().RScore[1], 500);
 }
 
 // A save cut off between naming its temporary file and the rename leaves
