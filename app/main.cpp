@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/program_end.h"
 #include "app/sdl_media_hooks.h"
 #include "app/watch_recording.h"
 #include "media/media_devices.h"
@@ -16,6 +17,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_image.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_shutdown.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/version.h"
 #include "screen/form1.h"
@@ -26,13 +28,9 @@
 
 namespace {
 
-// The quit commands end the program at once, without the unload handler.
-[[noreturn]] void EndNow() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
+using namespace tolvek;
 
-std::string WhereTheRankingLives(const tolvek::GamePlaces& places) {
+std::string WhereTheRankingLives(const GamePlaces& places) {
   std::string text = "\nThe ranking of this copy: ";
   if (places.rankingFile.empty()) {
     return text + "nowhere (neither XDG_DATA_HOME nor HOME is set): results last until the game ends\n";
@@ -45,33 +43,8 @@ std::string WhereTheRankingLives(const tolvek::GamePlaces& places) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace tolvek;
-  const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  if (options.action == CommandLine::Action::Error) {
-    std::fprintf(stderr, "tolvek: %s\n", options.error.c_str());
-    if (options.showUsage) std::fputs(UsageText().c_str(), stderr);
-    return 2;
-  }
-  if (options.action == CommandLine::Action::Version) {
-    std::printf("tolvek %s\n", kVersion);
-    return 0;
-  }
-  const GamePlaces places =
-      FindGamePlaces(ProgramFolder(), TOLVEK_DATA_FROM_PROGRAM, ProcessEnvironment(), RealPlaceProbes());
-  if (options.action == CommandLine::Action::Help) {
-    std::fputs((UsageText() + WhereTheRankingLives(places)).c_str(), stdout);
-    return 0;
-  }
-  if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
-
-  if (!options.watchFile.empty())
-    return WatchRecording(options.watchFile, SdlStart{.fullScreen = options.fullScreen,
-                                                             .dataFolder = places.dataFolder,
-                                                             .scale = options.scale});
-
+int Play(const CommandLine& options, const GamePlaces& places) {
+  SdlShutdown sdl;  // first made, last let go
   SdlHost host;
   SdlTextRasterizer text;
   SdlImageLoader images;
@@ -108,9 +81,47 @@ int main(int argc, char** argv) {
   // Closing the window through the desktop runs the unload handler, which ends the program.
   host.onCloseRequested = [&] {
     form.Form_Unload();
-    std::fflush(nullptr);
-    std::exit(0);
+    throw EndProgram{0};
   };
   host.Run();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (options.action == CommandLine::Action::Error) {
+    std::fprintf(stderr, "tolvek: %s\n", options.error.c_str());
+    if (options.showUsage) std::fputs(UsageText().c_str(), stderr);
+    return 2;
+  }
+  if (options.action == CommandLine::Action::Version) {
+    std::printf("tolvek %s\n", kVersion);
+    return 0;
+  }
+  const GamePlaces places =
+      FindGamePlaces(ProgramFolder(), TOLVEK_DATA_FROM_PROGRAM, ProcessEnvironment(), RealPlaceProbes());
+  if (options.action == CommandLine::Action::Help) {
+    std::fputs((UsageText() + WhereTheRankingLives(places)).c_str(), stdout);
+    return 0;
+  }
+  if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
+
+  int status = 0;
+  try {
+    if (!options.watchFile.empty()) {
+      status = WatchRecording(options.watchFile, SdlStart{.fullScreen = options.fullScreen,
+                                                          .dataFolder = places.dataFolder,
+                                                          .scale = options.scale});
+    } else {
+      status = Play(options, places);
+    }
+  } catch (const EndProgram& end) {
+    status = end.status;
+  } catch (const NoDisplay&) {
+    status = 1;  // the reason is on stderr already
+  }
+  std::fflush(nullptr);
+  return status;
 }

@@ -9,9 +9,10 @@ namespace tolvek {
 
 void SdlMediaHooks::SetUpDevices() {
   host_.SetScaleMode(start_.scale);
-  if (!host_.Open(start_.fullScreen)) {
-    std::fprintf(stderr, "tolvek: display: no window could be opened; the game runs unseen\n");
-  } else if (host_.Presenter() != nullptr) {
+  // Mended [no-display]: without a display the game used to run unseen and without end; it
+  // stops instead.
+  if (!host_.Open(start_.fullScreen)) throw NoDisplay{};
+  if (host_.Presenter() != nullptr) {
     SetWindowIconFromFile(*host_.Presenter(), DataFile(start_.dataFolder, "tolvek-window.bmp"));
   }
   const std::string folder = start_.dataFolder;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/program_end.h"
 #include "app/sdl_media_hooks.h"
+#include "platform/sdl/sdl_shutdown.h"
 #include "media/media_devices.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_clipboard.h"
@@ -15,14 +17,6 @@
 #include "screen/form1.h"
 
 namespace tolvek {
-namespace {
-
-[[noreturn]] void EndNow() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
-
-}  // namespace
 
 int WatchRecording(const std::string& path, const SdlStart& start) {
   const DecodedRecording decoded = ReadRecordingFile(path);
@@ -32,6 +26,7 @@ int WatchRecording(const std::string& path, const SdlStart& start) {
   }
   const Recording& recording = *decoded.recording;
 
+  SdlShutdown sdl;  // first made, last let go
   SdlHost host;
   SdlTextRasterizer text;
   SdlImageLoader images;
@@ -63,8 +58,7 @@ int WatchRecording(const std::string& path, const SdlStart& start) {
   host.Show(form.window());
   host.onCloseRequested = [&] {
     form.Form_Unload();
-    std::fflush(nullptr);
-    std::exit(0);
+    throw EndProgram{0};
   };
   form.NewGame_Click();
   host.Run();

@@ -1,5 +1,7 @@
 #include "media/wav_file.h"
 
+#include "platform/data_file.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -116,17 +118,15 @@ WavParse ParseWav(const std::vector<uint8_t>& bytes) {
 
 // Mended [missing-files]: a missing or damaged sound is one stderr line and stays silent.
 std::optional<WavSound> ReadWavFile(const std::string& path) {
-  std::error_code ec;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || !std::filesystem::is_regular_file(path, ec)) {
+  // Mended: the file is checked to be a regular file before it is read, so a FIFO in its
+  // place no longer hangs start-up.
+  std::string why;
+  const std::optional<std::vector<uint8_t>> read = ReadDataFile(path, why);
+  if (!read) {
     std::fprintf(stderr, "tolvek: %s: cannot open the file; that sound stays silent\n", path.c_str());
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::fprintf(stderr, "tolvek: %s: read error; that sound stays silent\n", path.c_str());
-    return std::nullopt;
-  }
+  const std::vector<uint8_t>& bytes = *read;
   WavParse parsed = ParseWav(bytes);
   if (!parsed.sound) {
     std::fprintf(stderr, "tolvek: %s: %s; that sound stays silent\n", path.c_str(),

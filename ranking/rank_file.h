@@ -14,8 +14,20 @@
 // instead of the file until a save succeeds, so the ranking view never loses a result.
 // Every stderr line starts with "tolvek: " and names the file.
 //
+// The file that is there is respected:
+// - a symbolic link is followed, and the new file is saved beside its target, in its place;
+// - the new file gets the old one's mode (and owner and group, where that is allowed);
+// - a file its owner made read-only (no write bit for the owner) is not replaced;
+// - before each replace the old file is kept as "<name>.bak", one generation back;
+// - the temporary file is made without a name where the file system allows it, and a named
+//   "<name>.tmp.<pid>.<n>" left by a save that was killed is removed by the first read of a
+//   later run once its process is gone.
+// Several copies of the game may share one ranking: SaveMerged takes a lock ("<name>.lock"),
+// reads the file again and enters the result into what is there, so no copy's result is lost.
+//
 // A player's own ranking (see RankFileOptions) also reads a table it may not write while its
 // own file does not exist yet, and makes its folder on the first save.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,19 +53,39 @@ class RankFile {
   // line) when nothing was saved; the old file is then untouched.
   bool Write(const RankTable& table);
 
+  // What a merged save ended with: the table now kept (the file's, when saved), the place the
+  // result took in it (-1 when it did not enter) and whether the file holds it.
+  struct Merged {
+    RankTable table;
+    int place = -1;
+    bool saved = false;
+  };
+  // A game end's save when other copies may have saved since this one read the file: with the
+  // lock held, the file is read again and `enter` puts the result into that table by the usual
+  // rule (returning its place, or -1); the table is saved when the result entered. When the
+  // file cannot be read again, or is missing, `inMemory` is the table the result goes into,
+  // which is what a single copy would have saved anyway.
+  Merged SaveMerged(const RankTable& inMemory, const std::function<int(RankTable&)>& enter);
+
+  // True while a table is kept here because its save failed or was refused.
+  bool HoldsUnsaved() const { return unsaved_.has_value(); }
+
   const std::string& Path() const { return path_; }
-  // From now on Write saves nothing and says nothing (watching a recorded game).
+  // From now on nothing is saved, locked or said about saving (watching a recorded game).
   void StopSaving() { saving_ = false; }
 
  private:
+  // The file's table; `missing` (when given) is set when there is no file at all.
+  RankTable ReadFile(bool sayIfShort, bool* missing = nullptr);
   RankTable Unreadable(const std::string& why);  // zeros, one stderr line, no more saving
-  bool RefuseSave(const RankTable& table, const std::string& why);  // kept in memory, one stderr line
+  bool Refuse(const RankTable& table, const std::string& why);  // keeps the table, one line
 
   std::string path_;
   RankFileOptions options_;
   bool saving_ = true;
   bool unreadable_ = false;            // a read failed: leave the file alone for this run
   std::optional<RankTable> unsaved_;  // the last table whose save failed or was refused
+  bool leftoversCleared_ = false;      // stale temporaries are looked for once, at the first read
 };
 
 }  // namespace tolvek

@@ -105,12 +105,22 @@ Form1::Form1(Form1Devices devices)
   Command1.SetCaption("終了");
   Command1.onClick = [this] { Command1_Click(); };
 
+  // Below the quit button, left of the results panel: nothing else is ever drawn there.
+  SaveNotice.Move(8, 434, 258, 16);
+  SaveNotice.SetFont(Font(9));
+  SaveNotice.SetForeColor(Rgb{255, 0, 0});
+  SaveNotice.SetTransparent(true);
+  SaveNotice.SetAutoSize(true);
+  SaveNotice.SetCaption(kSaveNoticeText);
+  SaveNotice.SetVisible(false);
+
   BuildAboutPanel();
 
   for (Control* c : std::initializer_list<Control*>{&Label3, &Label1, &Label6, &Label4, &Label5, &Label2, &Picture3})
     window_.Add(*c);
   for (int h = 1; h <= 9; ++h) window_.Add(Houl[h]);
   for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &Picture4}) window_.Add(*c);
+  window_.Add(SaveNotice);
 
   BuildMenu();
 
@@ -234,6 +244,7 @@ void Form1::NewGame_Click() {
   seeded_ = SeededRandom(*seed);
   if (d_.sound != nullptr) d_.sound->GameStarting();  // the device is running well before "Go!!"
   Text2.SetVisible(false);
+  SaveNotice.SetVisible(false);
   Picture1.SetVisible(false);
   engine.NewGame();
   for (int h = 1; h <= 9; ++h) {
@@ -269,6 +280,7 @@ ResultsParts Form1::Results() {
 void Form1::GameEnd() {
   const RankTable before = RankTable_;
   RunGameEnd(Results());
+  SaveNotice.SetVisible(rankFile_.HoldsUnsaved());
   if (d_.sound != nullptr) d_.sound->GameOver();
   // An outside random source (a test's) has no seed to replay the game from: no recording.
   if (d_.random == nullptr) recorder_.GameEnded(state, before, rankFile_.Path());

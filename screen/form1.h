@@ -113,6 +113,11 @@ class Form1 : public GameEnder {
   Label Label12;   // about panel: "send comments and bugs here"
   Timer Timer2;    // the countdown, every 50 ms
   Timer Timer3;    // the results panel's fade, every 10 ms
+  // Ours: a red line under the quit button saying the ranking could not be saved, from the
+  // game end that failed to save until the next game starts (stderr is out of a full-screen
+  // player's sight).
+  Label SaveNotice;
+  static constexpr const char* kSaveNoticeText = "ランキングを保存できませんでした (not saved)";
 
   // Text of the about panel that is ours to choose.
   static constexpr const char* kAuthorLine = "2026年12月 Tolvek開発チーム";

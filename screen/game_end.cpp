@@ -30,17 +30,24 @@ void RunGameEnd(ResultsParts p) {
                           static_cast<int16_t>(s.Hits - s.Misses), std::string("  ミス    "), s.Misses});
   PrintItems(p.Picture2, {std::string("命中率 "), s.RateText, std::string("%"), std::string("  平均   "), s.AvgPerHit});
 
-  const int rank = FindPlace(p.table, s.Score);
-  if (rank > 0) {
-    EnterResult(p.table, rank, s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);
-    if (rank == 1) {
-      for (int i = 1; i <= 405; ++i) {
-        p.table.RSeriesY[i] = p.SeriesY[static_cast<size_t>(i)];
-        p.table.RSeriesX[i] = p.SeriesX[static_cast<size_t>(i)];
+  // The result goes into the ranking as the file holds it now (another copy of the game may
+  // have saved since this one read it); the panel shows that table. A failed save leaves the
+  // old file and says so; the table stays here.
+  const RankFile::Merged merged = p.file.SaveMerged(p.table, [&](RankTable& table) {
+    const int place = FindPlace(table, s.Score);
+    if (place > 0) {
+      EnterResult(table, place, s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);
+      if (place == 1) {
+        for (int i = 1; i <= 405; ++i) {
+          table.RSeriesY[i] = p.SeriesY[static_cast<size_t>(i)];
+          table.RSeriesX[i] = p.SeriesX[static_cast<size_t>(i)];
+        }
       }
     }
-    p.file.Write(p.table);  // a failed save leaves the old file and says so; the table stays here
-  }
+    return place;
+  });
+  p.table = merged.table;
+  const int rank = merged.place;
 
   p.Picture2.foreColor = Rgb{255, 255, 255};
   const std::string code = ProofCode(s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_font_lookup.h"
 
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -52,8 +53,16 @@ FontChoice ChoiceOf(FcPattern* font) {
   return choice;
 }
 
+// Only a regular file is handed to the font library, which opens it blocking: a FIFO or
+// device where a font should be is passed over rather than waited on.
+bool IsRegularFile(const std::string& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Opens the face and checks it can draw every character in kNeededGlyphs.
 bool HasGameGlyphs(const FontChoice& choice) {
+  if (!IsRegularFile(choice.file)) return false;
   TTF_Font* font = TTF_OpenFontIndex(choice.file.c_str(), 12, choice.faceIndex);
   if (font == nullptr) return false;
   bool all = true;
@@ -63,6 +72,7 @@ bool HasGameGlyphs(const FontChoice& choice) {
 }
 
 bool Opens(const FontChoice& choice) {
+  if (!IsRegularFile(choice.file)) return false;
   TTF_Font* font = TTF_OpenFontIndex(choice.file.c_str(), 12, choice.faceIndex);
   if (font == nullptr) return false;
   TTF_CloseFont(font);

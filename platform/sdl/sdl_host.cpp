@@ -3,9 +3,33 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace tolvek {
 namespace {
+
+bool IsStandIn(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Why the game has no screen to show on, or "" when it may try. SDL falls back on its
+// offscreen driver where there is no display, which would run the game unseen and without
+// end; that driver and the dummy one are used only when SDL_VIDEODRIVER names them.
+std::string NoDisplayReason() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (IsStandIn(asked)) return "";
+  if (asked == nullptr && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  return "";
+}
 
 // SDL's event wait may oversleep by a millisecond or more; it is asked to wake this much
 // early and the clock's own sleep covers the rest to the exact tick.
@@ -38,9 +62,20 @@ bool SdlHost::Open(bool fullScreen) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Video alone: sound is started on its own, so a machine without sound still shows the game.
   if (!videoStarted_) {
+    if (const std::string why = NoDisplayReason(); !why.empty()) {
+      std::fprintf(stderr, "tolvek: no display: %s; the game window cannot open\n", why.c_str());
+      return false;
+    }
     if (SDL_Init(0) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "tolvek: display: no video display is available (%s); the game window cannot open\n",
+      std::fprintf(stderr, "tolvek: no display: no video display is available (%s); the game window cannot open\n",
                    SDL_GetError());
+      return false;
+    }
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    if (IsStandIn(chosen) && !IsStandIn(std::getenv("SDL_VIDEODRIVER"))) {
+      std::fprintf(stderr, "tolvek: no display: only SDL's %s driver could start; the game window cannot open\n",
+                   chosen);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
     videoStarted_ = true;

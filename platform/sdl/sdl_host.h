@@ -16,6 +16,10 @@
 
 namespace tolvek {
 
+// Thrown by the game's start-up when there is no display to show it on; the program then ends
+// with status 1 (the reason is already on stderr).
+struct NoDisplay {};
+
 class SdlHost : public EventPump {
  public:
   // `clock` null: the real millisecond clock. A test's clock is used for the timers; waits
@@ -26,7 +30,9 @@ class SdlHost : public EventPump {
   SdlHost& operator=(const SdlHost&) = delete;
 
   // Starts SDL video and opens the window, full screen on the desktop or 640 x 480.
-  // False (one stderr line) when there is no display; events and timers still work then.
+  // False (one stderr line, "tolvek: no display: ...") when there is no display; events and
+  // timers still work then. SDL's offscreen and dummy drivers count as a display only when
+  // SDL_VIDEODRIVER names them.
   bool Open(bool fullScreen);
   // Opens as asked by SetStartWindowed (full screen unless told otherwise).
   bool Open() { return Open(!startWindowed_); }

@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/data_file.h"
 
 #include "platform/color.h"
 
@@ -15,12 +19,21 @@ SdlImageLoader::SdlImageLoader() { IMG_Init(IMG_INIT_JPG); }
 
 // Mended [missing-files]: a missing picture is one stderr line; its area keeps its colour.
 std::optional<Surface565> SdlImageLoader::Load(const std::string& path) {
-  SDL_Surface* decoded = IMG_Load(path.c_str());
+  // Mended: read through the non-blocking check first, so a FIFO in the picture's place is
+  // refused instead of hanging start-up in the decoder's open.
+  std::string why;
+  const std::optional<std::vector<uint8_t>> bytes = ReadDataFile(path, why);
+  SDL_Surface* decoded = nullptr;
+  if (bytes) {
+    decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (decoded == nullptr) why = SDL_GetError();
+  }
   SDL_Surface* rgb = decoded == nullptr ? nullptr : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0);
+  if (decoded != nullptr && rgb == nullptr) why = SDL_GetError();
   if (decoded != nullptr) SDL_FreeSurface(decoded);
   if (rgb == nullptr) {
     std::fprintf(stderr, "tolvek: image: cannot read %s (%s); the picture stays at its background colour\n",
-                 path.c_str(), SDL_GetError());
+                 path.c_str(), why.c_str());
     return std::nullopt;
   }
 

@@ -1,6 +1,9 @@
 """The program starts and plays with something missing, and says what in one stderr line:
 
   fault_test.py GAME_DIR missing FILE    one of the six data files is not in the folder
+  fault_test.py GAME_DIR fifo FILE       a FIFO nobody writes to stands in its place (the first
+                                         screen comes within a second of a normal start's: nothing
+                                         waits on the FIFO)
   fault_test.py GAME_DIR no-audio        the sound driver cannot be had (SDL_AUDIODRIVER=none)
   fault_test.py GAME_DIR ranking-folder  a folder stands where Tolvek.DAT should be
 
@@ -47,6 +50,21 @@ def main():
             "back.JPG": "stays at its background colour", "char.jpg": "stays at its background colour",
             "haikei.jpg": "stays at its background colour", "SE03.wav": "stays silent",
             "cho.wav": "stays silent", "levelup.wav": "stays silent"}[name]
+    elif case == "fifo":
+        name = sys.argv[3]
+        check(name in e2e.DATA_FILES, "unknown data file %s" % name)
+        # A normal start first, on this machine as busy as it is now, to compare with.
+        normal = e2e.Game(x, game_dir)
+        normal.start()
+        baseline_s = normal.first_screen_s
+        x.key("F2")
+        normal.wait_exit(3)
+        game = e2e.Game(x, game_dir, remove=[name])
+        os.mkfifo(os.path.join(game.folder, name))
+        must_name, what_next = os.path.join(game.folder, name), {
+            "back.JPG": "stays at its background colour", "char.jpg": "stays at its background colour",
+            "haikei.jpg": "stays at its background colour", "SE03.wav": "stays silent",
+            "cho.wav": "stays silent", "levelup.wav": "stays silent"}[name]
     elif case == "no-audio":
         game = e2e.Game(x, game_dir, audio="none")
         must_name, what_next = "audio device", "plays silently"
@@ -58,6 +76,10 @@ def main():
         raise e2e.Failure("unknown case %s" % case)
 
     game.start()
+    if case == "fifo":
+        print("first screen after %.2f s (a normal start: %.2f s)" % (game.first_screen_s, baseline_s))
+        check(game.first_screen_s < baseline_s + 1.0, "with a FIFO for %s the first screen took %.2f s, a normal "
+              "start %.2f s" % (name, game.first_screen_s, baseline_s))
     time.sleep(0.3)
     check_one_line(game.our_lines(), must_name, what_next)
     said_at_start = len(game.stderr_lines())

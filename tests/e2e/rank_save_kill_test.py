@@ -63,9 +63,20 @@ def main():
     for round_number in range(rounds):
         first = 1 if held is None else held + 1
         p = e2e.spawn([stress, path, str(first)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # The kill is timed from the first save's report, not from the start, so that a slow
+        # start on a busy machine cannot make every kill land before any save.
+        # Read byte by byte: a buffered read could take later lines too, which the rest of the
+        # output read below would then miss.
+        first_line = b""
+        while not first_line.endswith(b"\n"):
+            byte = os.read(p.stdout.fileno(), 1)
+            if not byte:
+                break
+            first_line += byte
         time.sleep(rng.uniform(0.0, 0.025))
         p.send_signal(signal.SIGKILL)
         out, err = p.communicate(timeout=10)
+        out = first_line + out
         check(p.returncode == -signal.SIGKILL, "round %d: the saver ended by itself (status %s): %s"
               % (round_number, p.returncode, err.decode(errors="replace")))
         printed = [int(n) for n in out.split()]
@@ -88,9 +99,24 @@ def main():
         held = candidates[0]
         caught_after_rename += held == last_done + 1
 
-    leftovers = [n for n in os.listdir(folder) if n != "Tolvek.DAT"]
-    print("%d saves in %d rounds; %d kills came after a save was in place but before it was reported; "
-          "%d temporary files left by saves cut off" % (saves, rounds, caught_after_rename, len(leftovers)))
+        # The next start clears what a save cut off left behind; beside the ranking there are
+        # then only its lock and its previous generation, itself a whole table.
+        started = subprocess.run([stress, path, "--start"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 timeout=10)
+        check(started.returncode == 0, "round %d: the start-up read failed: %s"
+              % (round_number, started.stderr.decode(errors="replace")))
+        leftovers = sorted(set(os.listdir(folder)) - {"Tolvek.DAT", "Tolvek.DAT.bak", "Tolvek.DAT.lock"})
+        check(not leftovers, "round %d: left beside the ranking after a start: %s" % (round_number, leftovers))
+        backup = os.path.join(folder, "Tolvek.DAT.bak")
+        if os.path.exists(backup):
+            with open(backup, "rb") as f:
+                old = f.read()
+            kb = struct.unpack_from("<h", old, 0)[0] if len(old) >= 2 else None
+            check(any(old == record(j) for j in range(max(1, held - 3), held + 1) if s16(j) == kb),
+                  "round %d: Tolvek.DAT.bak is not a whole earlier table" % round_number)
+
+    print("%d saves in %d rounds; %d kills came after a save was in place but before it was reported"
+          % (saves, rounds, caught_after_rename))
     check(saves > rounds, "too few saves (%d) for the kills to have landed inside them" % saves)
 
 

@@ -12,8 +12,8 @@ read-only: the game's folder cannot be written, so its Tolvek.DAT is only read a
 would go to the player's own data folder; XDG_DATA_HOME names a file here, so that cannot be
 made either. The start-up says nothing (the file reads well); a whole game plays to its end,
 says in one line that the ranking could not be saved and that the result is kept in memory,
-leaves the old file (and the file XDG_DATA_HOME names) as they were, and the ranking view
-still shows the new result at place 1.
+shows a red "not saved" line under the quit button until the next game starts, leaves the old
+file as it was, and the ranking view still shows the new result at place 1.
 """
 
 import os
@@ -38,6 +38,14 @@ def insert(places, result):
         if places[rank][0] < result[0]:
             return places[:rank] + [result] + places[rank:20], rank
     return places, -1
+
+
+# Where the red "not saved" line stands: under the quit button, left of the results panel.
+NOTICE_BOX = (8, 452, 258, 22)
+
+
+def red_in_notice(shot):
+    return e2e.count(shot.pixels(*NOTICE_BOX), lambda p: p[0] >= 200 and p[1] <= 40 and p[2] <= 40)
 
 
 def read_only_command(folder):
@@ -97,7 +105,9 @@ def cut_short(x, game_dir):
     code, result = play_whole_game(game, start_shot)
     expected, rank = insert(as_read, result)
     check(rank == 1, "the player's result %s should have taken place 1" % (result,))
-    e2e.check_results_panel(x.grab(), start_shot)
+    end_shot = x.grab()
+    e2e.check_results_panel(end_shot, start_shot)
+    check(red_in_notice(end_shot) == 0, "a saved ranking showed the 'not saved' line")
     places, data = e2e.read_ranking(game.ranking_path)
     check(len(data) == e2e.RANK_FILE_BYTES, "the saved Tolvek.DAT is %d bytes, not 20000" % len(data))
     check(data[:e2e.TABLE_BYTES] == e2e.encode_ranking(expected),
@@ -135,7 +145,15 @@ def read_only(x, game_dir):
           % game.stderr())
     check(os.path.join(not_a_folder, "tolvek", "recordings") in lines[1] and "this game is not recorded" in lines[1],
           "expected one line saying the game could not be recorded, got:\n%s" % game.stderr())
-    e2e.check_results_panel(x.grab(), start_shot)
+    end_shot = x.grab()
+    e2e.check_results_panel(end_shot, start_shot)
+    check(red_in_notice(start_shot) == 0, "there is red where the notice goes before any game")
+    check(red_in_notice(end_shot) > 150, "the red 'not saved' line is not on the screen (%d red pixels)"
+          % red_in_notice(end_shot))
+    if os.environ.get("TOLVEK_E2E_SHOTS"):
+        end_shot_path = os.path.join(os.environ["TOLVEK_E2E_SHOTS"], "not_saved.ppm")
+        with open(end_shot_path, "wb") as f:
+            f.write(b"P6 %d %d 255\n" % (end_shot.width, end_shot.height) + end_shot.rgb)
     with open(game.ranking_path, "rb") as f:
         check(f.read() == old_bytes, "Tolvek.DAT changed, though its folder is read-only")
     with open(not_a_folder, "rb") as f:
@@ -149,6 +167,10 @@ def read_only(x, game_dir):
     e2e.check_ranking_view(x.grab())
     check(x.clipboard() == code, "the ranking view put %r on the clipboard, not the unsaved result's %s"
           % (x.clipboard(), code))
+    check(red_in_notice(x.grab()) > 150, "the 'not saved' line went before the next game")
+    game.new_game()
+    time.sleep(0.5)
+    check(red_in_notice(x.grab()) == 0, "the 'not saved' line stayed into the next game")
     game.check_alive()
 
 

@@ -1,5 +1,7 @@
 #include "media/wav_file.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +115,10 @@ TEST(WavFile, ReadingAFileGivesItsSoundOrOneLineNamingIt) {
   const std::string missing = TempPath("no_such_file.wav");
   std::filesystem::remove(missing);
   const std::string folder = std::filesystem::temp_directory_path().string();
+  // A FIFO nobody writes to: opening it for reading the usual way would wait for ever.
+  const std::string fifo = TempPath("fifo.wav");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
 
   struct Case {
     std::string path;
@@ -124,6 +130,8 @@ TEST(WavFile, ReadingAFileGivesItsSoundOrOneLineNamingIt) {
                        "that sound stays silent\n"},
       {missing, "tolvek: " + missing + ": cannot open the file; that sound stays silent\n"},
       {folder, "tolvek: " + folder + ": cannot open the file; that sound stays silent\n"},
+      {fifo, "tolvek: " + fifo + ": cannot open the file; that sound stays silent\n"},
+      {"/dev/zero", "tolvek: /dev/zero: cannot open the file; that sound stays silent\n"},
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();
@@ -132,6 +140,7 @@ TEST(WavFile, ReadingAFileGivesItsSoundOrOneLineNamingIt) {
   }
   std::filesystem::remove(good);
   std::filesystem::remove(compressed);
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace

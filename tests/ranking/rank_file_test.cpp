@@ -115,7 +115,13 @@ TEST(RankFileTest, WrittenFileIsTheHandBuiltRecord) {
     EXPECT_TRUE(written == expected) << "first different byte at "
                                      << (std::mismatch(written.begin(), written.end(), expected.begin()).first -
                                          written.begin());
-    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"Tolvek.DAT"});  // no temporary left
+    // No temporary left; an old file is kept, as it was, as the previous generation.
+    if (c.oldBytes.empty()) {
+      EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"Tolvek.DAT"});
+    } else {
+      EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"Tolvek.DAT", "Tolvek.DAT.bak"}));
+      EXPECT_TRUE(ReadBytes(path + ".bak") == c.oldBytes);
+    }
   }
 }
 
@@ -213,6 +219,7 @@ TEST(RankFileTest, ReadingOddFiles) {
     const std::string before = Snapshot(path);
     const auto entriesBefore = Entries(folder.Path());
     const std::string prefix = "tolvek: " + path + ": ";
+    const bool oldFileThere = fs::is_regular_file(path);
 
     RankFile file(path);
     CaptureStderr();
@@ -244,7 +251,12 @@ TEST(RankFileTest, ReadingOddFiles) {
       EXPECT_TRUE(saved);
       EXPECT_EQ(saveLog, "");
       EXPECT_EQ(ReadBytes(path).size(), kRankRecordBytes);
-      EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"Tolvek.DAT"});
+      if (oldFileThere) {
+        EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"Tolvek.DAT", "Tolvek.DAT.bak"}));
+        EXPECT_EQ(Snapshot(path + ".bak"), before);
+      } else {
+        EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"Tolvek.DAT"});
+      }
       EXPECT_EQ(FirstDifference(reread, NextTable()), "");
       EXPECT_EQ(rereadLog, "");
     }

@@ -20,7 +20,7 @@ struct Fault {
   const char* name;
   std::string script;
   int line;
-  const char* says;
+  std::string says;
   friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 };
 
@@ -37,6 +37,8 @@ TEST_P(ScriptFaults, ExitWithTwoAndOneLineNamingTheLine) {
   EXPECT_EQ(lines[0].rfind("tolvek-replay: " + script + ":" + std::to_string(f.line) + ": ", 0), 0u)
       << lines[0];
   EXPECT_NE(lines[0].find(f.says), std::string::npos) << lines[0];
+  EXPECT_LT(lines[0].size(), 400u) << "the error line quotes too much of the script";
+  for (char c : lines[0]) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << "a control byte in the error line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"EmptyQueue", "draws 0.5 0.5\ngame\n", 2, "random queue is empty when frame 1 of this game draws (2 values"},
         // The first game takes exactly its 18009 values; the second finds none.
         Fault{"EmptyQueueInTheSecondGame", "game\n" + QuietGameDraws() + "game\n", 3,
-              "frame 1 of this game draws (18009 values drawn in all)"}),
+              "frame 1 of this game draws (18009 values drawn in all)"},
+        // Script bytes in the message: control bytes escaped, at most 80 of them quoted.
+        Fault{"EscapeSequence", "game\n\x1b[31mkeys 1 2\n", 2, "unknown statement '\\x1B[31mkeys'"},
+        Fault{"NulInAWord", std::string("game\nke\0ys 1 2\n", 14), 2, "unknown statement 'ke\\x00ys'"},
+        Fault{"BellInAHole", "game\nkeys 1 \a\n", 2, "hole \\x07 is not a hole"},
+        Fault{"HugeWord", "game\n" + std::string(3000000, 'k') + "\n", 2,
+              "unknown statement '" + std::string(80, 'k') + "...' (the statements"},
+        Fault{"HugeDrawValue", "draws 0." + std::string(500, '5') + "x\n", 1,
+              "draw value '0." + std::string(78, '5') + "...' is not a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCall {
@@ -93,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"MissingScript", "/nonexistent/script.txt", "/nonexistent/script.txt: cannot read the script"},
                       BadCall{"MissingTable", "--table /nonexistent/Tolvek.DAT " + Quote(kScript),
                               "/nonexistent/Tolvek.DAT: cannot read the ranking table"},
-                      BadCall{"TableIsAFolder", "--table /tmp " + Quote(kScript), "/tmp: cannot read the ranking table"}),
+                      BadCall{"TableIsAFolder", "--table /tmp " + Quote(kScript), "/tmp: cannot read the ranking table"},
+                      // Endless devices are refused before a byte is read, not read whole.
+                      BadCall{"TableIsEndless", "--table /dev/zero " + Quote(kScript),
+                              "/dev/zero: cannot read the ranking table (it is not a regular file)"},
+                      BadCall{"TableIsRandom", "--table /dev/urandom " + Quote(kScript),
+                              "/dev/urandom: cannot read the ranking table (it is not a regular file)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

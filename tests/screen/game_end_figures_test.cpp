@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -162,16 +163,21 @@ TEST(GameEndEntry, PlaceOneCopiesTheSeries) {
   for (int place : {1, 2}) {
     SCOPED_TRACE("place " + std::to_string(place));
     FormRig rig;
-    WriteBytes(rig.RankPath(), StoredRankingBytes());
+    // The stored series carry marks at the elements the game end must not touch. They are in
+    // the file, since the game end enters its result into the ranking as the file holds it.
+    std::vector<uint8_t> stored = StoredRankingBytes();
+    auto putFloat = [&stored](size_t at, float value) { std::memcpy(&stored[at], &value, 4); };
+    putFloat(294, 7.0f);             // RSeriesX(0)
+    putFloat(1918, 9.0f);            // RSeriesY(0)
+    putFloat(294 + 4 * 405, 11.0f);  // RSeriesX(405)
+    WriteBytes(rig.RankPath(), stored);
     rig.Load();
     Form1& f = rig.f();
     for (size_t i = 0; i <= 405; ++i) {
       f.SeriesX[i] = static_cast<float>(i) + 0.5f;
       f.SeriesY[i] = -static_cast<float>(i);
     }
-    f.RankTable_.RSeriesX[0] = 7.0f;
-    f.RankTable_.RSeriesY[0] = 9.0f;
-    f.RankTable_.RSeriesX[405] = 11.0f;
+    ASSERT_EQ(f.RankTable_.RSeriesX[405], 11.0f);
     rig.EndGameWith(place == 1 ? 5000 : 999, 12, 3, 20);
     const RankTable& t = f.RankTable_;
     EXPECT_EQ(t.RSeriesX[0], 7.0f);

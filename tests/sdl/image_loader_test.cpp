@@ -1,6 +1,8 @@
 // JPEG pictures decoded into the screen's 16-bit colours.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -68,9 +70,14 @@ TEST(ImageLoader, UnreadableFileGivesNothingAndOneLineNamingIt) {
   const fs::path notJpeg = dir / "back.JPG";
   std::ofstream(notJpeg) << "this is not a picture";
   const fs::path missing = dir / "char.jpg";
+  // A FIFO nobody writes to and a folder: refused at once, where an open would wait for ever.
+  const fs::path fifo = dir / "haikei.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path folder = dir / "folder.jpg";
+  fs::create_directory(folder);
 
   SdlImageLoader loader;
-  for (const fs::path& file : {missing, notJpeg}) {
+  for (const fs::path& file : {missing, notJpeg, fifo, folder}) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loader.Load(file.string()).has_value()) << file;
     const std::string err = testing::internal::GetCapturedStderr();

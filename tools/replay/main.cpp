@@ -7,11 +7,16 @@
 // without it every place is zero. The ranking file is never written. Exit status: 0 after the
 // whole script; 2 for a bad command line, an unreadable file or a fault in the script (one
 // stderr line naming the file and the line); 1 when the output could not be written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,7 +34,7 @@ int Usage(const std::string& why) {
   return kBadInput;
 }
 
-// The whole file, or false with the reason in `why`.
+// The whole script, or false with the reason in `why`.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
@@ -45,9 +50,41 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string
   return !failed;
 }
 
+// The first bytes of a ranking file, as many as the table has: a regular file only (checked
+// without blocking), so `--table /dev/zero` or a FIFO is refused instead of read without end.
+bool ReadTable(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat info{};
+  bool ok = ::fstat(fd, &info) == 0;
+  if (!ok) why = std::strerror(errno);
+  if (ok && !S_ISREG(info.st_mode)) {
+    ok = false;
+    why = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+  }
+  bytes.assign(tolvek::kRankTableBytes, 0);
+  size_t got = 0;
+  while (ok && got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) {
+      ok = false;
+      why = std::strerror(errno);
+    }
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return ok;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using namespace tolvek;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string tablePath;
@@ -65,7 +102,7 @@ int main(int argc, char** argv) {
   if (!tablePath.empty()) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!ReadWhole(tablePath, bytes, why)) {
+    if (!ReadTable(tablePath, bytes, why)) {
       std::fprintf(stderr, "tolvek-replay: %s: cannot read the ranking table (%s)\n", tablePath.c_str(), why.c_str());
       return kBadInput;
     }
@@ -89,7 +126,8 @@ int main(int argc, char** argv) {
     replay::PlayScript(script, table, &std::cout);
   } catch (const replay::ScriptFault& fault) {
     std::cout.flush();
-    std::fprintf(stderr, "tolvek-replay: %s:%d: %s\n", scriptPath.c_str(), fault.line(), fault.what());
+    std::fprintf(stderr, "tolvek-replay: %s:%lld: %s\n", scriptPath.c_str(), static_cast<long long>(fault.line()),
+                 fault.what());
     return kBadInput;
   }
   std::cout.flush();
@@ -98,4 +136,20 @@ int main(int argc, char** argv) {
     return kOutputFailed;
   }
   return 0;
+}
+
+// Mended: running out of memory (a huge script, a memory limit) ended the program with an
+// uncaught exception; it is one line and status 2 like every other failure.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::fprintf(stderr, "tolvek-replay: out of memory; nothing more is played\n");
+    return kBadInput;
+  } catch (const std::exception& error) {
+    std::cout.flush();
+    std::fprintf(stderr, "tolvek-replay: %s; nothing more is played\n", error.what());
+    return kBadInput;
+  }
 }

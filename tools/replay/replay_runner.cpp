@@ -16,6 +16,7 @@
 #include "tools/headless/recording_clipboard.h"
 #include "tools/headless/recording_devices.h"
 #include "tools/headless/temp_folder.h"
+#include "tools/replay/scratch_cleanup.h"
 #include "tools/replay/state_lines.h"
 
 namespace tolvek::replay {
@@ -51,6 +52,7 @@ class LoggedGameEnd : public GameEnder {
 struct ResultsDesk {
   RankTable table;
   TempFolder scratch{"tolvek-replay"};
+  ScratchCleanup cleanup{scratch.Path()};
   RankFile file{scratch.File("Tolvek.DAT")};
   std::array<float, 406> SeriesX{};
   std::array<float, 406> SeriesY{};
@@ -73,6 +75,9 @@ RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::os
   FakePump pump(clock);
   ResultsDesk desk;
   desk.table = table;
+  // The game end enters each result into the ranking file as it finds it, so the file starts
+  // as the table the run starts from.
+  desk.file.Write(table);
   LoggedGameEnd ender(log, ResultsParts{.state = state,
                                         .table = desk.table,
                                         .file = desk.file,
@@ -102,7 +107,7 @@ RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::os
     engine.NewGame();
     log.paused = false;
     state.Playing = true;
-    keys.Play(game.keysDown);
+    keys.Play(game.keysDown.Frames());
     keys.Restart();
     ender.NewGame();
     for (log.frame = 1; !ender.Ended(); ++log.frame) {

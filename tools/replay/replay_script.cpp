@@ -32,14 +32,36 @@ int64_t WholeNumber(std::string_view word) {
 
 std::string Quoted(std::string_view word) {
   std::string quoted(1, '\'');
-  quoted += word;
+  quoted += Shown(word);
   quoted += '\'';
   return quoted;
+}
+
+// How many `game` statements the text holds, so that the list of games is made once at its
+// size rather than grown (and copied) as it fills.
+size_t CountGames(std::string_view text) {
+  size_t games = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    const size_t from = line.find_first_not_of(" \t");
+    if (from != std::string_view::npos) {
+      line = line.substr(from);
+      if (line.substr(0, 4) == "game" &&
+          (line.size() == 4 || line[4] == ' ' || line[4] == '\t' || line[4] == '#' || line[4] == '\r'))
+        ++games;
+    }
+    at = end + 1;
+  }
+  return games;
 }
 
 class Parser {
  public:
   ReplayScript Parse(std::string_view text) {
+    script_.games.reserve(CountGames(text));
     size_t at = 0;
     while (at <= text.size()) {
       size_t end = text.find('\n', at);
@@ -88,7 +110,7 @@ class Parser {
     uint16_t holes = 0;
     for (size_t i = 2; i < w.size(); ++i) {
       const int64_t h = WholeNumber(w[i]);
-      if (h < 1 || h > 9) Fault("hole " + std::string(w[i]) + " is not a hole: holes are 1 to 9");
+      if (h < 1 || h > 9) Fault("hole " + Shown(w[i]) + " is not a hole: holes are 1 to 9");
       holes = static_cast<uint16_t>(holes | (1u << h));
     }
     auto& down = script_.games.back().keysDown;
@@ -105,22 +127,40 @@ class Parser {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
       Fault("draw value " + Quoted(word) + " is not a number");
-    if (!(value >= 0.0 && value < 1.0)) Fault("draw value " + std::string(word) + " is not in [0, 1)");
+    if (!(value >= 0.0 && value < 1.0)) Fault("draw value " + Shown(word) + " is not in [0, 1)");
     const float single = static_cast<float>(value);
     if (static_cast<double>(single) != value) {
       char nearest[40];
       std::snprintf(nearest, sizeof nearest, "%.17g", static_cast<double>(single));
-      Fault("draw value " + std::string(word) + " is not an exact single-precision number (the nearest is " +
+      Fault("draw value " + Shown(word) + " is not an exact single-precision number (the nearest is " +
             nearest + ")");
     }
     return single;
   }
 
   ReplayScript script_;
-  int line_ = 0;
+  int64_t line_ = 0;  // Mended: a 32-bit counter overflowed at 2^31 lines
 };
 
 }  // namespace
+
+std::string Shown(std::string_view text) {
+  constexpr size_t kMostShown = 80;
+  std::string shown;
+  const size_t n = text.size() < kMostShown ? text.size() : kMostShown;
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7f || c == '\\') {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kMostShown) shown += "...";
+  return shown;
+}
 
 ReplayScript ParseScript(std::string_view text) { return Parser().Parse(text); }
 

@@ -11,6 +11,7 @@
 // One statement a line; "#" starts a comment; blank lines are ignored. All draws lines form one
 // queue in file order wherever they stand.
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,10 +24,26 @@ namespace tolvek::replay {
 // A game always ends in the frame in which the clock passes the time limit.
 inline constexpr int kFramesPerGame = kTimeLimit / kClockUnitsPerFrame + 1;  // 2001
 
-struct ScriptGame {
-  int line = 0;  // the line of its `game` statement
+// The keys of one game by frame. A game without keys lines keeps nothing here (a script of a
+// million bare `game` lines must not take 4 KB each); the frames are made on the first write.
+class KeyFrames {
+ public:
   // keysDown[f] has bit h set when hole h's key is down in frame f (1..kFramesPerGame).
-  std::vector<uint16_t> keysDown = std::vector<uint16_t>(kFramesPerGame + 1, 0);
+  uint16_t operator[](size_t frame) const { return frames_.empty() ? 0 : frames_[frame]; }
+  uint16_t& operator[](size_t frame) {
+    if (frames_.empty()) frames_.assign(kFramesPerGame + 1, 0);
+    return frames_[frame];
+  }
+  // All frames (index = frame number), or none for a game without keys.
+  std::span<const uint16_t> Frames() const { return frames_; }
+
+ private:
+  std::vector<uint16_t> frames_;
+};
+
+struct ScriptGame {
+  int64_t line = 0;  // the line of its `game` statement
+  KeyFrames keysDown;
 };
 
 struct ReplayScript {
@@ -38,12 +55,17 @@ struct ReplayScript {
 // that runs dry inside a game (the line is then that game's).
 class ScriptFault : public std::runtime_error {
  public:
-  ScriptFault(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
-  int line() const { return line_; }
+  ScriptFault(int64_t line, const std::string& what) : std::runtime_error(what), line_(line) {}
+  int64_t line() const { return line_; }
 
  private:
-  int line_;
+  int64_t line_;
 };
+
+// A piece of script text fit for an error line: at most 80 bytes of it (then "..."), with
+// control bytes, backslashes and bytes past ASCII written as \xNN, so that escape sequences,
+// NULs and long lines cannot garble or swamp the message.
+std::string Shown(std::string_view text);
 
 // Throws ScriptFault at the first bad line.
 ReplayScript ParseScript(std::string_view text);

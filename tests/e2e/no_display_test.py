@@ -1,0 +1,55 @@
+"""Without a display the program says so in one line and ends with status 1 within a second,
+instead of running unseen on SDL's offscreen driver:
+
+  no_display_test.py GAME_DIR
+
+Cases: neither DISPLAY nor WAYLAND_DISPLAY set; a DISPLAY naming no X server; SDL_VIDEODRIVER
+asking for x11 with no DISPLAY. No Xvfb is needed.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import e2e
+from e2e import check
+
+
+def main():
+    game_dir = sys.argv[1]
+    root = tempfile.mkdtemp(prefix="tolvek-nodisplay-")
+    e2e._cleanups.append(lambda: shutil.rmtree(root, ignore_errors=True))
+    folder = os.path.join(root, "game")
+    shutil.copytree(game_dir, folder)
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    base["SDL_AUDIODRIVER"] = "dummy"
+    cases = [
+        ("no DISPLAY, no WAYLAND_DISPLAY", {}),
+        ("a DISPLAY with no X server", {"DISPLAY": ":987"}),
+        ("SDL_VIDEODRIVER=x11 and no DISPLAY", {"SDL_VIDEODRIVER": "x11"}),
+    ]
+    for name, extra in cases:
+        env = dict(base, **extra)
+        started = time.time()
+        p = e2e.spawn([os.path.join(folder, "tolvek")], cwd=root, env=env, stdout=subprocess.PIPE,
+                      stderr=subprocess.PIPE)
+        try:
+            out, err = p.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            raise e2e.Failure("%s: the program was still running after 10 s" % name)
+        spent = time.time() - started
+        ours = [l for l in err.decode(errors="replace").splitlines() if l.startswith("tolvek: ")]
+        check(p.returncode == 1, "%s: exit status %s, not 1" % (name, p.returncode))
+        check(len(ours) == 1 and ours[0].startswith("tolvek: no display: "),
+              "%s: expected one 'tolvek: no display: ...' line, got %s" % (name, ours))
+        check(spent < 1.0, "%s: it took %.2f s to give up" % (name, spent))
+        check(not os.path.exists(os.path.join(folder, "Tolvek.DAT")), "%s: a ranking file was made" % name)
+        print("%s: %.2f s: %s" % (name, spent, ours[0]))
+
+
+if __name__ == "__main__":
+    e2e.run(main, 60)

@@ -1,0 +1,92 @@
+// tolvek-replay within bounds: a script of a million games is parsed in little memory, and an
+// interrupted run leaves no scratch folder behind.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/replay/replay_program.h"
+
+namespace tolvek::replay::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts tolvek-replay on `script` with TMPDIR set to `tmp`, stdout and stderr to /dev/null.
+pid_t Start(const std::string& script, const std::string& tmp) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(TOLVEK_REPLAY_PROGRAM, TOLVEK_REPLAY_PROGRAM, script.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return child;
+}
+
+// A 5 MB script of bare `game` lines used to reserve 4 KB per game while it was read (about
+// 4 GB). It ends at once (the first game finds no draws), so the peak is the reading's.
+TEST(ReplayBounds, FiveMegabytesOfGamesStayUnderFiftyMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory would be counted";
+#endif
+  TempFolder folder;
+  std::string text;
+  text.reserve(5u << 20);
+  while (text.size() < (5u << 20)) text += "game\n";
+  const auto script = folder.Write("games.txt", text);
+  const pid_t child = Start(script, folder.Path());
+  ASSERT_GT(child, 0);
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);  // the random queue is empty in the first game
+  const long peakKb = usage.ru_maxrss;
+  RecordProperty("peak_resident_kb", std::to_string(peakKb));
+  EXPECT_LT(peakKb, 50 * 1024) << "peak resident " << peakKb << " KB";
+}
+
+// A run stopped by SIGINT or SIGTERM removes its scratch folder (and its ranking file) first,
+// then ends by that signal.
+TEST(ReplayBounds, InterruptedRunRemovesItsScratchFolder) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempFolder folder;
+    // Many quiet games: long enough to be caught in the middle.
+    std::string draws = "draws";
+    for (int i = 0; i < 9 * 2001; ++i) draws += " 0.5";
+    std::string text;
+    for (int g = 0; g < 150; ++g) text += "game\n" + draws + "\n";
+    const auto script = folder.Write("long.txt", text);
+    const fs::path tmp = fs::path(folder.Path()) / "tmp";
+    fs::create_directory(tmp);
+    const pid_t child = Start(script, tmp.string());
+    ASSERT_GT(child, 0);
+    // Wait until the scratch folder holds the run's ranking file, i.e. the run is under way.
+    bool started = false;
+    for (int i = 0; i < 12000 && !started; ++i) {
+      for (const auto& entry : fs::directory_iterator(tmp)) started = started || fs::exists(entry.path() / "Tolvek.DAT");
+      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(started) << "no scratch folder appeared";
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the scratch folder was left in " << tmp;
+  }
+}
+
+}  // namespace
+}  // namespace tolvek::replay::testing

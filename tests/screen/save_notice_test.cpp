@@ -1,0 +1,84 @@
+// The red "not saved" line: shown by a game end whose ranking could not be saved, gone with
+// the next new game, and placed where it covers nothing the game draws.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "tests/support/form_rig.h"
+
+namespace tolvek::testing {
+namespace {
+
+TEST(SaveNotice, ShownOnlyWhileTheRankingIsUnsaved) {
+  struct Case {
+    const char* name;
+    std::function<void(FormRig&)> prepare;  // before the window loads
+    int32_t score;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a new ranking, saved", [](FormRig&) {}, 500, false},
+      {"a result that does not enter", [](FormRig&) {}, 0, false},
+      {"a ranking file its owner made read-only",
+       [](FormRig& rig) {
+         WriteBytes(rig.RankPath(), std::vector<uint8_t>(kRankRecordBytes, 0));
+         ::chmod(rig.RankPath().c_str(), 0444);
+       },
+       500, true},
+      {"a folder where the ranking file should be",
+       [](FormRig& rig) { std::filesystem::create_directory(rig.RankPath()); }, 500, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormRig rig;
+    c.prepare(rig);
+    ::testing::internal::CaptureStderr();
+    rig.Load();
+    EXPECT_FALSE(rig.f().SaveNotice.Visible());
+    rig.EndGameWith(c.score, 10, 2, 20);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rig.f().SaveNotice.Visible(), c.shown);
+    EXPECT_EQ(rig.f().SaveNotice.Caption(), "ランキングを保存できませんでした (not saved)");
+    rig.f().NewGame_Click();
+    EXPECT_FALSE(rig.f().SaveNotice.Visible()) << "the next game starts without it";
+  }
+}
+
+TEST(SaveNotice, DrawnInRedClearOfEverythingElse) {
+  FormRig rig;
+  WriteBytes(rig.RankPath(), std::vector<uint8_t>(kRankRecordBytes, 0));
+  ::chmod(rig.RankPath().c_str(), 0444);
+  ::testing::internal::CaptureStderr();
+  rig.Load();
+  rig.EndGameWith(500, 10, 2, 20);
+  ::testing::internal::GetCapturedStderr();
+  Form1& f = rig.f();
+  ASSERT_TRUE(f.SaveNotice.Visible());
+  const Rect notice = f.SaveNotice.ScreenRect();
+  EXPECT_GT(notice.w, 0);
+  EXPECT_LE(notice.y + notice.h, Window::kScreenHeight);
+  std::vector<const Control*> others = {&f.Label1, &f.Label2, &f.Label3, &f.Label4, &f.Label5, &f.Label6,
+                                        &f.Moji,   &f.Picture1, &f.Picture3, &f.Picture4, &f.Text2, &f.Command1};
+  for (int h = 1; h <= 9; ++h) others.push_back(&f.Houl[h]);
+  for (const Control* c : others) {
+    const Rect r = c->ScreenRect();
+    const Rect overlap = notice.Intersect(r);
+    EXPECT_TRUE(overlap.w <= 0 || overlap.h <= 0)
+        << "the notice at " << notice.x << "," << notice.y << " " << notice.w << "x" << notice.h << " covers a control at "
+        << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+  // Its text is red on the screen.
+  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
+  f.window().InvalidateAll();
+  f.window().Compose(screen);
+  int red = 0;
+  for (int y = notice.y; y < notice.y + notice.h; ++y)
+    for (int x = notice.x; x < notice.x + notice.w; ++x) red += screen.At(x, y) == ToRgb565(Rgb{255, 0, 0});
+  EXPECT_GT(red, notice.w * notice.h / 4);
+}
+
+}  // namespace
+}  // namespace tolvek::testing
