@@ -12,20 +12,26 @@ configure() {  # folder sanitizers
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
 }
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the headless tests"
-configure build-asan address,undefined
-headless=(test_platform test_media test_engine test_ranking test_screen test_replay test_app tolvek-replay)
-cmake --build build-asan -j"$jobs" --target "${headless[@]}"
 suppressions="$PWD/tests/sanitizers/lsan.supp"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+# Whole stacks, so that the suppressions of leaks inside system libraries match; set before the
+# build too, because the test discovery runs the test programs.
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the headless tests"
+configure build-asan address,undefined
+headless=(test_platform test_media test_engine test_ranking test_screen test_sdl test_replay test_recording test_app
+  tolvek-replay tolvek-verify)
+cmake --build build-asan -j"$jobs" --target "${headless[@]}"
 for t in build-asan/tests/test_platform build-asan/tests/test_media build-asan/tests/test_engine \
          build-asan/tests/test_ranking build-asan/tests/test_screen build-asan/tests/replay/test_replay \
-         build-asan/tests/app/test_app; do
+         build-asan/tests/recording/test_recording build-asan/tests/app/test_app; do
   echo "-- $t"
   "$t" --gtest_brief=1
 done
+echo "-- build-asan/tests/test_sdl (SDL's dummy video and audio drivers)"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-asan/tests/test_sdl --gtest_brief=1
 
 echo "== ThreadSanitizer: the mixer, the audio device and the timers"
 configure build-tsan thread
