@@ -118,7 +118,7 @@ WavParse ParseWav(const std::vector<uint8_t>& bytes) {
 
 // Mended [missing-files]: a missing or damaged sound is one stderr line and stays silent.
 std::optional<WavSound> ReadWavFile(const std::string& path) {
-  // Mended: the file is checked to be a regular file before it is read, so a FIFO in its
+  // Mended [odd-data-files]: the file is checked to be a regular file before it is read, so a FIFO in its
   // place no longer hangs start-up.
   std::string why;
   const std::optional<std::vector<uint8_t>> read = ReadDataFile(path, why);

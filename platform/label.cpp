@@ -96,7 +96,7 @@ void Label::Fit() {
   const TextMask& mask = rendered_.Get(text, font_, caption_);
   const int b = BorderWidth();
   const int height = std::max(mask.height, text->LineHeight(font_));
-  // Mended: a bold face may ink the very last column of its advance; the label keeps one
+  // Mended [text-fits]: a bold face may ink the very last column of its advance; the label keeps one
   // clear column after the ink so the border does not eat the final letter (SCORE's E).
   const InkExtent ink = InkOf(mask);
   const int width = ink.empty ? mask.width : std::max(mask.width, ink.right + 1);

@@ -248,12 +248,12 @@ bool RankFile::Write(const RankTable& table) {
                                ec.message() + "); the result is kept in memory only");
     }
   }
-  // Mended: a symbolic link is followed, so the file it points at gets the new table and the
+  // Mended [file-respected]: a symbolic link is followed, so the file it points at gets the new table and the
   // link stays a link.
   const std::string target = FollowLinks(path_);
   struct stat old{};
   const bool hasOld = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  // Mended: a ranking its owner made read-only is left alone, rather than replaced by a new file.
+  // Mended [file-respected]: a ranking its owner made read-only is left alone, rather than replaced by a new file.
   if (hasOld && (old.st_mode & S_IWUSR) == 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(old.st_mode & 07777));
@@ -277,7 +277,7 @@ bool RankFile::Write(const RankTable& table) {
     name = named;
   }
   FileDescriptor file(temporary.fd);
-  // Mended: the new file keeps the old one's rights (a private 0600 ranking stays private).
+  // Mended [file-respected]: the new file keeps the old one's rights (a private 0600 ranking stays private).
   if (hasOld) CopyRights(file.Get(), old);
   std::string backup;
   const char* step = nullptr;
@@ -343,7 +343,7 @@ RankFile::Merged RankFile::SaveMerged(const RankTable& inMemory, const std::func
     merged.saved = Write(merged.table);
     return merged;
   }
-  // Mended: two copies of the game on one folder each saved their own table over the other's
+  // Mended [merged-save]: two copies of the game on one folder each saved their own table over the other's
   // results; the file is now read again under a lock and the result entered into it.
   const std::string target = FollowLinks(path_);
   if (options_.makeFolder) {  // the lock lies beside the file: its folder comes first

@@ -19,7 +19,7 @@ SdlImageLoader::SdlImageLoader() { IMG_Init(IMG_INIT_JPG); }
 
 // Mended [missing-files]: a missing picture is one stderr line; its area keeps its colour.
 std::optional<Surface565> SdlImageLoader::Load(const std::string& path) {
-  // Mended: read through the non-blocking check first, so a FIFO in the picture's place is
+  // Mended [odd-data-files]: read through the non-blocking check first, so a FIFO in the picture's place is
   // refused instead of hanging start-up in the decoder's open.
   std::string why;
   const std::optional<std::vector<uint8_t>> bytes = ReadDataFile(path, why);
