@@ -11,10 +11,10 @@ namespace tolvek {
 struct CommandLine {
   enum class Action { Play, Help, Version, Error };
   Action action = Action::Play;
-  bool fullScreen = true;  // --window / --fullscreen, the last one given wins
-  bool mute = false;       // --mute: start without sound
+  bool fullScreen = true;              // --window / --fullscreen, the last one given wins
+  bool mute = false;                   // --mute: start without sound
   ScaleMode scale = ScaleMode::Sharp;  // --scale=sharp|nearest|integer
-  std::string watchFile;   // --watch FILE: a recorded game to watch instead of playing
+  std::string watchFile;               // --watch FILE: a recorded game to watch instead of playing
   // For Action::Error: one line saying what is wrong (no "tolvek: " prefix, no newline), and
   // whether the usage should follow it.
   std::string error;

@@ -52,8 +52,8 @@ int Play(const CommandLine& options, const GamePlaces& places) {
   SdlKeySnapshot keys;
   SdlAudio audio;
   MediaDevices media(&audio, &keys);
-  SdlMediaHooks hooks(host, media,
-                      SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
+  SdlMediaHooks hooks(
+      host, media, SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
 
   // Outside a game the sound device rests once the last sound has been heard.
   media.CloseSoundWhenIdle(host.Timers());
@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     if (!options.watchFile.empty()) {
-      status = WatchRecording(options.watchFile, SdlStart{.fullScreen = options.fullScreen,
-                                                          .dataFolder = places.dataFolder,
-                                                          .scale = options.scale});
+      status = WatchRecording(
+          options.watchFile,
+          SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
     } else {
       status = Play(options, places);
     }

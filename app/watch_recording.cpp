@@ -5,13 +5,13 @@
 
 #include "app/program_end.h"
 #include "app/sdl_media_hooks.h"
-#include "platform/sdl/sdl_shutdown.h"
 #include "media/media_devices.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_image.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_shutdown.h"
 #include "platform/sdl/sdl_text.h"
 #include "ranking/recording_folder.h"
 #include "screen/form1.h"
@@ -31,7 +31,7 @@ int WatchRecording(const std::string& path, const SdlStart& start) {
   SdlTextRasterizer text;
   SdlImageLoader images;
   SdlClipboard clipboard;  // Form1 leaves it alone while watching
-  SdlKeySnapshot keys;  // not read: the recording's keys play the game
+  SdlKeySnapshot keys;     // not read: the recording's keys play the game
   SdlAudio audio;
   MediaDevices media(&audio, &keys);
   SdlMediaHooks hooks(host, media, start);

@@ -152,8 +152,7 @@ void BM_ComposeFullScreen(benchmark::State& state) {
   }
 }
 
-#define TOLVEK_BENCH(fn) \
-  BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
+#define TOLVEK_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)
 TOLVEK_BENCH(BM_ComposeTypicalFrame);
 TOLVEK_BENCH(BM_ComposeFadeTick);
 TOLVEK_BENCH(BM_ComposeFullScreen);

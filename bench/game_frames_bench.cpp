@@ -39,7 +39,8 @@ int64_t CpuNs() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return (static_cast<int64_t>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000 + u.ru_utime.tv_usec +
-          u.ru_stime.tv_usec) * 1000;
+          u.ru_stime.tv_usec) *
+         1000;
 }
 
 // The frame step reads the keys once, first thing: that moment is the frame's start. The

@@ -53,10 +53,7 @@ void BM_MixerOneSecondFiveBuffers(benchmark::State& state) {
   // One second of audio per iteration: the rate is seconds of audio per second of CPU.
   state.counters["realtime_x"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_MixerOneSecondFiveBuffers)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MixerOneSecondFiveBuffers)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

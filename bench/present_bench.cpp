@@ -145,7 +145,8 @@ void BM_ComposeAndPresentTypicalFrame(benchmark::State& state) {
   if (b.host.Presenter()->Presents() - before != state.iterations()) state.SkipWithError("a frame was not shown");
 }
 
-#define TOLVEK_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true)
+#define TOLVEK_BENCH(fn) \
+  BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(10)->ReportAggregatesOnly(true)
 TOLVEK_BENCH(BM_ComposeOnlyFullScreen);
 TOLVEK_BENCH(BM_ComposeAndPresentFullScreen)->ArgName("mode")->DenseRange(0, 2);
 TOLVEK_BENCH(BM_ComposeOnlyTypicalFrame);

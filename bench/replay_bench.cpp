@@ -61,8 +61,8 @@ void RunGames(benchmark::State& state, std::ostream* out) {
   // CPU time per frame (the inverse of the frame rate): unlike wall time it does not count the
   // time other processes on a busy machine take, nor waits for the scratch folder's disk when a
   // game end saves the ranking.
-  state.counters["cpu_per_frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate |
-                                                                                    benchmark::Counter::kInvert);
+  state.counters["cpu_per_frame"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 

@@ -49,8 +49,13 @@ void BM_ScaleWholeScreen(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.scaler.Draw(s.screen, Rect{0, 0, 640, 480}, s.out.data(), kOutW * 4));
 }
 
-#define TOLVEK_BENCH(fn) \
-  BENCHMARK(fn)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true)->ArgName("mode")->DenseRange(0, 2)
+#define TOLVEK_BENCH(fn)              \
+  BENCHMARK(fn)                       \
+      ->Unit(benchmark::kMicrosecond) \
+      ->Repetitions(10)               \
+      ->ReportAggregatesOnly(true)    \
+      ->ArgName("mode")               \
+      ->DenseRange(0, 2)
 TOLVEK_BENCH(BM_ScaleTypicalFrame);
 TOLVEK_BENCH(BM_ScaleWholeScreen);
 

@@ -59,13 +59,10 @@ std::vector<uint8_t> RecordedGame(uint32_t seed) {
   headless::FakeClock clock;
   headless::FakePump pump(clock);
   StopAtEnd ender(state);
-  GameEngine engine(state, EngineDevices{.view = view,
-                                         .cues = cues,
-                                         .keys = keys,
-                                         .random = random,
-                                         .clock = clock,
-                                         .pump = pump,
-                                         .ender = ender});
+  GameEngine engine(
+      state,
+      EngineDevices{
+          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender});
   engine.SetStartUpValues();
   engine.NewGame();
   state.Playing = true;

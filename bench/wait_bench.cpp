@@ -37,8 +37,15 @@ void BM_WaitUntilLateness(benchmark::State& state) {
   state.counters["late_max_us"] = lateMax;
   state.counters["early"] = static_cast<double>(early);
 }
-BENCHMARK(BM_WaitUntilLateness)->Arg(1)->Arg(3)->Arg(21)->Iterations(200)->Repetitions(5)->UseRealTime()
-    ->Unit(benchmark::kMicrosecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WaitUntilLateness)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(21)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace tolvek

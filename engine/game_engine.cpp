@@ -152,8 +152,7 @@ void GameEngine::Animate(int h) {
       // The chance product is single precision; the crowd limit is double precision.
       const float r = d_.random.Rnd();
       const float chance = r * static_cast<float>(120 - 10 * s_.Level);
-      if (chance < 2.0f && s_.Level * 0.8 + 1.0 > s_.MolesOut && s_.GameTime < kLastSpawnTime &&
-          o.MissWait < 1) {
+      if (chance < 2.0f && s_.Level * 0.8 + 1.0 > s_.MolesOut && s_.GameTime < kLastSpawnTime && o.MissWait < 1) {
         o.HoleState = Rising;
         o.HoleY = kHiddenDepth;
         s_.MolesOut = static_cast<int16_t>(s_.MolesOut + 1);

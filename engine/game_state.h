@@ -33,17 +33,17 @@ struct GameState {
   int16_t Appeared = 0;
   int16_t MolesOut = 0;
   int16_t Level = 1;
-  int16_t GameTime = 0;     // 2 units a frame; the game ends when it passes 4000
+  int16_t GameTime = 0;  // 2 units a frame; the game ends when it passes 4000
   int16_t LevelTick = 0;
   int16_t ReadyCount = 260;
   int16_t FadeStep = 0;
   bool HolesCleared = false;
-  int16_t HitVoice = 0;     // next hit buffer, 0 or 1
-  int16_t MissVoice = 2;    // next miss buffer, 2 or 3
+  int16_t HitVoice = 0;   // next hit buffer, 0 or 1
+  int16_t MissVoice = 2;  // next miss buffer, 2 or 3
   int32_t LastTick = 0;
   int32_t NowTick = 0;
   int32_t Elapsed = 0;
-  std::string ReadyPad;     // 54 blanks; the countdown uses the first 26
+  std::string ReadyPad;  // 54 blanks; the countdown uses the first 26
   std::string RateText;
   float AvgPerHit = 0.0f;
   std::array<HoleRecord, 10> Hole{};  // 1..9; element 0 unused

@@ -13,16 +13,15 @@ namespace {
 
 // Buffers 0 to 4: two hit buffers, two miss buffers and the level-up sound. Hits and misses
 // alternate within their pair so that a quick second cue does not cut off the first.
-constexpr const char* kBufferFiles[Mixer::kBufferCount] = {
-    "\\SE03.wav", "\\SE03.wav", "\\cho.wav", "\\cho.wav", "\\levelup.wav"};
+constexpr const char* kBufferFiles[Mixer::kBufferCount] = {"\\SE03.wav", "\\SE03.wav", "\\cho.wav", "\\cho.wav",
+                                                           "\\levelup.wav"};
 
 }  // namespace
 
 MediaDevices::MediaDevices(AudioOutput* soundDevice, KeySnapshotSource* keyboard)
     : power_(DSound, soundDevice),
       KeyDevice(keyboard),
-      cues_({&DSound.Voices(0), &DSound.Voices(1), &DSound.Voices(2), &DSound.Voices(3),
-             &DSound.Voices(4)}),
+      cues_({&DSound.Voices(0), &DSound.Voices(1), &DSound.Voices(2), &DSound.Voices(3), &DSound.Voices(4)}),
       wakingCues_(power_, cues_) {}
 
 void MediaDevices::SetUpSound(const ProgramFileLookup& programFile) {

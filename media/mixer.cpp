@@ -29,8 +29,8 @@ PanGains GainsForPan(int32_t pan) {
 }
 
 Mixer::Mixer()
-    : voices_{{MixerVoice(*this, 0), MixerVoice(*this, 1), MixerVoice(*this, 2),
-               MixerVoice(*this, 3), MixerVoice(*this, 4)}} {}
+    : voices_{{MixerVoice(*this, 0), MixerVoice(*this, 1), MixerVoice(*this, 2), MixerVoice(*this, 3),
+               MixerVoice(*this, 4)}} {}
 
 uint64_t Mixer::StepFor(int32_t samplesPerSecond) {
   return (static_cast<uint64_t>(samplesPerSecond) << 32) / kDeviceRate;
@@ -124,8 +124,8 @@ void MixerVoice::Stop() {
 void MixerVoice::SetCurrentPosition(int32_t position) {
   std::lock_guard<std::mutex> hold(mixer_.lock_);
   Mixer::Buffer& b = mixer_.buffers_[static_cast<size_t>(index_)];
-  const uint64_t frame = std::min<uint64_t>(static_cast<uint64_t>(std::max(position, 0)) / kBytesPerFrame,
-                                            b.frameCount);
+  const uint64_t frame =
+      std::min<uint64_t>(static_cast<uint64_t>(std::max(position, 0)) / kBytesPerFrame, b.frameCount);
   b.position = frame << 32;
 }
 
@@ -147,9 +147,8 @@ void MixerVoice::SetFrequency(int32_t samplesPerSecond) {
   std::lock_guard<std::mutex> hold(mixer_.lock_);
   Mixer::Buffer& b = mixer_.buffers_[static_cast<size_t>(index_)];
   // 0 asks for the buffer's own rate back; anything else is kept within what we can play.
-  const int32_t rate = samplesPerSecond == 0
-                           ? b.ownRate
-                           : std::clamp(samplesPerSecond, Mixer::kMinFrequency, Mixer::kMaxFrequency);
+  const int32_t rate =
+      samplesPerSecond == 0 ? b.ownRate : std::clamp(samplesPerSecond, Mixer::kMinFrequency, Mixer::kMaxFrequency);
   b.step = Mixer::StepFor(rate);
 }
 

@@ -67,7 +67,7 @@ class Mixer : public AudioRenderer {
     std::vector<int16_t> samples;  // interleaved stereo at `ownRate`
     uint64_t frameCount = 0;
     int32_t ownRate = kDeviceRate;
-    uint64_t position = 0;  // frames, 32.32 fixed point
+    uint64_t position = 0;              // frames, 32.32 fixed point
     uint64_t step = uint64_t{1} << 32;  // frames of the buffer per device frame, 32.32
     float gainLeft = 1.0f;
     float gainRight = 1.0f;

@@ -17,8 +17,8 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;  // the subformat GUID then says 
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct Format {
@@ -32,8 +32,7 @@ WavParse Fail(std::string problem) { return WavParse{std::nullopt, std::move(pro
 
 std::string FormatProblem(const Format& f) {
   if (f.tag != kFormatPcm) {
-    return "compressed or non-PCM sound (format tag " + std::to_string(f.tag) +
-           "); only plain PCM is played";
+    return "compressed or non-PCM sound (format tag " + std::to_string(f.tag) + "); only plain PCM is played";
   }
   if (f.channels != 1 && f.channels != 2) {
     return std::to_string(f.channels) + " channels; only mono and stereo are played";
@@ -107,8 +106,7 @@ WavParse ParseWav(const std::vector<uint8_t>& bytes) {
     for (size_t c = 0; c < format->channels; ++c) {
       const uint8_t* s = frame + c * bytesPerSample;
       // 8-bit samples are unsigned around 128; 16-bit ones signed little-endian.
-      channel[c] = bytesPerSample == 1 ? static_cast<int16_t>((s[0] - 128) * 256)
-                                       : static_cast<int16_t>(Le16(s));
+      channel[c] = bytesPerSample == 1 ? static_cast<int16_t>((s[0] - 128) * 256) : static_cast<int16_t>(Le16(s));
     }
     sound.samples[2 * i] = channel[0];
     sound.samples[2 * i + 1] = format->channels == 2 ? channel[1] : channel[0];
@@ -129,8 +127,7 @@ std::optional<WavSound> ReadWavFile(const std::string& path) {
   const std::vector<uint8_t>& bytes = *read;
   WavParse parsed = ParseWav(bytes);
   if (!parsed.sound) {
-    std::fprintf(stderr, "tolvek: %s: %s; that sound stays silent\n", path.c_str(),
-                 parsed.problem.c_str());
+    std::fprintf(stderr, "tolvek: %s: %s; that sound stays silent\n", path.c_str(), parsed.problem.c_str());
   }
   return std::move(parsed.sound);
 }

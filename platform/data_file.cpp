@@ -19,7 +19,7 @@ std::optional<std::vector<uint8_t>> ReadDataFile(const std::string& path, std::s
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0) {
     why = std::strerror(errno);
     return std::nullopt;

@@ -18,10 +18,10 @@ void FillRect(Surface565& s, const Rect& r, uint16_t colour, const Rect& clip) {
 void EdgeRing(Surface565& s, const Rect& r, Rgb topLeft, Rgb bottomRight, const Rect& clip) {
   if (r.Empty()) return;
   const uint16_t tl = ToRgb565(topLeft), br = ToRgb565(bottomRight);
-  FillRect(s, Rect{r.x, r.y, r.w - 1, 1}, tl, clip);                // top, up to the corner
-  FillRect(s, Rect{r.x, r.y, 1, r.h - 1}, tl, clip);                // left
-  FillRect(s, Rect{r.x, r.y + r.h - 1, r.w, 1}, br, clip);          // bottom
-  FillRect(s, Rect{r.x + r.w - 1, r.y, 1, r.h}, br, clip);          // right
+  FillRect(s, Rect{r.x, r.y, r.w - 1, 1}, tl, clip);        // top, up to the corner
+  FillRect(s, Rect{r.x, r.y, 1, r.h - 1}, tl, clip);        // left
+  FillRect(s, Rect{r.x, r.y + r.h - 1, r.w, 1}, br, clip);  // bottom
+  FillRect(s, Rect{r.x + r.w - 1, r.y, 1, r.h}, br, clip);  // right
 }
 
 uint16_t BlendPixel(uint16_t under, Rgb over, uint8_t coverage) {

@@ -44,8 +44,9 @@ GamePlaces FindGamePlaces(const std::string& programFolder, const std::string& i
   } else if (Usable(environment.home)) {
     places.rankingFile = Join(Join(*environment.home, ".local/share/tolvek"), kRankingFileName);
   } else {
-    places.problem = "tolvek: ranking: neither XDG_DATA_HOME nor HOME names a folder; results are kept "
-                     "in memory only for this run";
+    places.problem =
+        "tolvek: ranking: neither XDG_DATA_HOME nor HOME names a folder; results are kept "
+        "in memory only for this run";
   }
   if (probes.readableFile(beside)) places.rankingReadOnly = beside;
   return places;
@@ -60,11 +61,11 @@ PlaceProbes RealPlaceProbes() {
     return false;
   };
   probes.writableFolder = [](const std::string& folder) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
   };
   probes.readableFile = [](const std::string& file) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), R_OK) == 0;
   };
   return probes;

@@ -30,7 +30,7 @@ struct PlaceEnvironment {
 struct PlaceProbes {
   std::function<bool(const std::string& folder)> holdsGameData;  // any of the data files is there
   std::function<bool(const std::string& folder)> writableFolder;
-  std::function<bool(const std::string& file)> readableFile;     // a regular file we may read
+  std::function<bool(const std::string& file)> readableFile;  // a regular file we may read
 };
 
 struct GamePlaces {

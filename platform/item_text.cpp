@@ -25,9 +25,7 @@ std::string Magnitude(double magnitude, int digits) {
   return mantissa + exponent;
 }
 
-std::string Signed(bool negative, const std::string& magnitude) {
-  return (negative ? "-" : " ") + magnitude;
-}
+std::string Signed(bool negative, const std::string& magnitude) { return (negative ? "-" : " ") + magnitude; }
 
 }  // namespace
 

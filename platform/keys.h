@@ -6,9 +6,37 @@
 namespace tolvek {
 
 enum class Key : uint8_t {
-  Unknown, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Left, Right, Up, Down, Home, End, Backspace, Delete, Return, Escape, Tab, Space,
-  A, C, V, X, Alt, M
+  Unknown,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  Backspace,
+  Delete,
+  Return,
+  Escape,
+  Tab,
+  Space,
+  A,
+  C,
+  V,
+  X,
+  Alt,
+  M
 };
 
 struct KeyEvent {

@@ -71,7 +71,8 @@ FontSpec Label::DrawnFont(TextRasterizer* text) {
   const int b = BorderWidth();
   const int w = Width() - 2 * b, h = Height() - 2 * b;
   Fitted& f = fitted_;
-  if (f.text == text && f.caption == caption_ && f.asked == font_ && f.width == w && f.height == h && f.align == align_) {
+  if (f.text == text && f.caption == caption_ && f.asked == font_ && f.width == w && f.height == h &&
+      f.align == align_) {
     return f.font;
   }
   const Align align = align_;

@@ -66,9 +66,7 @@ int MenuBar::TitleAt(int x, int y, TextRasterizer* text) const {
   return -1;
 }
 
-int MenuBar::RowHeight(TextRasterizer* text) const {
-  return (text != nullptr ? text->LineHeight(kMenuFont) : 0) + 6;
-}
+int MenuBar::RowHeight(TextRasterizer* text) const { return (text != nullptr ? text->LineHeight(kMenuFont) : 0) + 6; }
 
 Rect MenuBar::DropRect(int menu, TextRasterizer* text) const {
   if (menu < 0 || menu >= static_cast<int>(menus_.size()) || menus_[menu].items.empty()) return Rect{};

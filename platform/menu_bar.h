@@ -17,9 +17,9 @@ namespace tolvek {
 
 struct MenuItem {
   std::string caption;
-  Key shortcut = Key::Unknown;       // shown as "F1" etc. beside the caption
-  std::function<void()> onClick;     // a command (top-level items with no children too)
-  std::vector<MenuItem> items;       // a drop-down when not empty
+  Key shortcut = Key::Unknown;    // shown as "F1" etc. beside the caption
+  std::function<void()> onClick;  // a command (top-level items with no children too)
+  std::vector<MenuItem> items;    // a drop-down when not empty
 
   MenuItem& AddItem(std::string caption, Key shortcut, std::function<void()> onClick);
 };

@@ -107,8 +107,8 @@ void Picture::PrintText(std::string_view utf8) {
   TextRasterizer* text = TextService();
   if (text == nullptr || utf8.empty()) return;  // no text service: nothing drawn, x stays
   const TextMask mask = fitTextToWidth
-                             ? FitText(text, font, utf8, area_.width, 0, [x = currentX](int) { return x; }).mask
-                             : text->Render(font, utf8);
+                            ? FitText(text, font, utf8, area_.width, 0, [x = currentX](int) { return x; }).mask
+                            : text->Render(font, utf8);
   BlendMask(area_, mask, currentX, currentY, foreColor, Bounds(area_));
   Damage(currentX, currentY, mask.width, mask.height);
   currentX += mask.width;
@@ -167,8 +167,8 @@ int BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx,
   }
   for (int row = 0; row < from.h; ++row) {
     const uint16_t* in = source->pixels.data() + static_cast<size_t>(from.y + row) * source->width + from.x;
-    uint16_t* out = dst.area_.pixels.data() + static_cast<size_t>(from.y + row + shiftY) * dst.area_.width +
-                    (from.x + shiftX);
+    uint16_t* out =
+        dst.area_.pixels.data() + static_cast<size_t>(from.y + row + shiftY) * dst.area_.width + (from.x + shiftX);
     if (rop == Rop::SrcPaint) {
       for (int i = 0; i < from.w; ++i) out[i] = static_cast<uint16_t>(out[i] | in[i]);
     } else {

@@ -31,11 +31,11 @@ class Picture : public Control {
   // Erases to the background colour and puts the text position at (0, 0).
   void Cls();
 
-  Rgb foreColor{0, 0, 0};   // text colour
-  FontSpec font;            // face, size, bold of printed text
-  int currentX = 0;         // text position
+  Rgb foreColor{0, 0, 0};  // text colour
+  FontSpec font;           // face, size, bold of printed text
+  int currentX = 0;        // text position
   int currentY = 0;
-  int drawWidth = 1;        // pen width of lines and boxes
+  int drawWidth = 1;  // pen width of lines and boxes
   // Prints a text smaller, a pixel size at a time, when its ink would run past the right
   // edge in `font` (a face wider than the one the picture was made for); lines still
   // advance by the height of `font`.

@@ -91,7 +91,8 @@ void TextBox::Measure(TextRasterizer* text) {
   drawnFont_ = fitToBox_ ? FittedFont(text, font_, text_, inner.w - 2 * kMargin, inner.h) : font_;
   for (size_t at = 0;; at = NextBoundary(text_, at)) {
     stops_.push_back(at);
-    stopX_.push_back(text != nullptr && at > 0 ? text->Render(drawnFont_, std::string_view(text_).substr(0, at)).width : 0);
+    stopX_.push_back(text != nullptr && at > 0 ? text->Render(drawnFont_, std::string_view(text_).substr(0, at)).width
+                                               : 0);
     if (at >= text_.size()) break;
   }
   lineHeight_ = text != nullptr ? text->LineHeight(drawnFont_) : 0;

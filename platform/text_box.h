@@ -43,7 +43,7 @@ class TextBox : public Control {
 
  private:
   static constexpr int kMargin = 1;  // blank pixels between the left edge and the text
-  size_t OffsetAt(int x);  // byte offset of the character boundary nearest x
+  size_t OffsetAt(int x);            // byte offset of the character boundary nearest x
   // Byte offset of each character boundary and its x in the text, measured with `text`.
   void Measure(TextRasterizer* text);
   int XOf(size_t offset) const;

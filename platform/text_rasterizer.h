@@ -11,7 +11,7 @@ namespace tolvek {
 
 struct FontSpec {
   std::string face = "ＭＳ Ｐゴシック";  // the game's proportional Gothic face
-  float points = 9.0f;                    // at 96 dots per inch
+  float points = 9.0f;                   // at 96 dots per inch
   bool bold = false;
   bool operator==(const FontSpec&) const = default;
 };

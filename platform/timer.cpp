@@ -8,7 +8,9 @@ namespace {
 
 // The clock is a 32-bit millisecond count that wraps; times are compared by their signed
 // distance, which stays right across the wrap for intervals under 2^31 ms.
-int32_t Plus(int32_t t, int32_t ms) { return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(ms)); }
+int32_t Plus(int32_t t, int32_t ms) {
+  return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(ms));
+}
 int32_t Distance(int32_t from, int32_t to) {
   return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
 }

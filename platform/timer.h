@@ -12,7 +12,7 @@ class TimerSet;
 
 class Timer {
  public:
-  int32_t interval = 0;          // milliseconds
+  int32_t interval = 0;  // milliseconds
   std::function<void()> onTick;
 
   bool Enabled() const { return enabled_; }
@@ -25,7 +25,7 @@ class Timer {
   friend class TimerSet;
   TimerSet* set_ = nullptr;
   bool enabled_ = false;
-  bool armed_ = false;    // due time valid
+  bool armed_ = false;  // due time valid
   int32_t due_ = 0;
   bool running_ = false;  // its handler is on the stack: it is not ticked again inside it
 };

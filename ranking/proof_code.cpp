@@ -29,9 +29,7 @@ std::string PadField(int64_t value, int width) { return Pad(SignAndNumber(value)
 std::string PadField(int32_t value, int width) { return PadField(static_cast<int64_t>(value), width); }
 std::string PadField(float value, int width) { return Pad(SignAndNumber(value), width); }
 std::string PadField(double value, int width) { return Pad(SignAndNumber(value), width); }
-std::string PadField(const std::string& numberText, int width) {
-  return PadField(ReadNumber(numberText), width);
-}
+std::string PadField(const std::string& numberText, int width) { return PadField(ReadNumber(numberText), width); }
 
 double ReadNumber(const std::string& text) {
   std::string squeezed;
@@ -53,8 +51,8 @@ double ReadNumber(const std::string& text) {
     while (at < squeezed.size() && IsDigit(squeezed[at])) number += squeezed[at++], anyDigit = true;
   }
   if (!anyDigit) return 0.0;
-  if (at < squeezed.size() && (squeezed[at] == 'E' || squeezed[at] == 'e' || squeezed[at] == 'D' ||
-                               squeezed[at] == 'd')) {
+  if (at < squeezed.size() &&
+      (squeezed[at] == 'E' || squeezed[at] == 'e' || squeezed[at] == 'D' || squeezed[at] == 'd')) {
     std::string exponent = "e";
     size_t e = at + 1;
     if (e < squeezed.size() && (squeezed[e] == '-' || squeezed[e] == '+')) exponent += squeezed[e++];
@@ -92,8 +90,7 @@ std::string BuildCode(Score score, const Rate& rate, float average, int16_t hits
 
 }  // namespace
 
-std::string ProofCode(int32_t score, const std::string& rateText, float average, int16_t hits,
-                      int16_t misses) {
+std::string ProofCode(int32_t score, const std::string& rateText, float average, int16_t hits, int16_t misses) {
   return BuildCode(score, rateText, average, hits, misses);
 }
 

@@ -33,8 +33,7 @@ double ReadNumber(const std::string& text);
 int32_t ProofCheck(const std::string& code);
 
 // The game end's code: the rate arrives as its caption text ("45", "-12").
-std::string ProofCode(int32_t score, const std::string& rateText, float average, int16_t hits,
-                      int16_t misses);
+std::string ProofCode(int32_t score, const std::string& rateText, float average, int16_t hits, int16_t misses);
 // The ranking view's code from the figures stored at place 1. For the same result it equals
 // the game end's code, because the stored rate is the number read from that text.
 std::string ProofCode(int16_t score, float rate, float average, int16_t hits, int16_t misses);

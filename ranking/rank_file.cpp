@@ -169,8 +169,9 @@ RankTable RankFile::Read() {
     return *unsaved_;
   }
   if (unreadable_) {
-    Complain(path_, "not reading the ranking again after it could not be read; showing an "
-                    "empty ranking");
+    Complain(path_,
+             "not reading the ranking again after it could not be read; showing an "
+             "empty ranking");
     return RankTable{};
   }
   if (!path_.empty()) {
@@ -198,7 +199,7 @@ RankTable RankFile::ReadFile(bool sayIfShort, bool* missing) {
     }
     return Unreadable(Reason(errno));
   }
-  struct stat info{};
+  struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return Unreadable(Reason(errno));
   if (S_ISDIR(info.st_mode)) return Unreadable("it is a folder");
   if (!S_ISREG(info.st_mode)) return Unreadable("it is not a regular file");
@@ -206,8 +207,8 @@ RankTable RankFile::ReadFile(bool sayIfShort, bool* missing) {
   const ssize_t got = ReadFully(file.Get(), bytes.data(), bytes.size());
   if (got < 0) return Unreadable(Reason(errno));
   if (sayIfShort && static_cast<size_t>(got) < kRankTableBytes) {
-    Complain(path_, "the ranking is cut short (" + std::to_string(got) + " of " +
-                        std::to_string(kRankTableBytes) + " bytes); the missing places read as zero");
+    Complain(path_, "the ranking is cut short (" + std::to_string(got) + " of " + std::to_string(kRankTableBytes) +
+                        " bytes); the missing places read as zero");
   }
   return DecodeRankTable(bytes.data(), static_cast<size_t>(got));
 }
@@ -216,8 +217,9 @@ RankTable RankFile::ReadFile(bool sayIfShort, bool* missing) {
 // is never written over in this run.
 RankTable RankFile::Unreadable(const std::string& why) {
   unreadable_ = true;
-  Complain(path_, "cannot read the ranking (" + why + "); using an empty ranking, and this "
-                  "file will not be overwritten");
+  Complain(path_, "cannot read the ranking (" + why +
+                      "); using an empty ranking, and this "
+                      "file will not be overwritten");
   return RankTable{};
 }
 
@@ -232,12 +234,14 @@ bool RankFile::Refuse(const RankTable& table, const std::string& why) {
 bool RankFile::Write(const RankTable& table) {
   if (!saving_) return false;
   if (unreadable_) {
-    return Refuse(table, "not saving the ranking over a file that could not be read; this result "
-                         "is kept in memory only");
+    return Refuse(table,
+                  "not saving the ranking over a file that could not be read; this result "
+                  "is kept in memory only");
   }
   if (path_.empty()) {
-    return Refuse(table, "could not save the ranking (there is no folder to keep it in); the result is kept in "
-                         "memory only");
+    return Refuse(table,
+                  "could not save the ranking (there is no folder to keep it in); the result is kept in "
+                  "memory only");
   }
   if (options_.makeFolder) {
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
@@ -251,7 +255,7 @@ bool RankFile::Write(const RankTable& table) {
   // Mended [file-respected]: a symbolic link is followed, so the file it points at gets the new table and the
   // link stays a link.
   const std::string target = FollowLinks(path_);
-  struct stat old{};
+  struct stat old {};
   const bool hasOld = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   // Mended [file-respected]: a ranking its owner made read-only is left alone, rather than replaced by a new file.
   if (hasOld && (old.st_mode & S_IWUSR) == 0) {
@@ -314,8 +318,7 @@ bool RankFile::Write(const RankTable& table) {
   // be synced (EINVAL on some file systems) are simply left to the system.
   FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0 && ::fsync(folder.Get()) != 0 && errno != EINVAL) {
-    Complain(path_, "the ranking was saved but its folder could not be flushed to disk (" +
-                        Reason(errno) + ")");
+    Complain(path_, "the ranking was saved but its folder could not be flushed to disk (" + Reason(errno) + ")");
   }
   return true;
 }
@@ -355,19 +358,20 @@ RankFile::Merged RankFile::SaveMerged(const RankTable& inMemory, const std::func
     merged.table = unsaved_ ? *unsaved_ : inMemory;
     merged.place = enter(merged.table);
     if (merged.place > 0) {
-      Refuse(merged.table, "could not save the ranking (another copy of the game keeps it locked); the "
-                           "result is kept in memory only");
+      Refuse(merged.table,
+             "could not save the ranking (another copy of the game keeps it locked); the "
+             "result is kept in memory only");
     }
     return merged;
   }
-  struct stat info{};
+  struct stat info {};
   const bool fileThere = ::stat(target.c_str(), &info) == 0;
   if (unsaved_) {
     merged.table = *unsaved_;  // a table that could not be saved before: it goes first
   } else if (unreadable_ || !fileThere) {
     merged.table = inMemory;
   } else {
-    merged.table = ReadFile(false);  // a short file was reported when it was first read
+    merged.table = ReadFile(false);            // a short file was reported when it was first read
     if (unreadable_) merged.table = inMemory;  // it went bad since start-up: nothing is written
   }
   merged.place = enter(merged.table);

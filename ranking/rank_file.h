@@ -77,15 +77,15 @@ class RankFile {
  private:
   // The file's table; `missing` (when given) is set when there is no file at all.
   RankTable ReadFile(bool sayIfShort, bool* missing = nullptr);
-  RankTable Unreadable(const std::string& why);  // zeros, one stderr line, no more saving
+  RankTable Unreadable(const std::string& why);                 // zeros, one stderr line, no more saving
   bool Refuse(const RankTable& table, const std::string& why);  // keeps the table, one line
 
   std::string path_;
   RankFileOptions options_;
   bool saving_ = true;
-  bool unreadable_ = false;            // a read failed: leave the file alone for this run
+  bool unreadable_ = false;           // a read failed: leave the file alone for this run
   std::optional<RankTable> unsaved_;  // the last table whose save failed or was refused
-  bool leftoversCleared_ = false;      // stale temporaries are looked for once, at the first read
+  bool leftoversCleared_ = false;     // stale temporaries are looked for once, at the first read
 };
 
 }  // namespace tolvek

@@ -77,7 +77,7 @@ void RemoveStaleTemporaries(const std::string& path) {
     const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dot)));
     if (pid <= 0 || pid == ::getpid()) continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
-    struct stat info{};
+    struct stat info {};
     if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     ::unlink(entry.path().c_str());
   }

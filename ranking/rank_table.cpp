@@ -25,6 +25,7 @@ class Packer {
       PutBits(bits, 4);
     }
   }
+
  private:
   void PutBits(uint32_t bits, int bytes) {
     for (int i = 0; i < bytes; ++i) out_[at_++] = static_cast<uint8_t>(bits >> (8 * i));
@@ -48,6 +49,7 @@ class Unpacker {
       std::memcpy(&v, &bits, sizeof v);
     }
   }
+
  private:
   uint32_t GetBits(int bytes) {
     uint32_t bits = 0;

@@ -189,8 +189,8 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
     return Fault(RecordingFault::BadField, "bad proof code length " + std::to_string(codeLength));
   const size_t want = SizeFor(codeLength, frames);
   if (size < want)
-    return Fault(RecordingFault::Truncated, "truncated: " + Bytes(size) + " where " + std::to_string(frames) +
-                                                " frames need " + Bytes(want));
+    return Fault(RecordingFault::Truncated,
+                 "truncated: " + Bytes(size) + " where " + std::to_string(frames) + " frames need " + Bytes(want));
   if (size > want)
     return Fault(RecordingFault::ExtraBytes, "frame count " + std::to_string(frames) + " does not match the data: " +
                                                  Bytes(size - want) + " more than the frames need");
@@ -202,8 +202,7 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
   r.code = in.Text(codeLength);
   for (char c : r.code)
     if (c < '0' || c > '9') return Fault(RecordingFault::BadField, "bad proof code: not all digits");
-  if (r.place > kRecordedPlaces)
-    return Fault(RecordingFault::BadField, "bad ranking place " + std::to_string(r.place));
+  if (r.place > kRecordedPlaces) return Fault(RecordingFault::BadField, "bad ranking place " + std::to_string(r.place));
   for (size_t i = 1; i <= kRecordedPlaces; ++i) {
     RecordedPlace& p = r.before[i];
     p.score = in.I16();
@@ -216,8 +215,7 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
   for (size_t f = 0; f < frames; ++f) {
     r.masks[f] = in.U16();
     if (r.masks[f] > 0x1FF)
-      return Fault(RecordingFault::MaskBits,
-                   "mask with bits above the nine holes at frame " + std::to_string(f + 1));
+      return Fault(RecordingFault::MaskBits, "mask with bits above the nine holes at frame " + std::to_string(f + 1));
   }
   DecodedRecording d;
   d.recording = std::move(r);

@@ -16,12 +16,12 @@ namespace tolvek {
 
 inline constexpr char kRecordingMagic[8] = {'T', 'O', 'L', 'V', 'E', 'K', 'R', 'C'};
 inline constexpr uint16_t kRecordingVersion = 1;
-inline constexpr uint16_t kRecordedFrames = 2001;         // every game lasts exactly this long
+inline constexpr uint16_t kRecordedFrames = 2001;          // every game lasts exactly this long
 inline constexpr size_t kRecordingMaxBytes = 1024 * 1024;  // anything larger is refused unread
 inline constexpr size_t kProgramVersionBytes = 16;
 inline constexpr size_t kMaxCodeLength = 64;
-inline constexpr size_t kRecordingHeadBytes = 59;   // up to the proof code
-inline constexpr size_t kRecordedPlaceBytes = 14;   // one ranking place
+inline constexpr size_t kRecordingHeadBytes = 59;  // up to the proof code
+inline constexpr size_t kRecordedPlaceBytes = 14;  // one ranking place
 inline constexpr size_t kRecordedPlaces = 20;
 
 // Local date and time at the game's end.
@@ -39,18 +39,18 @@ struct RecordedPlace {
 struct Recording {
   std::string programVersion;  // at most 16 characters
   RecordingTime time;
-  uint8_t place = 0;           // the ranking place the result took, 0 when it did not enter
+  uint8_t place = 0;  // the ranking place the result took, 0 when it did not enter
   uint32_t seed = 0;
   // The game end's figures and code.
   int32_t score = 0;
   int16_t hits = 0, misses = 0, appeared = 0;
-  int32_t rate = 0;            // the net hit rate, a whole number of percent
+  int32_t rate = 0;  // the net hit rate, a whole number of percent
   float average = 0;
   std::string code;
   // The ranking as it was when the game ended, before the result was entered: the results
   // panel prints it with the result entered, so watching shows the panel as it was.
   std::array<RecordedPlace, kRecordedPlaces + 1> before{};  // 1..20; 0 unused
-  std::vector<uint16_t> masks;  // one per frame: bit h-1 set while hole h's key was down
+  std::vector<uint16_t> masks;                              // one per frame: bit h-1 set while hole h's key was down
 };
 
 // The places 1..20 of a table, and a table holding them (the rest zero).
@@ -64,8 +64,17 @@ std::vector<uint8_t> EncodeRecording(const Recording& recording);
 
 // What is wrong with a file that is not a usable recording.
 enum class RecordingFault {
-  None, Unreadable, Oversized, Truncated, BadMagic, UnknownVersion, ImpossibleFrameCount, ExtraBytes,
-  Checksum, MaskBits, BadField
+  None,
+  Unreadable,
+  Oversized,
+  Truncated,
+  BadMagic,
+  UnknownVersion,
+  ImpossibleFrameCount,
+  ExtraBytes,
+  Checksum,
+  MaskBits,
+  BadField
 };
 
 struct DecodedRecording {

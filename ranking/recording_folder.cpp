@@ -107,8 +107,8 @@ std::optional<std::string> SaveRecording(const std::string& folder, const Record
 
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    Complain(temporary, std::string("cannot write a recording (") + std::strerror(errno) +
-                            "); this game is not recorded");
+    Complain(temporary,
+             std::string("cannot write a recording (") + std::strerror(errno) + "); this game is not recorded");
     return std::nullopt;
   }
   const char* step = nullptr;
@@ -132,8 +132,7 @@ std::optional<std::string> SaveRecording(const std::string& folder, const Record
     candidate += kExtension;
     if (::link(temporary.c_str(), candidate.c_str()) == 0) {
       path = candidate;
-    } else if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) &&
-               ::access(candidate.c_str(), F_OK) != 0) {
+    } else if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) && ::access(candidate.c_str(), F_OK) != 0) {
       // A file system without hard links: a rename, after the check that the name is free.
       if (::rename(temporary.c_str(), candidate.c_str()) == 0) {
         path = candidate;
@@ -148,8 +147,8 @@ std::optional<std::string> SaveRecording(const std::string& folder, const Record
   }
   ::unlink(temporary.c_str());
   if (step != nullptr) {
-    Complain(stem + kExtension, std::string("could not save the recording (") + step + ": " +
-                                    std::strerror(reason) + "); this game is not recorded");
+    Complain(stem + kExtension, std::string("could not save the recording (") + step + ": " + std::strerror(reason) +
+                                    "); this game is not recorded");
     return std::nullopt;
   }
   return path;
@@ -164,7 +163,7 @@ DecodedRecording ReadRecordingFile(const std::string& path) {
     d.reason = std::string("cannot read it: ") + std::strerror(errno);
     return d;
   }
-  struct stat info{};
+  struct stat info {};
   std::vector<uint8_t> bytes;
   if (::fstat(fd, &info) != 0) {
     d.reason = std::string("cannot read it: ") + std::strerror(errno);

@@ -1,8 +1,8 @@
 #include "screen/form1.h"
 
 #include "platform/item_text.h"
-#include "screen/ranking_view.h"
 #include "platform/version.h"
+#include "screen/ranking_view.h"
 #include "screen/results_panel.h"
 
 namespace tolvek {
@@ -23,8 +23,8 @@ Form1::Form1(Form1Devices devices)
     : d_(std::move(devices)),
       window_(d_.text),
       recorder_(d_.keys, d_.watch),
-      holeDrawing_(state, HoleDrawingParts{.Houl = {nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5],
-                                                    &Houl[6], &Houl[7], &Houl[8], &Houl[9]},
+      holeDrawing_(state, HoleDrawingParts{.Houl = {nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5], &Houl[6],
+                                                    &Houl[7], &Houl[8], &Houl[9]},
                                            .Master = Master,
                                            .Back = Back,
                                            .Picture3 = Picture3,

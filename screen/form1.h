@@ -21,8 +21,8 @@
 #include "platform/window.h"
 #include "ranking/rank_file.h"
 #include "ranking/rank_table.h"
-#include "screen/game_end.h"
 #include "ranking/recording.h"
+#include "screen/game_end.h"
 #include "screen/game_recorder.h"
 #include "screen/hole_drawing.h"
 
@@ -38,7 +38,7 @@ class MediaHooks {
 };
 
 struct Form1Devices {
-  TextRasterizer* text;         // may be null: no text is drawn
+  TextRasterizer* text;  // may be null: no text is drawn
   ImageLoader& images;
   Clipboard& clipboard;
   EventPump& pump;
@@ -47,15 +47,15 @@ struct Form1Devices {
   SoundCues& cues;
   TimerSet& timers;
   MediaHooks& media;
-  std::string folder;                 // the data folder: pictures, and the ranking file unless set below
-  std::function<void()> endNow;       // ends the program at once, without Form_Unload
-  RandomSource* random = nullptr;     // null: seeded from the clock at start-up
+  std::string folder;              // the data folder: pictures, and the ranking file unless set below
+  std::function<void()> endNow;    // ends the program at once, without Form_Unload
+  RandomSource* random = nullptr;  // null: seeded from the clock at start-up
   std::optional<std::string> rankingFile = std::nullopt;  // unset: Tolvek.DAT in `folder`
   RankFileOptions rankingOptions{};
   // A recording to watch (not owned): its seed and keys play the game, its ranking is shown,
   // and nothing is saved. Null for playing.
   const Recording* watch = nullptr;
-  SoundSwitch* sound = nullptr;       // null: M does nothing, the device is never told of games
+  SoundSwitch* sound = nullptr;  // null: M does nothing, the device is never told of games
 };
 
 class Form1 : public GameEnder {
@@ -65,15 +65,15 @@ class Form1 : public GameEnder {
   // Handlers, with their old names. The names and their spellings (runking_Click,
   // Varsion_Click) are the window's own and are kept on purpose, so that every handler can be
   // found under the name the game's documentation gives it.
-  void Form_Load();       // start-up
-  void Form_Unload();     // the window is closed
-  void NewGame_Click();   // げーむ → はじめる, F1
-  void EndGame_Click();   // げーむ → おわる, F2
-  void Command1_Click();  // the 終了 button
-  void runking_Click();   // the ランキング menu: the ranking view
-  void Varsion_Click();   // the バージョン情報 menu: the about panel
-  void Command2_Click();  // the about panel's O.K button
-  void ToggleMute();      // M: all sound off, or back on (ours, not the window's)
+  void Form_Load();                               // start-up
+  void Form_Unload();                             // the window is closed
+  void NewGame_Click();                           // げーむ → はじめる, F1
+  void EndGame_Click();                           // げーむ → おわる, F2
+  void Command1_Click();                          // the 終了 button
+  void runking_Click();                           // the ランキング menu: the ranking view
+  void Varsion_Click();                           // the バージョン情報 menu: the about panel
+  void Command2_Click();                          // the about panel's O.K button
+  void ToggleMute();                              // M: all sound off, or back on (ours, not the window's)
   void Timer2_Timer() { engine.Timer2_Timer(); }  // a countdown tick
   void Timer3_Timer();                            // a step of the results panel's fade
   void GameEnd() override;                        // the frame in which the time runs out
@@ -87,32 +87,32 @@ class Form1 : public GameEnder {
   std::array<float, 406> SeriesY{};
 
   // Controls, with the window's own names (kept on purpose, like the handlers').
-  Label Label3;    // the "SCORE" heading
-  Label Label1;    // the score
-  Label Label6;    // the "TIME" heading
-  Label Label4;    // the time left, 4000 down to -2
-  Label Label5;    // the "Level" heading
-  Label Label2;    // the level
-  Label Moji;      // the countdown's "Ready!!" and "Go!!"
-  Picture Picture1;  // the results panel, right of the holes
-  Picture Picture2;  // the results panel's hidden canvas, OR-ed over it
-  Picture Picture3;  // the time bar under the captions
-  Picture Picture4;  // the about panel
-  Picture Master;    // the sprite sheet char.jpg (never shown)
-  Picture Back;      // the empty-hole picture haikei.jpg (never shown)
+  Label Label3;                  // the "SCORE" heading
+  Label Label1;                  // the score
+  Label Label6;                  // the "TIME" heading
+  Label Label4;                  // the time left, 4000 down to -2
+  Label Label5;                  // the "Level" heading
+  Label Label2;                  // the level
+  Label Moji;                    // the countdown's "Ready!!" and "Go!!"
+  Picture Picture1;              // the results panel, right of the holes
+  Picture Picture2;              // the results panel's hidden canvas, OR-ed over it
+  Picture Picture3;              // the time bar under the captions
+  Picture Picture4;              // the about panel
+  Picture Master;                // the sprite sheet char.jpg (never shown)
+  Picture Back;                  // the empty-hole picture haikei.jpg (never shown)
   std::array<Picture, 10> Houl;  // the nine holes, 1..9 as on the keypad; 0 unused
-  TextBox Text2;     // the ranking view's box with the code of place 1
-  TextBox Text1;     // the about panel's contact address
-  Button Command1;   // the 終了 (quit) button
-  Button Command2;   // the about panel's O.K button
-  Label Label7;    // about panel: the title "Tolvek"
-  Label Label8;    // about panel: the edition
-  Label Label9;    // about panel: "バージョン"
-  Label Label10;   // about panel: the version number
-  Label Label11;   // about panel: the author line
-  Label Label12;   // about panel: "send comments and bugs here"
-  Timer Timer2;    // the countdown, every 50 ms
-  Timer Timer3;    // the results panel's fade, every 10 ms
+  TextBox Text2;                 // the ranking view's box with the code of place 1
+  TextBox Text1;                 // the about panel's contact address
+  Button Command1;               // the 終了 (quit) button
+  Button Command2;               // the about panel's O.K button
+  Label Label7;                  // about panel: the title "Tolvek"
+  Label Label8;                  // about panel: the edition
+  Label Label9;                  // about panel: "バージョン"
+  Label Label10;                 // about panel: the version number
+  Label Label11;                 // about panel: the author line
+  Label Label12;                 // about panel: "send comments and bugs here"
+  Timer Timer2;                  // the countdown, every 50 ms
+  Timer Timer3;                  // the results panel's fade, every 10 ms
   // Ours: a red line under the quit button saying the ranking could not be saved, from the
   // game end that failed to save until the next game starts (stderr is out of a full-screen
   // player's sight).

@@ -12,8 +12,8 @@
 #include "platform/picture.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
-#include "ranking/rank_file.h"
 #include "ranking/game_result.h"
+#include "ranking/rank_file.h"
 #include "ranking/rank_table.h"
 
 namespace tolvek {

@@ -21,9 +21,7 @@ void HoleDrawing::CopyC(int h) {
   Copy(h);
 }
 
-void HoleDrawing::WipeHole(int h) {
-  BitBlt(*p_.Houl[h], 0, 0, kSpriteSize, kSpriteSize, p_.Back, 0, 0, Rop::SrcCopy);
-}
+void HoleDrawing::WipeHole(int h) { BitBlt(*p_.Houl[h], 0, 0, kSpriteSize, kSpriteSize, p_.Back, 0, 0, Rop::SrcCopy); }
 
 // The cross runs corner to corner of the hole as the window measures it (68 x 68, border
 // included), so it is cut at the right and bottom of the 64 x 64 drawing area.
@@ -46,9 +44,7 @@ void HoleDrawing::BonusText(int h) {
 // which cover the same pixels as a filled strip would.
 void HoleDrawing::FullTimeBar() { p_.Picture3.Box(437, 0, 0, 13, kBarColour, BoxMode::Filled); }
 
-void HoleDrawing::TimeBarStrip(double x) {
-  p_.Picture3.Box(Px(x - 1), 0, Px(x), 13, Rgb{0, 0, 0}, BoxMode::Outline);
-}
+void HoleDrawing::TimeBarStrip(double x) { p_.Picture3.Box(Px(x - 1), 0, Px(x), 13, Rgb{0, 0, 0}, BoxMode::Outline); }
 
 void HoleDrawing::SetCaption(Caption which, const std::string& text) {
   Label& label = which == Caption::Score ? p_.Label1 : which == Caption::Level ? p_.Label2 : p_.Label4;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
 #include "platform/item_text.h"
+#include "platform/picture.h"
 
 namespace tolvek {
 

@@ -34,8 +34,8 @@ Letterbox::Letterbox(int outputWidth, int outputHeight, int logicalWidth, int lo
     w = factor * logicalWidth_;
     h = factor * logicalHeight_;
   }
-  area_ = Rect{static_cast<int>((ow - w) / 2), static_cast<int>((oh - h) / 2), static_cast<int>(w),
-               static_cast<int>(h)};
+  area_ =
+      Rect{static_cast<int>((ow - w) / 2), static_cast<int>((oh - h) / 2), static_cast<int>(w), static_cast<int>(h)};
 }
 
 LogicalPoint Letterbox::ToLogical(int outputX, int outputY) const {

@@ -81,8 +81,10 @@ void ScreenScaler::Reach(const std::vector<Tap>& taps, int inSize, std::vector<i
   // Shrunk below one output pixel per screen pixel, some screen pixels are used by no output
   // pixel: a range of them reaches from the first output using any pixel at or after its
   // start to the last using any pixel at or before its end (the taps only move forward).
-  for (int s = inSize - 2; s >= 0; --s) first[static_cast<size_t>(s)] = std::min(first[static_cast<size_t>(s)], first[static_cast<size_t>(s) + 1]);
-  for (int s = 1; s < inSize; ++s) end[static_cast<size_t>(s)] = std::max(end[static_cast<size_t>(s)], end[static_cast<size_t>(s) - 1]);
+  for (int s = inSize - 2; s >= 0; --s)
+    first[static_cast<size_t>(s)] = std::min(first[static_cast<size_t>(s)], first[static_cast<size_t>(s) + 1]);
+  for (int s = 1; s < inSize; ++s)
+    end[static_cast<size_t>(s)] = std::max(end[static_cast<size_t>(s)], end[static_cast<size_t>(s) - 1]);
 }
 
 Rect ScreenScaler::OutputRect(const Rect& r) const {

@@ -11,8 +11,7 @@ bool SdlAudio::Open(AudioRenderer& renderer) {
   // Audio is brought up on its own, apart from the display, so that a machine without sound
   // still gets its window.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "tolvek: sound: no audio device (%s); the game plays silently\n",
-                 SDL_GetError());
+    std::fprintf(stderr, "tolvek: sound: no audio device (%s); the game plays silently\n", SDL_GetError());
     return false;
   }
   subsystemUp_ = true;

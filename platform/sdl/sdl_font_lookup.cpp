@@ -56,7 +56,7 @@ FontChoice ChoiceOf(FcPattern* font) {
 // Only a regular file is handed to the font library, which opens it blocking: a FIFO or
 // device where a font should be is passed over rather than waited on.
 bool IsRegularFile(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

@@ -7,10 +7,10 @@
 namespace tolvek {
 
 struct FontChoice {
-  std::string file;        // empty when no font is installed at all
-  int faceIndex = 0;       // face inside a font collection
+  std::string file;   // empty when no font is installed at all
+  int faceIndex = 0;  // face inside a font collection
   std::string family;
-  bool japanese = false;   // has the kana, kanji and full-width letters the game prints
+  bool japanese = false;  // has the kana, kanji and full-width letters the game prints
 };
 
 // Looks for a Japanese proportional Gothic: the game's own face and its known stand-ins by

@@ -20,7 +20,7 @@ class SdlInputRouter {
   bool Route(const SDL_Event& event, Window& window, const Letterbox& box);
 
  private:
-  bool altAlone_ = false;  // Alt is down and no other key or click came since
+  bool altAlone_ = false;     // Alt is down and no other key or click came since
   bool holeKeyText_ = false;  // the last key was a hole key: the text it types is dropped
 };
 

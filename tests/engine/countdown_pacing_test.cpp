@@ -17,8 +17,8 @@ TEST(Countdown, ThirtyTwoTicksSlideReadyLeftAndEndWithGoInWhite) {
                              13, 12, 12, 11, 10, 9,  8,  8,  7,  6,  5,  4,  4,  3,  2};
   // The colour fades from orange-red through red to blue: ReadyCount 260, 252, 244, ... gives
   // red 240 and green 10 at first, then red falls as blue rises.
-  const std::map<int, Rgb> colourAtTick = {{1, {240, 10, 0}},  {2, {248, 2, 0}},   {3, {244, 0, 6}},
-                                           {4, {236, 0, 14}},  {16, {140, 0, 110}}, {30, {28, 0, 222}},
+  const std::map<int, Rgb> colourAtTick = {{1, {240, 10, 0}}, {2, {248, 2, 0}},    {3, {244, 0, 6}},
+                                           {4, {236, 0, 14}}, {16, {140, 0, 110}}, {30, {28, 0, 222}},
                                            {31, {20, 0, 230}}};
   for (int tick = 1; tick <= 31; ++tick) {
     rig.engine.Timer2_Timer();
@@ -98,9 +98,12 @@ TEST(Pacing, AFrameRunsOnlyWhenMoreThan20MillisecondsHavePassed) {
     int32_t last, now;
     bool frame;
   };
-  const Case cases[] = {{1000, 1020, false},          {1000, 1021, true},
-                        {INT32_MAX - 5, INT32_MIN + 14, false}, {INT32_MAX - 5, INT32_MIN + 15, true},
-                        {-10, 10, false},             {-10, 11, true},
+  const Case cases[] = {{1000, 1020, false},
+                        {1000, 1021, true},
+                        {INT32_MAX - 5, INT32_MIN + 14, false},
+                        {INT32_MAX - 5, INT32_MIN + 15, true},
+                        {-10, 10, false},
+                        {-10, 11, true},
                         {0, -1294967296, true}};  // 3,000,000,000 ms after start-up: long overdue
   for (const Case& c : cases) {
     EngineRig rig;
@@ -140,7 +143,7 @@ TEST(Pacing, ANewGameDuringAGameLetsTheFrameFinishAndStopsTheLoop) {
     }
   };
   for (int i = 0; i < 32; ++i) rig.engine.Timer2_Timer();  // returns once the loop has stopped
-  EXPECT_EQ(framesAfterCommand, 0);  // no further pass of the loop
+  EXPECT_EQ(framesAfterCommand, 0);                        // no further pass of the loop
   EXPECT_EQ(rig.state.GameTime, 0);
   EXPECT_EQ(rig.ender.calls(), 0);
   const int wipesBefore = rig.log.Count("draw wipe");

@@ -79,9 +79,8 @@ TEST(Spawning, TheChanceIsComparedInSinglePrecision) {
   // 0.02 as a float times 100 is just below 2 in double precision but exactly 2 in single
   // precision, so no mole comes out at level 2; at level 7 the same happens with 0.04 * 50.
   const std::tuple<int16_t, float, bool> cases[] = {
-      {2, 0.019999999552965164f, false}, {2, 0.0199999977648258f, true},
-      {7, 0.03999999910593033f, false},  {7, 0.0399999953f, true},
-      {1, 0.0181818176060915f, true},    {1, 0.01818181946873665f, false}};
+      {2, 0.019999999552965164f, false}, {2, 0.0199999977648258f, true}, {7, 0.03999999910593033f, false},
+      {7, 0.0399999953f, true},          {1, 0.0181818176060915f, true}, {1, 0.01818181946873665f, false}};
   for (const auto& [level, r, out] : cases) {
     EngineRig rig;
     rig.state.Level = level;

@@ -75,8 +75,8 @@ TEST(Input, KeyLatchIgnoresAHeldKeyAfterAHitAndARepressOnTheFlyingMoleMisses) {
   EXPECT_EQ(rig.state.Misses, 1);
   EXPECT_EQ(rig.state.Score, 100 - 50);
   // While the lock-out lasts the flying mole is not redrawn, but its bonus text still is.
-  EXPECT_THAT(rig.log.Frame(8), ElementsAre("cue miss buffer=2", "draw cross hole=4", "caption Label1=50", "caption Label4=3984",
-                                           "draw bonus hole=4 value=100"));
+  EXPECT_THAT(rig.log.Frame(8), ElementsAre("cue miss buffer=2", "draw cross hole=4", "caption Label1=50",
+                                            "caption Label4=3984", "draw bonus hole=4 value=100"));
   EXPECT_EQ(rig.state.Hole[4].HoleY, -40);
 }
 

@@ -60,9 +60,8 @@ TEST(MoleLife, AHitMoleFliesOffInSevenFramesWithItsBonusInTheFirstFive) {
   rig.Frame();  // frame 11: hit in the first frame fully out
   EXPECT_EQ(rig.state.Score, 100);
   EXPECT_EQ(rig.state.Hole[1].HoleHitMark, 2);
-  EXPECT_THAT(rig.log.Frame(11), ElementsAre("caption Label1=100", "cue hit buffer=0 pan=-5000",
-                                             "caption Label4=3978", "draw copyc hole=1 y=-10",
-                                             "draw bonus hole=1 value=100"));
+  EXPECT_THAT(rig.log.Frame(11), ElementsAre("caption Label1=100", "cue hit buffer=0 pan=-5000", "caption Label4=3978",
+                                             "draw copyc hole=1 y=-10", "draw bonus hole=1 value=100"));
   rig.Frames(6);
   std::vector<std::string> drawn;
   for (int f = 12; f <= 17; ++f)
@@ -85,9 +84,9 @@ TEST(MoleLife, HitScoreByFrame) {
     int frame;
     int32_t score;
   };
-  const Case cases[] = {{2, 100},  {9, 100}, {10, 100}, {11, 100}, {12, 98}, {13, 96},
-                        {30, 62},  {56, 10}, {57, 8},   {58, 6},   {70, 6},  {71, 6},
-                        {72, -50}};  // frame 72: the hole is empty again, a miss
+  const Case cases[] = {
+      {2, 100}, {9, 100}, {10, 100}, {11, 100}, {12, 98}, {13, 96}, {30, 62},
+      {56, 10}, {57, 8},  {58, 6},   {70, 6},   {71, 6},  {72, -50}};  // frame 72: the hole is empty again, a miss
   for (const Case& c : cases) {
     EngineRig rig;
     rig.SpawnNext(1);
@@ -106,7 +105,7 @@ TEST(MoleLife, HitInLastUpFrameAndOneLaterFollowTheStayOfTheLevel) {
     int hitFrame;
     int32_t score;
   };
-  const Case cases[] = {{1, 57, 8},  {1, 58, 6},  {3, 49, 24}, {3, 50, 22},
+  const Case cases[] = {{1, 57, 8},  {1, 58, 6},  {3, 49, 24},  {3, 50, 22},
                         {5, 41, 40}, {5, 42, 38}, {10, 21, 80}, {10, 22, 78}};
   for (const Case& c : cases) {
     EngineRig rig;

@@ -35,15 +35,16 @@ TEST(VoiceCues, EachCueMakesItsCallsInOrderOnItsBuffer) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"hit on 1, left column", [](SoundCues& c) { c.Hit(1, -5000); },
+      {"hit on 1, left column",
+       [](SoundCues& c) { c.Hit(1, -5000); },
        {"1 SetPan -5000", "1 Stop", "1 SetCurrentPosition 0", "1 Play 0"}},
-      {"hit on 0, middle column", [](SoundCues& c) { c.Hit(0, 0); },
+      {"hit on 0, middle column",
+       [](SoundCues& c) { c.Hit(0, 0); },
        {"0 SetPan 0", "0 Stop", "0 SetCurrentPosition 0", "0 Play 0"}},
-      {"miss on 3", [](SoundCues& c) { c.Miss(3); },
-       {"3 Stop", "3 SetCurrentPosition 0", "3 Play 0"}},
-      {"level up", [](SoundCues& c) { c.LevelUp(); },
-       {"4 Stop", "4 SetCurrentPosition 0", "4 Play 0"}},
-      {"game end: not stopped first", [](SoundCues& c) { c.End(); },
+      {"miss on 3", [](SoundCues& c) { c.Miss(3); }, {"3 Stop", "3 SetCurrentPosition 0", "3 Play 0"}},
+      {"level up", [](SoundCues& c) { c.LevelUp(); }, {"4 Stop", "4 SetCurrentPosition 0", "4 Play 0"}},
+      {"game end: not stopped first",
+       [](SoundCues& c) { c.End(); },
        {"0 SetFrequency 11500", "0 SetPan 0", "0 SetCurrentPosition 0", "0 Play 0"}},
   };
   for (const Case& c : cases) {
@@ -130,8 +131,7 @@ TEST_F(SoundFolder, SetUpOpensTheDeviceThenFillsTheFiveBuffersInOrder) {
   MediaDevices media(&out, nullptr);
   media.SetUpSound(Lookup());
   EXPECT_EQ(out.log, std::vector<std::string>{"open"});
-  EXPECT_EQ(looked, (std::vector<std::string>{"\\SE03.wav", "\\SE03.wav", "\\cho.wav", "\\cho.wav",
-                                              "\\levelup.wav"}));
+  EXPECT_EQ(looked, (std::vector<std::string>{"\\SE03.wav", "\\SE03.wav", "\\cho.wav", "\\cho.wav", "\\levelup.wav"}));
   ASSERT_NE(out.renderer, nullptr);
   struct Case {
     int16_t buffer;

@@ -51,9 +51,8 @@ TEST(Mixer, PanLowersOneSideByHundredthsOfADecibel) {
   const double minus50dB = std::pow(10.0, -50.0 / 20.0);
   const double minus12dB = std::pow(10.0, -12.0 / 20.0);
   const Case cases[] = {
-      {0, 1.0, 1.0},         {5000, minus50dB, 1.0}, {-5000, 1.0, minus50dB},
-      {1200, minus12dB, 1.0}, {10000, 0.0, 1.0},      {-10000, 1.0, 0.0},
-      {25000, 0.0, 1.0},     {-25000, 1.0, 0.0},
+      {0, 1.0, 1.0},     {5000, minus50dB, 1.0}, {-5000, 1.0, minus50dB}, {1200, minus12dB, 1.0},
+      {10000, 0.0, 1.0}, {-10000, 1.0, 0.0},     {25000, 0.0, 1.0},       {-25000, 1.0, 0.0},
   };
   for (const Case& c : cases) {
     Mixer m;
@@ -215,18 +214,22 @@ TEST(Mixer, MutedItIsSilentWhileEveryBufferMovesOnAsIfHeard) {
     int frames;
   };
   const Step steps[] = {
-      {"hit on 0, right column", [](Mixer& m) {
+      {"hit on 0, right column",
+       [](Mixer& m) {
          m.Voices(0).SetPan(5000);
          Restart(m.Voices(0));
-       }, false, 700},
+       },
+       false, 700},
       {"muted mid-sound; a miss starts", [](Mixer& m) { Restart(m.Voices(2)); }, true, 900},
       {"level up while muted", [](Mixer& m) { Restart(m.Voices(4)); }, true, 1300},
-      {"the end cue while muted", [](Mixer& m) {
+      {"the end cue while muted",
+       [](Mixer& m) {
          m.Voices(0).SetFrequency(11500);
          m.Voices(0).SetPan(0);
          m.Voices(0).SetCurrentPosition(0);
          m.Voices(0).Play(0);
-       }, true, 500},
+       },
+       true, 500},
       {"back on: each goes on where it has got to", [](Mixer&) {}, false, 2000},
       {"muted again, then a stop", [](Mixer& m) { m.Voices(4).Stop(); }, true, 300},
       {"back on: Play after the muted stop", [](Mixer& m) { m.Voices(4).Play(0); }, false, 4000},

@@ -1,7 +1,7 @@
 #pragma once
 // Builds WAV files byte by byte for the tests, independently of the reader under test.
-#include <cstdint>
 #include <unistd.h>
+#include <cstdint>
 
 #include <filesystem>
 #include <fstream>
@@ -46,8 +46,7 @@ inline std::vector<uint8_t> Riff(const std::vector<uint8_t>& chunks) {
   return Bytes().Tag("RIFF").U32(static_cast<uint32_t>(4 + chunks.size())).Tag("WAVE").Raw(chunks).b;
 }
 
-inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate, uint16_t bits,
-                                   const std::vector<uint8_t>& data) {
+inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<uint8_t>& data) {
   return Riff(Bytes().Chunk("fmt ", FmtBody(1, channels, rate, bits)).Chunk("data", data).b);
 }
 
@@ -60,13 +59,12 @@ inline std::vector<uint8_t> Stereo16(uint32_t rate, const std::vector<int16_t>& 
 
 // A name in the temp folder that no other test program running at the same time uses.
 inline std::filesystem::path TempPath(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("tolvek_" + std::to_string(::getpid()) + "_" + name);
+  return std::filesystem::temp_directory_path() / ("tolvek_" + std::to_string(::getpid()) + "_" + name);
 }
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace tolvek::testing

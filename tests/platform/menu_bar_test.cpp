@@ -122,11 +122,11 @@ TEST_F(Menu, KeyboardUse) {
       {{Key::F10, Key::Down, Key::Down, Key::Return}, {"EndGame"}, false},
       {{Key::Alt, Key::Down, Key::Up, Key::Return}, {"EndGame"}, false},  // Up wraps to the last
       {{Key::Alt, Key::Right, Key::Return}, {"runking"}, false},
-      {{Key::Alt, Key::Left, Key::Return}, {"Varsion"}, false},           // Left wraps to the last title
-      {{Key::Alt, Key::Return}, {}, true},                                 // Return opens a drop-down
+      {{Key::Alt, Key::Left, Key::Return}, {"Varsion"}, false},  // Left wraps to the last title
+      {{Key::Alt, Key::Return}, {}, true},                       // Return opens a drop-down
       {{Key::Alt, Key::Down, Key::Escape}, {}, false},
       {{Key::Alt, Key::Down, Key::Escape, Key::Escape, Key::Down}, {}, false},
-      {{Key::Alt, Key::Alt, Key::Down, Key::Return}, {}, false},           // Alt again leaves the menu
+      {{Key::Alt, Key::Alt, Key::Down, Key::Return}, {}, false},  // Alt again leaves the menu
   };
   for (const Case& c : cases) {
     ran.clear();

@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{"2000 x 2000 from the origin", 0, 0, 2000, 2000, 0, 0, {0, 0, 10, 10}},
                       BlitCase{"wholly outside the target", 10, 0, 5, 5, 0, 0, {}},
                       BlitCase{"wholly outside the source", 0, 0, 5, 5, 16, 0, {}},
-                      BlitCase{"zero width", 0, 0, 0, 5, 0, 0, {}},
-                      BlitCase{"negative height", 0, 0, 5, -5, 0, 0, {}}),
+                      BlitCase{"zero width", 0, 0, 0, 5, 0, 0, {}}, BlitCase{"negative height", 0, 0, 5, -5, 0, 0, {}}),
     [](const ::testing::TestParamInfo<BlitCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {

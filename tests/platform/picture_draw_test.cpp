@@ -104,10 +104,8 @@ struct BoxCase {
 
 TEST(PictureBox, FilledBoxCoversTheInclusiveRectangleInAnyCornerOrder) {
   const BoxCase cases[] = {
-      {2, 3, 5, 6, {2, 3, 4, 4}},
-      {5, 6, 2, 3, {2, 3, 4, 4}},
-      {5, 3, 2, 6, {2, 3, 4, 4}},
-      {-4, 8, 1, 30, {0, 8, 2, 8}},  // clipped to the 16 x 16 area
+      {2, 3, 5, 6, {2, 3, 4, 4}}, {5, 6, 2, 3, {2, 3, 4, 4}},
+      {5, 3, 2, 6, {2, 3, 4, 4}}, {-4, 8, 1, 30, {0, 8, 2, 8}},  // clipped to the 16 x 16 area
       {9, 9, 9, 9, {9, 9, 1, 1}},
   };
   for (const BoxCase& c : cases) {
@@ -206,14 +204,14 @@ TEST(PicturePaint, SunkenBorderAroundTheDrawingArea) {
   const auto at = [&](int x, int y) { return FromRgb565(screen.At(x, y)); };
   const Rgb shadow{128, 128, 128}, dark{64, 64, 64}, white{255, 255, 255}, light{192, 192, 192};
   const auto c = [](Rgb v) { return FromRgb565(ToRgb565(v)); };
-  EXPECT_EQ(at(3, 2), c(shadow));    // outer top-left
-  EXPECT_EQ(at(9, 2), c(shadow));    // outer top, one before the corner
-  EXPECT_EQ(at(10, 2), c(white));    // top-right corner belongs to the lit side
-  EXPECT_EQ(at(3, 8), c(white));     // bottom-left corner too
+  EXPECT_EQ(at(3, 2), c(shadow));  // outer top-left
+  EXPECT_EQ(at(9, 2), c(shadow));  // outer top, one before the corner
+  EXPECT_EQ(at(10, 2), c(white));  // top-right corner belongs to the lit side
+  EXPECT_EQ(at(3, 8), c(white));   // bottom-left corner too
   EXPECT_EQ(at(10, 8), c(white));
-  EXPECT_EQ(at(4, 3), c(dark));      // inner top-left
-  EXPECT_EQ(at(9, 7), c(light));     // inner bottom-right
-  EXPECT_EQ(at(5, 4), c(kBlue));     // drawing area from (2, 2) inside
+  EXPECT_EQ(at(4, 3), c(dark));   // inner top-left
+  EXPECT_EQ(at(9, 7), c(light));  // inner bottom-right
+  EXPECT_EQ(at(5, 4), c(kBlue));  // drawing area from (2, 2) inside
   EXPECT_EQ(at(8, 6), c(kBlue));
   EXPECT_EQ(screen.At(2, 2), 0x1234);  // outside the control
   EXPECT_EQ(screen.At(11, 2), 0x1234);

@@ -36,8 +36,8 @@ TEST_F(PictureText, TextIsDrawnTransparentlyAndXMovesByItsWidth) {
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) {
       const int cx = x - 3, cy = y - 2;
-      const bool ink = cx >= 0 && cx < 2 * BlockText::kCell && cx % BlockText::kCell < BlockText::kInk && cy >= 0 &&
-                       cy < height;
+      const bool ink =
+          cx >= 0 && cx < 2 * BlockText::kCell && cx % BlockText::kCell < BlockText::kInk && cy >= 0 && cy < height;
       // Ink is yellow; the gap column between the letters keeps the blue background.
       ASSERT_EQ(p.PointRgb(x, y), ink ? kYellow : kBlue) << x << "," << y;
     }

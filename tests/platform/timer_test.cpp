@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/timer.h"

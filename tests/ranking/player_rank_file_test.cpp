@@ -20,11 +20,11 @@ namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::GetCapturedStderr;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
 class Scratch {
  public:

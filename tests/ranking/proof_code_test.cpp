@@ -76,8 +76,8 @@ TEST(ProofCodeTest, StrangeStoredFiguresStillGiveACode) {
 
 TEST(ProofCodeTest, PadField) {
   EXPECT_EQ(PadField(int64_t{0}, 5), "00000");
-  EXPECT_EQ(PadField(int64_t{-50}, 5), "00050");  // the sign is dropped
-  EXPECT_EQ(PadField(int64_t{123456}, 5), "123456");  // never shortened to the width
+  EXPECT_EQ(PadField(int64_t{-50}, 5), "00050");             // the sign is dropped
+  EXPECT_EQ(PadField(int64_t{123456}, 5), "123456");         // never shortened to the width
   EXPECT_EQ(PadField(int64_t{2147483647}, 5), "214748364");  // but never longer than 9
   EXPECT_EQ(PadField(std::numeric_limits<int64_t>::min(), 3), "922337203");
   EXPECT_EQ(PadField(int32_t{7}, 3), "007");
@@ -100,10 +100,10 @@ TEST(ProofCodeTest, ReadNumberReadsLikeOldBasic) {
     double value;
   };
   const Case cases[] = {
-      {"45", 45.0},      {"-12", -12.0},    {"+7", 7.0},      {"", 0.0},         {"abc", 0.0},
-      {"-", 0.0},        {" 1 2 3", 123.0}, {"\t9\n", 9.0},   {"12abc", 12.0},   {"1.5", 1.5},
-      {".5", 0.5},       {"1e3", 1000.0},   {"2D2", 200.0},   {"1e", 1.0},       {"1e-2", 0.01},
-      {"0x10", 0.0},     {"NaN", 0.0},      {"Inf", 0.0},     {"1,5", 1.0},      {"1e999", HUGE_VAL},
+      {"45", 45.0},  {"-12", -12.0},    {"+7", 7.0},    {"", 0.0},       {"abc", 0.0},
+      {"-", 0.0},    {" 1 2 3", 123.0}, {"\t9\n", 9.0}, {"12abc", 12.0}, {"1.5", 1.5},
+      {".5", 0.5},   {"1e3", 1000.0},   {"2D2", 200.0}, {"1e", 1.0},     {"1e-2", 0.01},
+      {"0x10", 0.0}, {"NaN", 0.0},      {"Inf", 0.0},   {"1,5", 1.0},    {"1e999", HUGE_VAL},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
 }

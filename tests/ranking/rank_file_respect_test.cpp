@@ -23,11 +23,11 @@ namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::GetCapturedStderr;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
 class Folder {
  public:
@@ -66,7 +66,7 @@ std::vector<std::string> Entries(const std::string& folder) {
 }
 
 mode_t ModeOf(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -100,19 +100,28 @@ TEST(RankFileRespect, TheFileThatIsThere) {
          WriteBytes(f.File("Tolvek.DAT"), old);
          ::chmod(f.File("Tolvek.DAT").c_str(), 0644);
        },
-       "Tolvek.DAT", "Tolvek.DAT.bak", 0644, {"Tolvek.DAT", "Tolvek.DAT.bak", "Tolvek.DAT.lock"}},
+       "Tolvek.DAT",
+       "Tolvek.DAT.bak",
+       0644,
+       {"Tolvek.DAT", "Tolvek.DAT.bak", "Tolvek.DAT.lock"}},
       {"a private 0600 file",
        [&](const Folder& f) {
          WriteBytes(f.File("Tolvek.DAT"), old);
          ::chmod(f.File("Tolvek.DAT").c_str(), 0600);
        },
-       "Tolvek.DAT", "Tolvek.DAT.bak", 0600, {"Tolvek.DAT", "Tolvek.DAT.bak", "Tolvek.DAT.lock"}},
+       "Tolvek.DAT",
+       "Tolvek.DAT.bak",
+       0600,
+       {"Tolvek.DAT", "Tolvek.DAT.bak", "Tolvek.DAT.lock"}},
       {"a file its owner made read-only",
        [&](const Folder& f) {
          WriteBytes(f.File("Tolvek.DAT"), old);
          ::chmod(f.File("Tolvek.DAT").c_str(), 0444);
        },
-       nullptr, nullptr, 0444, {"Tolvek.DAT", "Tolvek.DAT.lock"}},
+       nullptr,
+       nullptr,
+       0444,
+       {"Tolvek.DAT", "Tolvek.DAT.lock"}},
       {"a relative link into another folder",
        [&](const Folder& f) {
          fs::create_directory(f.File("real"));
@@ -120,17 +129,26 @@ TEST(RankFileRespect, TheFileThatIsThere) {
          ::chmod(f.File("real/rank.dat").c_str(), 0640);
          fs::create_symlink("real/rank.dat", f.File("Tolvek.DAT"));
        },
-       "real/rank.dat", "real/rank.dat.bak", 0640, {"Tolvek.DAT", "real"}},
+       "real/rank.dat",
+       "real/rank.dat.bak",
+       0640,
+       {"Tolvek.DAT", "real"}},
       {"a link to a link",
        [&](const Folder& f) {
          WriteBytes(f.File("rank.dat"), old);
          fs::create_symlink(f.File("rank.dat"), f.File("middle"));
          fs::create_symlink("middle", f.File("Tolvek.DAT"));
        },
-       "rank.dat", "rank.dat.bak", 0644, {"Tolvek.DAT", "middle", "rank.dat", "rank.dat.bak", "rank.dat.lock"}},
+       "rank.dat",
+       "rank.dat.bak",
+       0644,
+       {"Tolvek.DAT", "middle", "rank.dat", "rank.dat.bak", "rank.dat.lock"}},
       {"a link to a file not made yet",
        [&](const Folder& f) { fs::create_symlink("later.dat", f.File("Tolvek.DAT")); },
-       "later.dat", nullptr, 0644, {"Tolvek.DAT", "later.dat", "later.dat.lock"}},
+       "later.dat",
+       nullptr,
+       0644,
+       {"Tolvek.DAT", "later.dat", "later.dat.lock"}},
   };
   const mode_t oldMask = ::umask(022);
   for (const Case& c : cases) {
@@ -156,8 +174,9 @@ TEST(RankFileRespect, TheFileThatIsThere) {
       EXPECT_EQ(ModeOf(folder.File(c.savedAt)), c.mode);
       EXPECT_FALSE(file.HoldsUnsaved());
     } else {
-      EXPECT_EQ(log, "tolvek: " + path + ": not saving the ranking: the file is read-only (mode 0444); the old "
-                     "file is left as it was and the result is kept in memory only\n");
+      EXPECT_EQ(log, "tolvek: " + path +
+                         ": not saving the ranking: the file is read-only (mode 0444); the old "
+                         "file is left as it was and the result is kept in memory only\n");
       EXPECT_TRUE(ReadBytes(path) == old);
       EXPECT_EQ(ModeOf(path), c.mode);
       EXPECT_TRUE(file.HoldsUnsaved());
@@ -171,8 +190,7 @@ TEST(RankFileRespect, TheFileThatIsThere) {
     }
     std::vector<std::string> entries = Entries(folder.Path());
     if (fs::is_directory(folder.File("real"))) {
-      EXPECT_EQ(Entries(folder.File("real")),
-                (std::vector<std::string>{"rank.dat", "rank.dat.bak", "rank.dat.lock"}));
+      EXPECT_EQ(Entries(folder.File("real")), (std::vector<std::string>{"rank.dat", "rank.dat.bak", "rank.dat.lock"}));
     }
     EXPECT_EQ(entries, c.entries);
   }
@@ -253,8 +271,9 @@ TEST(RankFileRespect, LockKeptByAnotherCopyIsNotIgnored) {
   EXPECT_FALSE(merged.saved);
   EXPECT_EQ(merged.place, 1);
   EXPECT_EQ(merged.table.RScore[1], 500);
-  EXPECT_EQ(log, "tolvek: " + path + ": could not save the ranking (another copy of the game keeps it locked); the "
-                 "result is kept in memory only\n");
+  EXPECT_EQ(log, "tolvek: " + path +
+                     ": could not save the ranking (another copy of the game keeps it locked); the "
+                     "result is kept in memory only\n");
   EXPECT_TRUE(file.HoldsUnsaved());
   EXPECT_TRUE(ReadBytes(path) == before);
 

@@ -27,12 +27,12 @@ namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::GetCapturedStderr;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
 using testing::ScrambledTable;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
 // A fresh folder under the temporary folder, removed with everything in it afterwards.
 using ScratchFolder = headless::TempFolder;

@@ -55,9 +55,7 @@ TEST(RankTableTest, RoundTripKeepsEveryBitIncludingNaNPayloadsAndNegativeZero) {
   EXPECT_EQ(FirstDifference(DecodeRankTable(bytes.data(), bytes.size()), original), "");
 }
 
-TEST(RankTableTest, NoBytesDecodeToZeros) {
-  EXPECT_EQ(FirstDifference(DecodeRankTable(nullptr, 0), RankTable{}), "");
-}
+TEST(RankTableTest, NoBytesDecodeToZeros) { EXPECT_EQ(FirstDifference(DecodeRankTable(nullptr, 0), RankTable{}), ""); }
 
 }  // namespace
 }  // namespace tolvek

@@ -22,22 +22,22 @@ inline std::vector<uint8_t> HandFixture(size_t size = kRankRecordBytes) {
   auto put = [&b](size_t offset, std::initializer_list<uint8_t> bytes) {
     std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(offset));
   };
-  put(0, {0x34, 0x12});                // RScore(0) = 0x1234: place 0 is stored, never shown
-  put(2, {0x52, 0x03});                // RScore(1) = 850
-  put(40, {0xCE, 0xFF});               // RScore(20) = -50
-  put(42, {0x00, 0x00, 0x00, 0x80});   // RRate(0) = -0.0
-  put(46, {0x00, 0x00, 0x70, 0x42});   // RRate(1) = 60
-  put(122, {0x00, 0x00, 0x40, 0xC1});  // RRate(20) = -12
-  put(128, {0x0C, 0x00});              // RHits(1) = 12
-  put(166, {0xFF, 0x7F});              // RHits(20) = 32767
-  put(170, {0x03, 0x00});              // RMisses(1) = 3
-  put(208, {0x00, 0x80});              // RMisses(20) = -32768
-  put(214, {0x00, 0x00, 0x8C, 0x42});  // RAvg(1) = 70
-  put(290, {0x00, 0x00, 0x48, 0x41});  // RAvg(20) = 12.5
-  put(294, {0x00, 0x00, 0x80, 0x3F});  // RSeriesX(0) = 1
-  put(1914, {0x00, 0x00, 0x00, 0xC0}); // RSeriesX(405) = -2
-  put(1918, {0x01, 0x00, 0xC0, 0x7F}); // RSeriesY(0) = quiet NaN with payload 1
-  put(3538, {0x00, 0x00, 0x80, 0x7F}); // RSeriesY(405) = +infinity
+  put(0, {0x34, 0x12});                 // RScore(0) = 0x1234: place 0 is stored, never shown
+  put(2, {0x52, 0x03});                 // RScore(1) = 850
+  put(40, {0xCE, 0xFF});                // RScore(20) = -50
+  put(42, {0x00, 0x00, 0x00, 0x80});    // RRate(0) = -0.0
+  put(46, {0x00, 0x00, 0x70, 0x42});    // RRate(1) = 60
+  put(122, {0x00, 0x00, 0x40, 0xC1});   // RRate(20) = -12
+  put(128, {0x0C, 0x00});               // RHits(1) = 12
+  put(166, {0xFF, 0x7F});               // RHits(20) = 32767
+  put(170, {0x03, 0x00});               // RMisses(1) = 3
+  put(208, {0x00, 0x80});               // RMisses(20) = -32768
+  put(214, {0x00, 0x00, 0x8C, 0x42});   // RAvg(1) = 70
+  put(290, {0x00, 0x00, 0x48, 0x41});   // RAvg(20) = 12.5
+  put(294, {0x00, 0x00, 0x80, 0x3F});   // RSeriesX(0) = 1
+  put(1914, {0x00, 0x00, 0x00, 0xC0});  // RSeriesX(405) = -2
+  put(1918, {0x01, 0x00, 0xC0, 0x7F});  // RSeriesY(0) = quiet NaN with payload 1
+  put(3538, {0x00, 0x00, 0x80, 0x7F});  // RSeriesY(405) = +infinity
   b.resize(size);
   return b;
 }
@@ -83,13 +83,12 @@ std::string FirstDifferenceIn(const char* field, const T (&a)[N], const T (&b)[N
 
 // "" when every field of the two tables has the same bits, else the first field that differs.
 inline std::string FirstDifference(const RankTable& a, const RankTable& b) {
-  for (const std::string& d : {detail::FirstDifferenceIn("RScore", a.RScore, b.RScore),
-                               detail::FirstDifferenceIn("RRate", a.RRate, b.RRate),
-                               detail::FirstDifferenceIn("RHits", a.RHits, b.RHits),
-                               detail::FirstDifferenceIn("RMisses", a.RMisses, b.RMisses),
-                               detail::FirstDifferenceIn("RAvg", a.RAvg, b.RAvg),
-                               detail::FirstDifferenceIn("RSeriesX", a.RSeriesX, b.RSeriesX),
-                               detail::FirstDifferenceIn("RSeriesY", a.RSeriesY, b.RSeriesY)}) {
+  for (const std::string& d :
+       {detail::FirstDifferenceIn("RScore", a.RScore, b.RScore), detail::FirstDifferenceIn("RRate", a.RRate, b.RRate),
+        detail::FirstDifferenceIn("RHits", a.RHits, b.RHits),
+        detail::FirstDifferenceIn("RMisses", a.RMisses, b.RMisses), detail::FirstDifferenceIn("RAvg", a.RAvg, b.RAvg),
+        detail::FirstDifferenceIn("RSeriesX", a.RSeriesX, b.RSeriesX),
+        detail::FirstDifferenceIn("RSeriesY", a.RSeriesY, b.RSeriesY)}) {
     if (!d.empty()) return d;
   }
   return "";

@@ -68,7 +68,7 @@ TEST(RecordingFolder, SavesIntoANewFolderAndNeverOverAFile) {
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, folder + "/20261213-031502-score01234-ranked-2.tlvrec");
   EXPECT_EQ(Names(folder), (std::set<std::string>{"20261213-031502-score01234-ranked.tlvrec",
-                                                   "20261213-031502-score01234-ranked-2.tlvrec"}));
+                                                  "20261213-031502-score01234-ranked-2.tlvrec"}));
   const DecodedRecording back = ReadRecordingFile(*first);
   ASSERT_TRUE(back.recording) << back.reason;
   EXPECT_EQ(back.recording->masks, r.masks);

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
+#include "ranking/recording_folder.h"
 #include "recording_fixture.h"
 #include "tests/support/form_rig.h"
-#include "ranking/recording_folder.h"
 
 namespace tolvek::testing {
 namespace {
@@ -70,7 +70,10 @@ struct DamagedCase {
 TEST(RecordingFormat, DamagedFilesGiveTheirReason) {
   const std::vector<DamagedCase> cases = {
       {"empty", [](auto& b) { b.clear(); }, RecordingFault::Truncated, "truncated: the file is empty"},
-      {"garbage", [](auto& b) { b.assign({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}); },
+      {"garbage",
+       [](auto& b) {
+         b.assign({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
+       },
        RecordingFault::BadMagic, "bad magic"},
       {"a text file", [](auto& b) { b.assign(5000, 'x'); }, RecordingFault::BadMagic, "bad magic"},
       {"half the magic", [](auto& b) { b.resize(5); }, RecordingFault::Truncated, "truncated: only 5 bytes"},
@@ -98,8 +101,7 @@ TEST(RecordingFormat, DamagedFilesGiveTheirReason) {
        RecordingFault::ImpossibleFrameCount, "impossible frame count 0"},
       {"a huge frame count", [](auto& b) { Put16(b, kFramesAt, 65535); }, RecordingFault::ImpossibleFrameCount,
        "impossible frame count 65535"},
-      {"a flipped key bit", [](auto& b) { b[MasksAt(b) + 200] ^= 1; }, RecordingFault::Checksum,
-       "checksum mismatch"},
+      {"a flipped key bit", [](auto& b) { b[MasksAt(b) + 200] ^= 1; }, RecordingFault::Checksum, "checksum mismatch"},
       {"an edited score", [](auto& b) { Put32(b, kScoreAt, 9999); }, RecordingFault::Checksum, "checksum mismatch"},
       {"a damaged checksum", [](auto& b) { b.back() ^= 0x80; }, RecordingFault::Checksum, "checksum mismatch"},
       {"a tenth hole",
@@ -115,8 +117,7 @@ TEST(RecordingFormat, DamagedFilesGiveTheirReason) {
        },
        RecordingFault::MaskBits, "at frame 1"},
       {"no proof code", [](auto& b) { b[kCodeLengthAt] = 0; }, RecordingFault::BadField, "bad proof code length 0"},
-      {"a code too long", [](auto& b) { b[kCodeLengthAt] = 65; }, RecordingFault::BadField,
-       "bad proof code length 65"},
+      {"a code too long", [](auto& b) { b[kCodeLengthAt] = 65; }, RecordingFault::BadField, "bad proof code length 65"},
       {"letters in the code",
        [](auto& b) {
          b[kCodeAt + 3] = 'A';
@@ -186,10 +187,18 @@ TEST(RecordingFormat, RandomDamageNeverCrashes) {
     const int edits = 1 + static_cast<int>(gen() % 8);
     for (int e = 0; e < edits; ++e) {
       switch (gen() % 4) {
-        case 0: file[gen() % file.size()] = static_cast<uint8_t>(gen()); break;
-        case 1: file.resize(gen() % (file.size() + 1)); break;
-        case 2: file.insert(file.begin() + static_cast<long>(gen() % (file.size() + 1)), static_cast<uint8_t>(gen())); break;
-        default: file[std::min<size_t>(gen() % 64, file.size() - 1)] ^= static_cast<uint8_t>(1u << (gen() % 8)); break;
+        case 0:
+          file[gen() % file.size()] = static_cast<uint8_t>(gen());
+          break;
+        case 1:
+          file.resize(gen() % (file.size() + 1));
+          break;
+        case 2:
+          file.insert(file.begin() + static_cast<long>(gen() % (file.size() + 1)), static_cast<uint8_t>(gen()));
+          break;
+        default:
+          file[std::min<size_t>(gen() % 64, file.size() - 1)] ^= static_cast<uint8_t>(1u << (gen() % 8));
+          break;
       }
       if (file.empty()) file.push_back(0);
     }

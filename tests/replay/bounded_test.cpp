@@ -76,7 +76,8 @@ TEST(ReplayBounds, InterruptedRunRemovesItsScratchFolder) {
     // Wait until the scratch folder holds the run's ranking file, i.e. the run is under way.
     bool started = false;
     for (int i = 0; i < 12000 && !started; ++i) {
-      for (const auto& entry : fs::directory_iterator(tmp)) started = started || fs::exists(entry.path() / "Tolvek.DAT");
+      for (const auto& entry : fs::directory_iterator(tmp))
+        started = started || fs::exists(entry.path() / "Tolvek.DAT");
       if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(started) << "no scratch folder appeared";

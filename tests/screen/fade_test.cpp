@@ -44,12 +44,12 @@ TEST_F(Fade, EightyFourTicksFromWhiteWithTheCanvasOredOver) {
     ++ticks;
     const auto v = static_cast<uint8_t>(c);
     ASSERT_EQ(panel.BackColor(), (Rgb{v, v, v})) << "tick " << ticks;
-    ASSERT_EQ(panel.Point(312, 0), Grey(c)) << "tick " << ticks;  // black canvas: the background
-    ASSERT_EQ(panel.Point(0, 14), Grey(c)) << "tick " << ticks;   // between two lines
+    ASSERT_EQ(panel.Point(312, 0), Grey(c)) << "tick " << ticks;                    // black canvas: the background
+    ASSERT_EQ(panel.Point(0, 14), Grey(c)) << "tick " << ticks;                     // between two lines
     ASSERT_EQ(panel.Point(0, 0), ToRgb565(Rgb{v, 255, 255})) << "tick " << ticks;   // cyan text
     ASSERT_EQ(panel.Point(0, 34), ToRgb565(Rgb{255, 255, v})) << "tick " << ticks;  // yellow text
     ASSERT_EQ(panel.Point(0, 388), ToRgb565(Rgb{v, 255, v})) << "tick " << ticks;   // green text
-    ASSERT_EQ(panel.Point(0, 51), 0xFFFF) << "tick " << ticks;                       // white stays white
+    ASSERT_EQ(panel.Point(0, 51), 0xFFFF) << "tick " << ticks;                      // white stays white
   }
   EXPECT_EQ(ticks, 84);
   EXPECT_EQ(panel.BackColor(), (Rgb{6, 6, 6}));

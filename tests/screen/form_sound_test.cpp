@@ -71,9 +71,9 @@ TEST(FormSound, MSwitchesTheSoundOffAndOnAndNoOtherKeyDoes) {
   const Press presses[] = {
       {{Key::M}, true},
       {{Key::M}, false},
-      {{Key::M, true}, true},               // Shift+M (or Caps Lock) is still M
-      {{Key::M, false, true}, true},        // Ctrl+M: not ours
-      {{Key::M, false, false, true}, true}, // Alt+M: not ours
+      {{Key::M, true}, true},                // Shift+M (or Caps Lock) is still M
+      {{Key::M, false, true}, true},         // Ctrl+M: not ours
+      {{Key::M, false, false, true}, true},  // Alt+M: not ours
       {{Key::A}, true},
       {{Key::Space}, true},
       {{Key::M}, false},

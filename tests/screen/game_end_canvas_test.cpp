@@ -46,8 +46,8 @@ TEST(GameEndCanvas, EveryLineInOrderWithItsSizeAndColour) {
       want.push_back({" 20   280 Hit 11 Miss 3 平 69 命-12 %", 12, kWhite});
       continue;
     }
-    want.push_back({RankingLine(i, p.score, p.hits, p.misses, static_cast<int>(p.avg), static_cast<int>(p.rate)), 12,
-                    kWhite});
+    want.push_back(
+        {RankingLine(i, p.score, p.hits, p.misses, static_cast<int>(p.avg), static_cast<int>(p.rate)), 12, kWhite});
   }
   want.push_back({"スコアの証明パスワード", 10, kWhite});
   want.push_back({"00850045070012003356", 10, kGreen});

@@ -60,9 +60,8 @@ TEST(GameOnScreen, HolesAndTimeBarFollowTheGame) {
     if (frame == 1) {
       for (int h = 1; h <= 9; ++h) wrong += HoleDifference(f.Houl[h], EmptyHolePixel);
     } else if (frame == 4) {  // HoleY 60, 52, 44 drawn over one another on the empty hole
-      wrong = HoleDifference(f.Houl[1], [](int x, int y) {
-        return y >= 44 ? SpritePixel(2, x, y - 44) : EmptyHolePixel(x, y);
-      });
+      wrong = HoleDifference(f.Houl[1],
+                             [](int x, int y) { return y >= 44 ? SpritePixel(2, x, y - 44) : EmptyHolePixel(x, y); });
     } else if (frame == 5) {  // hit: wiped, drawn at HoleY -10, "+ 100 " over it
       wrong = HoleDifference(f.Houl[1], [](int x, int y) {
         if (x < 54 && y >= 5 && y < 23) return kYellow;

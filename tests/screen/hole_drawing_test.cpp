@@ -21,7 +21,7 @@ class HoleDrawingOnForm : public ::testing::Test {
   HoleDrawing Drawing() {
     Form1& f = rig.f();
     return HoleDrawing(f.state, HoleDrawingParts{.Houl = {nullptr, &f.Houl[1], &f.Houl[2], &f.Houl[3], &f.Houl[4],
-                                                           &f.Houl[5], &f.Houl[6], &f.Houl[7], &f.Houl[8], &f.Houl[9]},
+                                                          &f.Houl[5], &f.Houl[6], &f.Houl[7], &f.Houl[8], &f.Houl[9]},
                                                  .Master = f.Master,
                                                  .Back = f.Back,
                                                  .Picture3 = f.Picture3,
@@ -38,8 +38,7 @@ class HoleDrawingOnForm : public ::testing::Test {
     ASSERT_EQ(hole.ScaleWidth(), 64);
     ASSERT_EQ(hole.ScaleHeight(), 64);
     for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x)
-        ASSERT_EQ(hole.Point(x, y), expected(x, y)) << what << " at " << x << "," << y;
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(hole.Point(x, y), expected(x, y)) << what << " at " << x << "," << y;
   }
 
   FormRig rig;
@@ -104,8 +103,7 @@ TEST_F(HoleDrawingOnForm, EveryKindComesFromItsOwnColumn) {
     rig.state().Hole[kind + 1].HoleY = 0;
     d.CopyC(kind + 1);
     ExpectHole(
-        rig.f().Houl[kind + 1], [&](int x, int y) { return SpritePixel(kind, x, y); },
-        "kind " + std::to_string(kind));
+        rig.f().Houl[kind + 1], [&](int x, int y) { return SpritePixel(kind, x, y); }, "kind " + std::to_string(kind));
   }
 }
 
@@ -120,8 +118,8 @@ TEST_F(HoleDrawingOnForm, TheMissCrossRunsCornerToCornerWithAWidePen) {
   int red = 0;
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
-      const int fromFalling = std::abs(x - y);        // the line (0,0)-(68,68)
-      const int fromRising = std::abs(x + y - 68);    // the line (68,0)-(0,68)
+      const int fromFalling = std::abs(x - y);      // the line (0,0)-(68,68)
+      const int fromRising = std::abs(x + y - 68);  // the line (68,0)-(0,68)
       const int nearest = std::min(fromFalling, fromRising);
       const uint16_t p = hole.Point(x, y);
       if (nearest <= 1) {
@@ -156,8 +154,8 @@ TEST_F(HoleDrawingOnForm, TheBonusTextIsYellowAtEighteenPointsFiveRowsDown) {
   EXPECT_EQ(rig.text.renders[0].points, 18.0f);
   // "+ 100 " is six 9 x 18 blocks from (0, 5): x 0..53, y 5..22; the rest of the hole is untouched.
   ExpectHole(
-      rig.f().Houl[8],
-      [](int x, int y) { return x < 54 && y >= 5 && y < 23 ? kYellow : EmptyHolePixel(x, y); }, "bonus");
+      rig.f().Houl[8], [](int x, int y) { return x < 54 && y >= 5 && y < 23 ? kYellow : EmptyHolePixel(x, y); },
+      "bonus");
 }
 
 TEST_F(HoleDrawingOnForm, TheFullBarCoversTheWholeBarAndAStripTurnsTwoColumnsBlack) {
@@ -175,8 +173,8 @@ TEST_F(HoleDrawingOnForm, TheFullBarCoversTheWholeBarAndAStripTurnsTwoColumnsBla
     double x;
     int first, last;
   };
-  for (const Case c : {Case{435.9075, 435, 436}, Case{300.0, 299, 300}, Case{218.5, 218, 218},
-                       Case{1.0925, 0, 1}, Case{0.0, 0, 0}}) {
+  for (const Case c :
+       {Case{435.9075, 435, 436}, Case{300.0, 299, 300}, Case{218.5, 218, 218}, Case{1.0925, 0, 1}, Case{0.0, 0, 0}}) {
     d.FullTimeBar();
     d.TimeBarStrip(c.x);
     for (int y = 0; y < 13; ++y)

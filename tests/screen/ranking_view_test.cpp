@@ -148,10 +148,10 @@ TEST(RankingView, DuringAGameItLeavesTheGameAlone) {
 
     const GameState& s = rig.state();
     changed.clear();
-    if (s.Playing != before.Playing || s.Score != before.Score || s.Hits != before.Hits ||
-        s.Misses != before.Misses || s.Appeared != before.Appeared || s.MolesOut != before.MolesOut ||
-        s.Level != before.Level || s.GameTime != before.GameTime || s.LevelTick != before.LevelTick ||
-        s.FadeStep != before.FadeStep || s.LastTick != before.LastTick)
+    if (s.Playing != before.Playing || s.Score != before.Score || s.Hits != before.Hits || s.Misses != before.Misses ||
+        s.Appeared != before.Appeared || s.MolesOut != before.MolesOut || s.Level != before.Level ||
+        s.GameTime != before.GameTime || s.LevelTick != before.LevelTick || s.FadeStep != before.FadeStep ||
+        s.LastTick != before.LastTick)
       changed += " counters";
     for (int h = 1; h <= 9; ++h) {
       const HoleRecord &a = s.Hole[static_cast<size_t>(h)], &b = before.Hole[static_cast<size_t>(h)];

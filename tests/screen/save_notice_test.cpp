@@ -60,15 +60,15 @@ TEST(SaveNotice, DrawnInRedClearOfEverythingElse) {
   const Rect notice = f.SaveNotice.ScreenRect();
   EXPECT_GT(notice.w, 0);
   EXPECT_LE(notice.y + notice.h, Window::kScreenHeight);
-  std::vector<const Control*> others = {&f.Label1, &f.Label2, &f.Label3, &f.Label4, &f.Label5, &f.Label6,
-                                        &f.Moji,   &f.Picture1, &f.Picture3, &f.Picture4, &f.Text2, &f.Command1};
+  std::vector<const Control*> others = {&f.Label1, &f.Label2,   &f.Label3,   &f.Label4,   &f.Label5, &f.Label6,
+                                        &f.Moji,   &f.Picture1, &f.Picture3, &f.Picture4, &f.Text2,  &f.Command1};
   for (int h = 1; h <= 9; ++h) others.push_back(&f.Houl[h]);
   for (const Control* c : others) {
     const Rect r = c->ScreenRect();
     const Rect overlap = notice.Intersect(r);
     EXPECT_TRUE(overlap.w <= 0 || overlap.h <= 0)
-        << "the notice at " << notice.x << "," << notice.y << " " << notice.w << "x" << notice.h << " covers a control at "
-        << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        << "the notice at " << notice.x << "," << notice.y << " " << notice.w << "x" << notice.h
+        << " covers a control at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
   }
   // Its text is red on the screen.
   Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);

@@ -39,8 +39,8 @@ struct RealFaceForm : FormRig {
   SdlTextRasterizer real;
   RecordingRealText canvas{real};
   RealFaceForm() {
-    form = std::make_unique<Form1>(Form1Devices{&real, images, clipboard, pump, clock, keys, cues, timers, media,
-                                                folder.Path(), [] {}, &random});
+    form = std::make_unique<Form1>(
+        Form1Devices{&real, images, clipboard, pump, clock, keys, cues, timers, media, folder.Path(), [] {}, &random});
     form->Picture2.SetTextRasterizer(&canvas);
     Load();
   }
@@ -78,8 +78,8 @@ TEST_F(GameTextsFit, CaptionHeadingsStayInsideTheirBorderAndLeftOfTheNextBox) {
     Label& label;
     int nextLeft;
   };
-  for (const Heading& h : {Heading{f.Label3, f.Label1.Left()}, Heading{f.Label6, f.Label4.Left()},
-                           Heading{f.Label5, f.Label2.Left()}}) {
+  for (const Heading& h :
+       {Heading{f.Label3, f.Label1.Left()}, Heading{f.Label6, f.Label4.Left()}, Heading{f.Label5, f.Label2.Left()}}) {
     const TextMask mask = rig.real.Render(h.label.Font(), h.label.Caption());
     const InkExtent ink = InkOf(mask);
     // A clear column between the last letter and the label's own border.

@@ -22,16 +22,15 @@ struct BoardKey {
 };
 
 const BoardKey kHoleKeys[] = {
-    {SDL_SCANCODE_KP_1, SDLK_KP_1, "1"}, {SDL_SCANCODE_KP_2, SDLK_KP_2, "2"}, {SDL_SCANCODE_KP_3, SDLK_KP_3, "3"},
-    {SDL_SCANCODE_KP_4, SDLK_KP_4, "4"}, {SDL_SCANCODE_KP_5, SDLK_KP_5, nullptr},
-    {SDL_SCANCODE_KP_6, SDLK_KP_6, "6"}, {SDL_SCANCODE_KP_7, SDLK_KP_7, "7"}, {SDL_SCANCODE_KP_8, SDLK_KP_8, "8"},
-    {SDL_SCANCODE_KP_9, SDLK_KP_9, "9"}, {SDL_SCANCODE_7, SDLK_7, "7"},       {SDL_SCANCODE_8, SDLK_8, "8"},
-    {SDL_SCANCODE_9, SDLK_9, "9"},       {SDL_SCANCODE_U, SDLK_u, "u"},       {SDL_SCANCODE_I, SDLK_i, "i"},
-    {SDL_SCANCODE_O, SDLK_o, "o"},       {SDL_SCANCODE_J, SDLK_j, "j"},       {SDL_SCANCODE_K, SDLK_k, "k"},
-    {SDL_SCANCODE_L, SDLK_l, "l"},       {SDL_SCANCODE_Q, SDLK_q, "q"},       {SDL_SCANCODE_W, SDLK_w, "w"},
-    {SDL_SCANCODE_E, SDLK_e, "e"},       {SDL_SCANCODE_A, SDLK_a, "a"},       {SDL_SCANCODE_S, SDLK_s, "s"},
-    {SDL_SCANCODE_D, SDLK_d, "d"},       {SDL_SCANCODE_Z, SDLK_z, "z"},       {SDL_SCANCODE_X, SDLK_x, "x"},
-    {SDL_SCANCODE_C, SDLK_c, "c"},
+    {SDL_SCANCODE_KP_1, SDLK_KP_1, "1"}, {SDL_SCANCODE_KP_2, SDLK_KP_2, "2"},     {SDL_SCANCODE_KP_3, SDLK_KP_3, "3"},
+    {SDL_SCANCODE_KP_4, SDLK_KP_4, "4"}, {SDL_SCANCODE_KP_5, SDLK_KP_5, nullptr}, {SDL_SCANCODE_KP_6, SDLK_KP_6, "6"},
+    {SDL_SCANCODE_KP_7, SDLK_KP_7, "7"}, {SDL_SCANCODE_KP_8, SDLK_KP_8, "8"},     {SDL_SCANCODE_KP_9, SDLK_KP_9, "9"},
+    {SDL_SCANCODE_7, SDLK_7, "7"},       {SDL_SCANCODE_8, SDLK_8, "8"},           {SDL_SCANCODE_9, SDLK_9, "9"},
+    {SDL_SCANCODE_U, SDLK_u, "u"},       {SDL_SCANCODE_I, SDLK_i, "i"},           {SDL_SCANCODE_O, SDLK_o, "o"},
+    {SDL_SCANCODE_J, SDLK_j, "j"},       {SDL_SCANCODE_K, SDLK_k, "k"},           {SDL_SCANCODE_L, SDLK_l, "l"},
+    {SDL_SCANCODE_Q, SDLK_q, "q"},       {SDL_SCANCODE_W, SDLK_w, "w"},           {SDL_SCANCODE_E, SDLK_e, "e"},
+    {SDL_SCANCODE_A, SDLK_a, "a"},       {SDL_SCANCODE_S, SDLK_s, "s"},           {SDL_SCANCODE_D, SDLK_d, "d"},
+    {SDL_SCANCODE_Z, SDLK_z, "z"},       {SDL_SCANCODE_X, SDLK_x, "x"},           {SDL_SCANCODE_C, SDLK_c, "c"},
 };
 
 // Sends SDL's events for one key press, as it sends them: the key, the text it types (if
@@ -85,10 +84,10 @@ TEST(HoleKeyInput, NoHoleKeyReachesTheWindowUnlessCtrlOrAltMakesItAShortcut) {
   }
   // With NumLock off the keypad's keys name the caret keys, which the code box would act on.
   const BoardKey numLockOff[] = {
-      {SDL_SCANCODE_KP_7, SDLK_HOME, nullptr},  {SDL_SCANCODE_KP_8, SDLK_UP, nullptr},
+      {SDL_SCANCODE_KP_7, SDLK_HOME, nullptr},   {SDL_SCANCODE_KP_8, SDLK_UP, nullptr},
       {SDL_SCANCODE_KP_9, SDLK_PAGEUP, nullptr}, {SDL_SCANCODE_KP_4, SDLK_LEFT, nullptr},
-      {SDL_SCANCODE_KP_6, SDLK_RIGHT, nullptr}, {SDL_SCANCODE_KP_1, SDLK_END, nullptr},
-      {SDL_SCANCODE_KP_2, SDLK_DOWN, nullptr},  {SDL_SCANCODE_KP_3, SDLK_PAGEDOWN, nullptr},
+      {SDL_SCANCODE_KP_6, SDLK_RIGHT, nullptr},  {SDL_SCANCODE_KP_1, SDLK_END, nullptr},
+      {SDL_SCANCODE_KP_2, SDLK_DOWN, nullptr},   {SDL_SCANCODE_KP_3, SDLK_PAGEDOWN, nullptr},
   };
   for (const BoardKey& k : numLockOff) keyboard.Type(k.scancode, k.keycode, KMOD_NONE, k.text);
   EXPECT_TRUE(reached.empty()) << reached.size() << " hole keys reached the window, the first "

@@ -41,14 +41,12 @@ struct LayoutKey {
 
 // Every hole key, by SDL scancode (the key's position on the board, whatever its letter).
 const LayoutKey kAllHoleKeys[] = {
-    {SDL_SCANCODE_KP_7, 7}, {SDL_SCANCODE_KP_8, 8}, {SDL_SCANCODE_KP_9, 9},
-    {SDL_SCANCODE_KP_4, 4}, {SDL_SCANCODE_KP_5, 5}, {SDL_SCANCODE_KP_6, 6},
-    {SDL_SCANCODE_KP_1, 1}, {SDL_SCANCODE_KP_2, 2}, {SDL_SCANCODE_KP_3, 3},
-    {SDL_SCANCODE_7, 7},    {SDL_SCANCODE_8, 8},    {SDL_SCANCODE_9, 9},
-    {SDL_SCANCODE_U, 4},    {SDL_SCANCODE_I, 5},    {SDL_SCANCODE_O, 6},
-    {SDL_SCANCODE_J, 1},    {SDL_SCANCODE_K, 2},    {SDL_SCANCODE_L, 3},
-    {SDL_SCANCODE_Q, 7},    {SDL_SCANCODE_W, 8},    {SDL_SCANCODE_E, 9},
-    {SDL_SCANCODE_A, 4},    {SDL_SCANCODE_S, 5},    {SDL_SCANCODE_D, 6},
+    {SDL_SCANCODE_KP_7, 7}, {SDL_SCANCODE_KP_8, 8}, {SDL_SCANCODE_KP_9, 9}, {SDL_SCANCODE_KP_4, 4},
+    {SDL_SCANCODE_KP_5, 5}, {SDL_SCANCODE_KP_6, 6}, {SDL_SCANCODE_KP_1, 1}, {SDL_SCANCODE_KP_2, 2},
+    {SDL_SCANCODE_KP_3, 3}, {SDL_SCANCODE_7, 7},    {SDL_SCANCODE_8, 8},    {SDL_SCANCODE_9, 9},
+    {SDL_SCANCODE_U, 4},    {SDL_SCANCODE_I, 5},    {SDL_SCANCODE_O, 6},    {SDL_SCANCODE_J, 1},
+    {SDL_SCANCODE_K, 2},    {SDL_SCANCODE_L, 3},    {SDL_SCANCODE_Q, 7},    {SDL_SCANCODE_W, 8},
+    {SDL_SCANCODE_E, 9},    {SDL_SCANCODE_A, 4},    {SDL_SCANCODE_S, 5},    {SDL_SCANCODE_D, 6},
     {SDL_SCANCODE_Z, 1},    {SDL_SCANCODE_X, 2},    {SDL_SCANCODE_C, 3},
 };
 
@@ -65,8 +63,7 @@ TEST(HoleKeys, EachOfThe27KeysHeldAloneMarksItsHoleAndNoOther) {
     uint8_t state[256];
     snapshot.Snapshot(state);
     for (int h = 1; h <= 9; ++h) {
-      EXPECT_EQ(state[kHoleScanCode[h]], h == k.hole ? 128 : 0)
-          << SDL_GetScancodeName(k.key) << " read as hole " << h;
+      EXPECT_EQ(state[kHoleScanCode[h]], h == k.hole ? 128 : 0) << SDL_GetScancodeName(k.key) << " read as hole " << h;
     }
     // The key's own code is down too; nothing else is.
     const uint8_t own = PcScanCodeOf(k.key);
@@ -162,13 +159,10 @@ struct KeyedGame {
   testing::FakeClock clock;
   testing::FakePump pump{clock};
   testing::StopOnEnd ender{log, state};
-  GameEngine engine{state, EngineDevices{.view = view,
-                                         .cues = cues,
-                                         .keys = keys,
-                                         .random = random,
-                                         .clock = clock,
-                                         .pump = pump,
-                                         .ender = ender}};
+  GameEngine engine{
+      state,
+      EngineDevices{
+          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender}};
 
   KeyedGame() {
     random.fallback = 0.999f;
@@ -226,8 +220,8 @@ TEST(HoleKeys, TheEngineSeesTheSameFramesForTheKeypadAndTheLetters) {
       {"I and J", {{SDL_SCANCODE_I}, {SDL_SCANCODE_J}}},
       {"S and Z", {{SDL_SCANCODE_S}, {SDL_SCANCODE_Z}}},
       {"I+S and J+Z held together", {{SDL_SCANCODE_I, SDL_SCANCODE_S}, {SDL_SCANCODE_J, SDL_SCANCODE_Z}}},
-      {"all three keys of each hole", {{SDL_SCANCODE_KP_5, SDL_SCANCODE_I, SDL_SCANCODE_S},
-                                       {SDL_SCANCODE_KP_1, SDL_SCANCODE_J, SDL_SCANCODE_Z}}},
+      {"all three keys of each hole",
+       {{SDL_SCANCODE_KP_5, SDL_SCANCODE_I, SDL_SCANCODE_S}, {SDL_SCANCODE_KP_1, SDL_SCANCODE_J, SDL_SCANCODE_Z}}},
   };
   for (const auto& l : layouts) EXPECT_EQ(PlayWith(l.presses), keypad) << l.name;
 }

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/color.h"
-#include "shown_pixels.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "shown_pixels.h"
 
 namespace tolvek {
 namespace {

@@ -28,10 +28,10 @@ TEST(Letterbox, OutputPointsMapBackToScreenPixels) {
     int x, y;
     LogicalPoint want;
   } const cases[] = {
-      {240, 0, {0, 0, true}},            // top-left corner of the screen
-      {1679, 1079, {639, 479, true}},    // bottom-right corner
-      {1680, 500, {640, 222, false}},    // first column of the right bar
-      {239, 500, {-1, 222, false}},      // last column of the left bar: rounds down, not to 0
+      {240, 0, {0, 0, true}},          // top-left corner of the screen
+      {1679, 1079, {639, 479, true}},  // bottom-right corner
+      {1680, 500, {640, 222, false}},  // first column of the right bar
+      {239, 500, {-1, 222, false}},    // last column of the left bar: rounds down, not to 0
       {0, 0, {-107, 0, false}},
       {240 + 225, 225, {100, 100, true}},
       {240 + 227, 227, {100, 100, true}},  // inside the same enlarged pixel

@@ -76,9 +76,8 @@ TEST(SdlAudio, WithoutADeviceTheGamePlaysSilentlyAfterOneLine) {
   // The media objects carry on with the failed device: every cue is accepted.
   MediaDevices media(&audio, nullptr);
   ::testing::internal::CaptureStderr();
-  media.SetUpSound([](const std::string& name) {
-    return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1);
-  });
+  media.SetUpSound(
+      [](const std::string& name) { return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1); });
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("the game plays silently"), std::string::npos);
   media.Cues().Hit(0, 5000);
   media.Cues().Miss(3);
@@ -118,17 +117,16 @@ std::vector<Stretch> Stretches(const std::vector<int16_t>& s) {
 
 TEST(SdlAudio, OurCuesReachTheDeviceWithTheirPansAndRates) {
   // SDL's disk driver writes what it is given to a file at the pace of a real device.
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("tolvek_" + std::to_string(::getpid()) + "_disk_audio.raw");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("tolvek_" + std::to_string(::getpid()) + "_disk_audio.raw");
   std::filesystem::remove(file);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 
   SdlAudio audio;
   MediaDevices media(&audio, nullptr);
-  media.SetUpSound([](const std::string& name) {
-    return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1);
-  });
+  media.SetUpSound(
+      [](const std::string& name) { return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1); });
   ASSERT_TRUE(audio.IsOpen());
 
   // One cue, then 0.9 s more of device output before the next, so each sounds on its own.

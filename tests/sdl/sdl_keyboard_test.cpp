@@ -22,14 +22,12 @@ TEST(SdlKeyboard, KeypadKeysGiveTheHoleScanCodes) {
 
 TEST(SdlKeyboard, OtherKeysGiveTheirUsualScanCodes) {
   const std::pair<SDL_Scancode, int> keys[] = {
-      {SDL_SCANCODE_ESCAPE, 1},    {SDL_SCANCODE_1, 2},      {SDL_SCANCODE_0, 11},
-      {SDL_SCANCODE_Q, 16},        {SDL_SCANCODE_A, 30},     {SDL_SCANCODE_Z, 44},
-      {SDL_SCANCODE_M, 50},        {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_F1, 59},
-      {SDL_SCANCODE_F2, 60},       {SDL_SCANCODE_F10, 68},   {SDL_SCANCODE_F12, 88},
-      {SDL_SCANCODE_KP_0, 82},     {SDL_SCANCODE_KP_PERIOD, 83},
-      {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_UP, 200},  {SDL_SCANCODE_LEFT, 203},
-      {SDL_SCANCODE_RIGHT, 205},   {SDL_SCANCODE_DOWN, 208}, {SDL_SCANCODE_DELETE, 211},
-      {SDL_SCANCODE_UNKNOWN, 0},   {SDL_SCANCODE_MUTE, 0},
+      {SDL_SCANCODE_ESCAPE, 1},  {SDL_SCANCODE_1, 2},          {SDL_SCANCODE_0, 11},         {SDL_SCANCODE_Q, 16},
+      {SDL_SCANCODE_A, 30},      {SDL_SCANCODE_Z, 44},         {SDL_SCANCODE_M, 50},         {SDL_SCANCODE_SPACE, 57},
+      {SDL_SCANCODE_F1, 59},     {SDL_SCANCODE_F2, 60},        {SDL_SCANCODE_F10, 68},       {SDL_SCANCODE_F12, 88},
+      {SDL_SCANCODE_KP_0, 82},   {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_UP, 200},
+      {SDL_SCANCODE_LEFT, 203},  {SDL_SCANCODE_RIGHT, 205},    {SDL_SCANCODE_DOWN, 208},     {SDL_SCANCODE_DELETE, 211},
+      {SDL_SCANCODE_UNKNOWN, 0}, {SDL_SCANCODE_MUTE, 0},
   };
   for (const auto& [sdl, pc] : keys) EXPECT_EQ(PcScanCodeOf(sdl), pc) << SDL_GetScancodeName(sdl);
 

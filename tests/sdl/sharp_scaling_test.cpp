@@ -30,7 +30,8 @@ std::vector<uint32_t> Xrgb() {
 Surface565 Varied(int seed) {
   Surface565 s(kW, kH);
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) s.Set(x, y, static_cast<uint16_t>((x * 97 + y * 1031 + seed * 7919) * 2654435761u >> 16));
+    for (int x = 0; x < kW; ++x)
+      s.Set(x, y, static_cast<uint16_t>((x * 97 + y * 1031 + seed * 7919) * 2654435761u >> 16));
   return s;
 }
 
@@ -66,7 +67,8 @@ TEST(SharpScaling, IntegerModeDrawsTheLargestWholeFactorCentred) {
   scaler.Draw(screen, Rect{0, 0, kW, kH}, out.Data(), out.Pitch());
   const std::vector<uint32_t> palette = Xrgb();
   for (int y = 0; y < 960; y += 7)
-    for (int x = 0; x < 1280; x += 5) ASSERT_EQ(out.At(320 + x, 60 + y), palette[screen.At(x / 2, y / 2)]) << x << "," << y;
+    for (int x = 0; x < 1280; x += 5)
+      ASSERT_EQ(out.At(320 + x, 60 + y), palette[screen.At(x / 2, y / 2)]) << x << "," << y;
   // Smaller than the screen it still shows all of it.
   EXPECT_EQ(Make(320, 240, ScaleMode::Integer).OutputRect(Rect{0, 0, kW, kH}), (Rect{0, 0, 320, 240}));
 }
@@ -120,8 +122,8 @@ TEST(SharpScaling, AtTwoAndAQuarterEveryScreenPixelHasTheSameWeight) {
 // the area given for a change covers every output pixel that mixes in a changed pixel.
 TEST(SharpScaling, DrawingTheChangedAreaEqualsDrawingEverything) {
   const Surface565 before = Varied(3);
-  const std::vector<Rect> changes = {Rect{100, 70, 68, 68}, Rect{0, 0, 1, 1}, Rect{639, 479, 1, 1},
-                                     Rect{88, 8, 65, 25}, Rect{333, 100, 1, 300}};
+  const std::vector<Rect> changes = {Rect{100, 70, 68, 68}, Rect{0, 0, 1, 1}, Rect{639, 479, 1, 1}, Rect{88, 8, 65, 25},
+                                     Rect{333, 100, 1, 300}};
   for (auto [w, h] : std::vector<std::pair<int, int>>{{1920, 1080}, {1366, 768}, {1000, 700}, {320, 240}, {97, 61}}) {
     const ScreenScaler scaler = Make(w, h, ScaleMode::Sharp);
     for (const Rect& r : changes) {

@@ -33,8 +33,7 @@ std::string OurSound(const std::string& backslashName) {
 class DiskAudio : public ::testing::Test {
  protected:
   void SetUp() override {
-    file_ = std::filesystem::temp_directory_path() /
-            ("tolvek_" + std::to_string(::getpid()) + "_sound_switch.raw");
+    file_ = std::filesystem::temp_directory_path() / ("tolvek_" + std::to_string(::getpid()) + "_sound_switch.raw");
     std::filesystem::remove(file_);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);

@@ -28,7 +28,8 @@ int CoverageSum(const TextMask& m) { return std::accumulate(m.coverage.begin(), 
 // with other fonts installed.
 struct OwnFontSet {
   FcConfig* config = FcConfigCreate();
-  std::filesystem::path cache = std::filesystem::temp_directory_path() / ("tolvek_fc_cache_" + std::to_string(::getpid()));
+  std::filesystem::path cache =
+      std::filesystem::temp_directory_path() / ("tolvek_fc_cache_" + std::to_string(::getpid()));
   explicit OwnFontSet(std::initializer_list<const char*> dirs) {
     const std::string xml = "<fontconfig><cachedir>" + cache.string() + "</cachedir></fontconfig>";
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);

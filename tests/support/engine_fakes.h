@@ -47,13 +47,10 @@ struct EngineRig {
   FakeClock clock;
   FakePump pump{clock};
   StopOnEnd ender{log, state};
-  GameEngine engine{state, EngineDevices{.view = view,
-                                         .cues = cues,
-                                         .keys = keys,
-                                         .random = random,
-                                         .clock = clock,
-                                         .pump = pump,
-                                         .ender = ender}};
+  GameEngine engine{
+      state,
+      EngineDevices{
+          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender}};
 
   EngineRig() {
     random.fallback = 0.999f;  // no mole comes out unless a test queues one

@@ -82,8 +82,8 @@ struct PrintedLine {
 class SizedBlockText : public TextRasterizer {
  public:
   static int CellWidth(const FontSpec& f) { return static_cast<int>(f.points) / 2; }  // 12 pt: 6
-  static int GlyphHeight(const FontSpec& f) { return static_cast<int>(f.points); }   // 12 pt: 12
-  static int LineHeightOf(const FontSpec& f) {                                       // 12 pt: 17
+  static int GlyphHeight(const FontSpec& f) { return static_cast<int>(f.points); }    // 12 pt: 12
+  static int LineHeightOf(const FontSpec& f) {                                        // 12 pt: 17
     return static_cast<int>(std::lround(f.points * 4.0f / 3.0f)) + 1;
   }
   static int Chars(std::string_view utf8) {

@@ -19,7 +19,7 @@ class EffectLog {
   explicit EffectLog(std::ostream* out) : out_(out), keep_(false) {}
 
   bool On() const { return out_ != nullptr || keep_; }
-  int32_t frame = 0;  // the frame number the lines are tagged with
+  int32_t frame = 0;    // the frame number the lines are tagged with
   bool paused = false;  // while set, nothing is written (effects outside the frames)
 
   // "F text"

@@ -58,7 +58,7 @@ bool ReadTable(const std::string& path, std::vector<uint8_t>& bytes, std::string
     why = std::strerror(errno);
     return false;
   }
-  struct stat info{};
+  struct stat info {};
   bool ok = ::fstat(fd, &info) == 0;
   if (!ok) why = std::strerror(errno);
   if (ok && !S_ISREG(info.st_mode)) {

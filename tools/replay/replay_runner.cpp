@@ -89,13 +89,10 @@ RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::os
                                         .Timer3 = desk.Timer3,
                                         .cues = cues,
                                         .clipboard = desk.clipboard});
-  GameEngine engine(state, EngineDevices{.view = view,
-                                         .cues = cues,
-                                         .keys = keys,
-                                         .random = random,
-                                         .clock = clock,
-                                         .pump = pump,
-                                         .ender = ender});
+  GameEngine engine(
+      state,
+      EngineDevices{
+          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender});
 
   engine.SetStartUpValues();  // the window's load
 

@@ -132,8 +132,7 @@ class Parser {
     if (static_cast<double>(single) != value) {
       char nearest[40];
       std::snprintf(nearest, sizeof nearest, "%.17g", static_cast<double>(single));
-      Fault("draw value " + Shown(word) + " is not an exact single-precision number (the nearest is " +
-            nearest + ")");
+      Fault("draw value " + Shown(word) + " is not an exact single-precision number (the nearest is " + nearest + ")");
     }
     return single;
   }

@@ -58,7 +58,7 @@ ScratchCleanup::ScratchCleanup(const std::string& folder) {
   std::memcpy(gFolder, folder.c_str(), folder.size() + 1);
   gFolderSet = 1;
   for (int s : kEndingSignals) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = RemoveAndEnd;
     sigemptyset(&action.sa_mask);
     for (int t : kEndingSignals) sigaddset(&action.sa_mask, t);

@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     const tolvek::verify::Verification v = tolvek::verify::VerifyFile(file);
     std::printf("%s\n", v.line.c_str());
-    const int fileStatus = v.verdict == tolvek::verify::Verdict::Ok ? 0 : v.verdict == tolvek::verify::Verdict::Mismatch ? 1 : 2;
+    const int fileStatus = v.verdict == tolvek::verify::Verdict::Ok         ? 0
+                           : v.verdict == tolvek::verify::Verdict::Mismatch ? 1
+                                                                            : 2;
     if (fileStatus > status) status = fileStatus;
   }
   return status;

@@ -61,8 +61,9 @@ std::string FloatText(float v) {
 // The first figure that differs, or "".
 std::string Difference(const Recording& r, const ReplayedGame& g) {
   if (g.endFrame != r.masks.size())
-    return "the game " + (g.endFrame == 0 ? std::string("did not end") : "ended at frame " + std::to_string(g.endFrame)) +
-           " of " + std::to_string(r.masks.size());
+    return "the game " +
+           (g.endFrame == 0 ? std::string("did not end") : "ended at frame " + std::to_string(g.endFrame)) + " of " +
+           std::to_string(r.masks.size());
   if (r.score != g.score) return Figure("score", std::to_string(r.score), std::to_string(g.score));
   if (r.hits != g.hits) return Figure("hits", std::to_string(r.hits), std::to_string(g.hits));
   if (r.misses != g.misses) return Figure("misses", std::to_string(r.misses), std::to_string(g.misses));
@@ -88,13 +89,10 @@ ReplayedGame ReplayRecording(const Recording& r) {
   headless::FakePump pump(clock);
   const RankTable before = TableOf(r.before);
   FiguresAtGameEnd ender(state, before, keys, out);
-  GameEngine engine(state, EngineDevices{.view = view,
-                                         .cues = cues,
-                                         .keys = keys,
-                                         .random = random,
-                                         .clock = clock,
-                                         .pump = pump,
-                                         .ender = ender});
+  GameEngine engine(
+      state,
+      EngineDevices{
+          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender});
 
   // As the program does it: start-up values, then the new game; the countdown's last tick sets
   // Playing and the frames begin.

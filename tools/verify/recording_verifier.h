@@ -15,8 +15,8 @@ struct ReplayedGame {
   int32_t rate = 0;
   float average = 0;
   std::string code;
-  uint8_t place = 0;        // the place the result takes in the recorded ranking, 0 for none
-  uint32_t endFrame = 0;    // the frame whose step ended the game, 0 if none did
+  uint8_t place = 0;      // the place the result takes in the recorded ranking, 0 for none
+  uint32_t endFrame = 0;  // the frame whose step ended the game, 0 if none did
 };
 
 ReplayedGame ReplayRecording(const Recording& recording);
