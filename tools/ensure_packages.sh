@@ -28,4 +28,4 @@ TOLVEK_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev l
 # What the tests and benchmarks need on top (real-window tests under Xvfb; the install checks:
 # desktop entry, AppStream metainfo, manual page; the Debian package: shlibdeps and lintian).
 TOLVEK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool xclip imagemagick
-  x11-utils xauth desktop-file-utils appstream man-db groff-base dpkg-dev lintian)
+  x11-utils xauth desktop-file-utils appstream man-db groff-base dpkg-dev lintian clang-format clang-tidy)
