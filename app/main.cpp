@@ -7,18 +7,11 @@
 
 #include "app/command_line.h"
 #include "app/program_end.h"
-#include "app/sdl_media_hooks.h"
+#include "app/sdl_devices.h"
 #include "app/watch_recording.h"
-#include "media/media_devices.h"
 #include "platform/game_places.h"
 #include "platform/program_folder.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_image.h"
-#include "platform/sdl/sdl_keyboard.h"
-#include "platform/sdl/sdl_shutdown.h"
-#include "platform/sdl/sdl_text.h"
 #include "platform/version.h"
 #include "screen/form1.h"
 
@@ -44,33 +37,15 @@ std::string WhereTheRankingLives(const GamePlaces& places) {
 }
 
 int Play(const CommandLine& options, const GamePlaces& places) {
-  SdlShutdown sdl;  // first made, last let go
-  SdlHost host;
-  SdlTextRasterizer text;
-  SdlImageLoader images;
-  SdlClipboard clipboard;
-  SdlKeySnapshot keys;
-  SdlAudio audio;
-  MediaDevices media(&audio, &keys);
-  SdlMediaHooks hooks(
-      host, media, SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
+  SdlDevices sdl(SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
+  SdlHost& host = sdl.host;
 
   // Outside a game the sound device rests once the last sound has been heard.
-  media.CloseSoundWhenIdle(host.Timers());
-  if (options.mute) media.Sound().SetMuted(true);
+  sdl.media.CloseSoundWhenIdle(host.Timers());
+  if (options.mute) sdl.media.Sound().SetMuted(true);
 
-  Form1Devices devices{.text = &text,
-                       .images = images,
-                       .clipboard = clipboard,
-                       .pump = host,
-                       .clock = host.Clock(),
-                       .keys = keys,
-                       .cues = media.Cues(),
-                       .timers = host.Timers(),
-                       .media = hooks,
-                       .folder = places.dataFolder,
-                       .endNow = [] { EndNow(); },
-                       .sound = &media.Sound()};
+  Form1Devices devices = sdl.FormDevices(places.dataFolder);
+  devices.sound = &sdl.media.Sound();
   if (!places.portable) {
     devices.rankingFile = places.rankingFile;
     devices.rankingOptions = RankFileOptions{.readOnlyTable = places.rankingReadOnly, .makeFolder = true};

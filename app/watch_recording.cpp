@@ -4,15 +4,8 @@
 #include <cstdlib>
 
 #include "app/program_end.h"
-#include "app/sdl_media_hooks.h"
-#include "media/media_devices.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_clipboard.h"
+#include "app/sdl_devices.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_image.h"
-#include "platform/sdl/sdl_keyboard.h"
-#include "platform/sdl/sdl_shutdown.h"
-#include "platform/sdl/sdl_text.h"
 #include "ranking/recording_folder.h"
 #include "screen/form1.h"
 
@@ -26,28 +19,10 @@ int WatchRecording(const std::string& path, const SdlStart& start) {
   }
   const Recording& recording = *decoded.recording;
 
-  SdlShutdown sdl;  // first made, last let go
-  SdlHost host;
-  SdlTextRasterizer text;
-  SdlImageLoader images;
-  SdlClipboard clipboard;  // Form1 leaves it alone while watching
-  SdlKeySnapshot keys;     // not read: the recording's keys play the game
-  SdlAudio audio;
-  MediaDevices media(&audio, &keys);
-  SdlMediaHooks hooks(host, media, start);
-
-  Form1Devices devices{.text = &text,
-                       .images = images,
-                       .clipboard = clipboard,
-                       .pump = host,
-                       .clock = host.Clock(),
-                       .keys = keys,
-                       .cues = media.Cues(),
-                       .timers = host.Timers(),
-                       .media = hooks,
-                       .folder = start.dataFolder,
-                       .endNow = [] { EndNow(); },
-                       .watch = &recording};
+  SdlDevices sdl(start);  // its clipboard is left alone and its keys are not read while watching
+  SdlHost& host = sdl.host;
+  Form1Devices devices = sdl.FormDevices(start.dataFolder);
+  devices.watch = &recording;
   Form1 form(devices);
   form.Form_Load();
   // Only F2 (the menu's quit) and Esc reach the program while watching.

@@ -1,5 +1,6 @@
 #include "ranking/rank_file.h"
 
+#include "platform/file_io.h"
 #include "ranking/rank_file_guard.h"
 
 #include <fcntl.h>
@@ -17,60 +18,7 @@
 namespace tolvek {
 namespace {
 
-void Complain(const std::string& path, const std::string& what) {
-  const std::string line = "tolvek: " + path + ": " + what + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
 std::string Reason(int error) { return std::strerror(error); }
-
-// Closes a descriptor on every way out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now and reports the result, since close can be where a delayed write error shows.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-// Reads up to `want` bytes; returns how many, or -1 with errno set.
-ssize_t ReadFully(int fd, uint8_t* into, size_t want) {
-  size_t got = 0;
-  while (got < want) {
-    const ssize_t n = ::read(fd, into + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-bool WriteFully(int fd, const uint8_t* from, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, from + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Where the new record is written before it replaces the old file: an unnamed file in the
 // target's folder where the file system can make one (nothing is left if the save is cut

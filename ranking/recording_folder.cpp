@@ -12,35 +12,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_io.h"
+
 namespace tolvek {
 namespace {
 
 constexpr const char* kExtension = ".tlvrec";
 constexpr const char* kRankedMark = "-ranked";
 
-void Complain(const std::string& path, const std::string& what) {
-  const std::string line = "tolvek: " + path + ": " + what + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
 bool Digits(const std::string& s, size_t from, size_t count) {
   if (s.size() < from + count) return false;
   for (size_t i = from; i < from + count; ++i)
     if (s[i] < '0' || s[i] > '9') return false;
-  return true;
-}
-
-bool WriteFully(int fd, const uint8_t* from, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, from + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
   return true;
 }
 

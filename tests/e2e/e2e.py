@@ -280,10 +280,11 @@ class Game:
     def ranking_path(self):
         return os.path.join(self.folder, "Tolvek.DAT")
 
-    def start(self, command=lambda program: [program], poll_s=0.05):
+    def start(self, command=lambda program: [program], poll_s=0.05, unscaled=True):
         """Starts the program and waits for its first screen (the full blue time bar is the
         last thing start-up draws), looking every poll_s; first_screen_s is how long it took.
-        `command` makes the command line from the program's path."""
+        `command` makes the command line from the program's path. On a screen where the picture
+        is enlarged (unscaled=False) it waits for the window instead."""
         check(self.proc is None or self.proc.poll() is not None, "the program is already running")
         self.runs += 1
         env = dict(self.x.env)
@@ -297,9 +298,19 @@ class Game:
         with open(self.stderr_path, "wb") as err, open(self.stdout_path, "wb") as out:
             self.proc = spawn(command(os.path.join(self.folder, "tolvek")), cwd=self.root, env=env,
                               stdout=out, stderr=err)
-        self.wait_for(self.first_screen_shown, 20, "the first screen (the blue time bar) within 20 s", poll_s)
+        if unscaled:
+            self.wait_for(self.first_screen_shown, 20, "the first screen (the blue time bar) within 20 s", poll_s)
+        else:
+            self.wait_for(self.window_shown, 20, "the window within 20 s", poll_s)
+            time.sleep(0.5)
         self.first_screen_s = time.time() - self.started_at
         self.window = self.find_window()
+
+    def window_shown(self):
+        self.check_alive()
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)], env=self.x.env,
+                           timeout=10, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return bool(r.stdout.split())
 
     def first_screen_shown(self):
         self.check_alive()

@@ -1,9 +1,9 @@
-"""--window and --fullscreen on the real program. With no window manager to read the window's
-wishes, the size hints tell the two apart: a 640 x 480 window asks for exactly that size
-(minimum = maximum = 640 x 480), a full-screen one covers the screen with no such bounds.
+"""--window and --fullscreen on the real program, on a 1280 x 1024 screen. With no window
+manager, the window's size tells the two apart: full screen covers the whole screen, a window
+opens at the largest whole multiple of 640 x 480 that fits, 1280 x 960.
 
 - no option, --fullscreen, and --window --fullscreen start full screen; --window starts as a
-  640 x 480 window; the game starts without a complaint and closes with status 0 either way;
+  1280 x 960 window; the game starts without a complaint and closes with status 0 either way;
 - Alt+Enter in a game started with --window still switches to full screen.
 
   window_option_test.py GAME_DIR
@@ -18,20 +18,20 @@ from e2e import check
 
 
 def fixed_size(x, window):
-    """True when the window asks for exactly 640 x 480 (a window, not full screen)."""
-    r = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], env=x.env, stdout=subprocess.PIPE,
+    """True when the window is 1280 x 960 (a window, not full screen)."""
+    r = subprocess.run(["xwininfo", "-id", str(window)], env=x.env, stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, timeout=10)
-    hints = r.stdout.decode(errors="replace")
-    return "maximum size: 640 by 480" in hints and "minimum size: 640 by 480" in hints
+    info = r.stdout.decode(errors="replace")
+    return "Width: 1280\n" in info and "Height: 960\n" in info
 
 
 def main():
-    x = e2e.XServer()
+    x = e2e.XServer(screen="1280x1024")
     game = e2e.Game(x, sys.argv[1])
     for words, full in (([], True), (["--fullscreen"], True), (["--window"], False),
                         (["--window", "--fullscreen"], True), (["--fullscreen", "--window"], False)):
         said = "tolvek " + " ".join(words)
-        game.start(lambda program: [program] + words)
+        game.start(lambda program: [program] + words, unscaled=False)
         check(fixed_size(x, game.window) != full, "%s started %s" % (said, "as a window" if full else "full screen"))
         check(game.our_lines() == [], "%s complained:\n%s" % (said, game.stderr()))
         if not full:

@@ -15,6 +15,7 @@
 
 #include "ranking/rank_file.h"
 #include "ranking_fixture.h"
+#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -26,25 +27,8 @@ using testing::HandFixture;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-class Scratch {
- public:
-  Scratch() {
-    char name[] = "/tmp/tolvek-player-rank-XXXXXX";
-    if (::mkdtemp(name) == nullptr) ADD_FAILURE() << "cannot make a scratch folder";
-    path_ = name;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+// A fresh folder, removed afterwards even where a test took rights away inside it.
+using Scratch = headless::TempFolder;
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(fs::path(path).parent_path());

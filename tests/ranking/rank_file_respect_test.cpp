@@ -18,6 +18,7 @@
 #include "ranking/game_result.h"
 #include "ranking/rank_file.h"
 #include "ranking_fixture.h"
+#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -29,23 +30,7 @@ using testing::HandFixture;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/tolvek-respect-XXXXXX";
-    if (::mkdtemp(name) == nullptr) ADD_FAILURE() << "cannot make a scratch folder";
-    path_ = name;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using Folder = headless::TempFolder;
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

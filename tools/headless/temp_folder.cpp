@@ -29,6 +29,14 @@ TempFolder::TempFolder(const std::string& prefix) {
 TempFolder::~TempFolder() {
   if (path_.empty()) return;
   std::error_code error;
+  // A test may have taken the owner's rights away from something inside; give them back so
+  // that everything can go.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
+    std::error_code ignored;
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+  }
+  error.clear();
   std::filesystem::remove_all(path_, error);
   if (error)
     std::fprintf(stderr, "%s: cannot remove the scratch folder (%s)\n", path_.c_str(), error.message().c_str());
