@@ -27,6 +27,21 @@ void Timer::SetEnabled(bool enabled) {
   }
 }
 
+// Mended: a window made again on the same timers (as tests do) left its old timers in the set,
+// which then ticked memory that was gone.
+Timer::~Timer() {
+  if (set_ != nullptr) set_->Remove(*this);
+}
+
+TimerSet::~TimerSet() {
+  for (Timer* t : timers_) t->set_ = nullptr;
+}
+
+void TimerSet::Remove(Timer& t) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), &t), timers_.end());
+  t.set_ = nullptr;
+}
+
 void TimerSet::Add(Timer& t) {
   if (std::find(timers_.begin(), timers_.end(), &t) != timers_.end()) return;
   t.set_ = this;

@@ -12,6 +12,12 @@ class TimerSet;
 
 class Timer {
  public:
+  Timer() = default;
+  // A timer leaves its set when it goes, so the set never ticks a timer that is gone.
+  ~Timer();
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
   int32_t interval = 0;  // milliseconds
   std::function<void()> onTick;
 
@@ -32,7 +38,13 @@ class Timer {
 
 class TimerSet {
  public:
+  TimerSet() = default;
+  ~TimerSet();
+  TimerSet(const TimerSet&) = delete;
+  TimerSet& operator=(const TimerSet&) = delete;
+
   void Add(Timer& t);
+  void Remove(Timer& t);
   // Calls the handler of every enabled timer whose due time has come (one tick each per
   // call; a timer that fell behind is not ticked again to catch up) and schedules its next.
   void FireDue(int32_t now);

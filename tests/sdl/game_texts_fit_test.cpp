@@ -39,8 +39,18 @@ struct RealFaceForm : FormRig {
   SdlTextRasterizer real;
   RecordingRealText canvas{real};
   RealFaceForm() {
-    form = std::make_unique<Form1>(
-        Form1Devices{&real, images, clipboard, pump, clock, keys, cues, timers, media, folder.Path(), [] {}, &random});
+    form = std::make_unique<Form1>(Form1Devices{.text = &real,
+                                                .images = images,
+                                                .clipboard = clipboard,
+                                                .pump = pump,
+                                                .clock = clock,
+                                                .keys = keys,
+                                                .cues = cues,
+                                                .timers = timers,
+                                                .media = media,
+                                                .folder = folder.Path(),
+                                                .endNow = [] {},
+                                                .random = &random});
     form->Picture2.SetTextRasterizer(&canvas);
     Load();
   }

@@ -109,21 +109,34 @@ int Run(int argc, char** argv) {
     table = DecodeRankTable(bytes.data(), bytes.size());
   }
 
-  std::vector<uint8_t> text;
-  std::string why;
-  if (!ReadWhole(scriptPath, text, why)) {
-    std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
-    return kBadInput;
-  }
-
   // A reader that goes away (tolvek-replay ... | head) makes writes fail instead of ending the
   // program on the spot, so the scratch folder is still removed.
   std::signal(SIGPIPE, SIG_IGN);
   std::ios::sync_with_stdio(false);
+  std::string why;
   try {
-    const replay::ReplayScript script =
-        replay::ParseScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-    replay::PlayScript(script, table, &std::cout);
+    struct stat info {};
+    if (::stat(scriptPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      // A file is read twice, a line at a time: memory does not grow with its games.
+      replay::ScriptStream stream;
+      if (!stream.Open(scriptPath, why)) {
+        std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
+        return kBadInput;
+      }
+      replay::ScriptRunner runner(stream.Draws(), table, &std::cout);
+      replay::ScriptGame game;
+      while (stream.NextGame(game)) runner.Play(game);
+    } else {
+      // A pipe or a terminal can be read only once: the script is read whole.
+      std::vector<uint8_t> text;
+      if (!ReadWhole(scriptPath, text, why)) {
+        std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
+        return kBadInput;
+      }
+      const replay::ReplayScript script =
+          replay::ParseScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+      replay::PlayScript(script, table, &std::cout);
+    }
   } catch (const replay::ScriptFault& fault) {
     std::cout.flush();
     std::fprintf(stderr, "tolvek-replay: %s:%lld: %s\n", scriptPath.c_str(), static_cast<long long>(fault.line()),

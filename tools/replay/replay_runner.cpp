@@ -64,21 +64,27 @@ struct ResultsDesk {
 
 }  // namespace
 
-RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::ostream* out) {
-  EffectLog log(out);
+// Everything one run plays on, made once: the games follow one another on the same engine,
+// state, random queue and ranking, as they do in the window.
+struct ScriptRunner::Rig {
+  Rig(const std::vector<float>& draws, const RankTable& table, std::ostream* out) : log(out), random(draws) {
+    desk.table = table;
+    // The game end enters each result into the ranking file as it finds it, so the file starts
+    // as the table the run starts from.
+    desk.file.Write(table);
+    engine.SetStartUpValues();  // the window's load
+  }
+
+  EffectLog log;
   GameState state;
-  RecordingView view(log, state);
-  RecordingCues cues(log);
+  RecordingView view{log, state};
+  RecordingCues cues{log};
   FrameKeys keys;
-  QueueRandom random(script.draws);
+  QueueRandom random;
   FakeClock clock;
-  FakePump pump(clock);
+  FakePump pump{clock};
   ResultsDesk desk;
-  desk.table = table;
-  // The game end enters each result into the ranking file as it finds it, so the file starts
-  // as the table the run starts from.
-  desk.file.Write(table);
-  LoggedGameEnd ender(log, ResultsParts{.state = state,
+  LoggedGameEnd ender{log, ResultsParts{.state = state,
                                         .table = desk.table,
                                         .file = desk.file,
                                         .SeriesX = desk.SeriesX,
@@ -88,46 +94,54 @@ RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::os
                                         .Text2 = desk.Text2,
                                         .Timer3 = desk.Timer3,
                                         .cues = cues,
-                                        .clipboard = desk.clipboard});
-  GameEngine engine(
+                                        .clipboard = desk.clipboard}};
+  GameEngine engine{
       state,
       EngineDevices{
-          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender});
+          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender}};
+};
 
-  engine.SetStartUpValues();  // the window's load
+ScriptRunner::ScriptRunner(const std::vector<float>& draws, const RankTable& table, std::ostream* out)
+    : rig_(std::make_unique<Rig>(draws, table, out)) {}
 
-  RunTotals totals;
-  for (const ScriptGame& game : script.games) {
-    // The new-game command (its captions are not part of any frame, so not printed); the
-    // countdown's last tick then sets Playing and the frames begin.
-    log.paused = true;
-    engine.NewGame();
-    log.paused = false;
-    state.Playing = true;
-    keys.Play(game.keysDown.Frames());
-    keys.Restart();
-    ender.NewGame();
-    for (log.frame = 1; !ender.Ended(); ++log.frame) {
-      try {
-        engine.GLoop();
-      } catch (const RandomQueueEmpty&) {
-        throw ScriptFault(game.line, "game: the random queue is empty when frame " + std::to_string(log.frame) +
-                                         " of this game draws (" + std::to_string(random.draws) +
-                                         " values drawn in all)");
-      }
-      ++totals.frames;
-      if (log.On()) {
-        log.Line(StateLine(state));
-        for (int h = 1; h <= 9; ++h) log.Line(HoleLine(state, h));
-      }
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::Play(const ScriptGame& game) {
+  Rig& r = *rig_;
+  // The new-game command (its captions are not part of any frame, so not printed); the
+  // countdown's last tick then sets Playing and the frames begin.
+  r.log.paused = true;
+  r.engine.NewGame();
+  r.log.paused = false;
+  r.state.Playing = true;
+  r.keys.Play(game.keysDown.Frames());
+  r.keys.Restart();
+  r.ender.NewGame();
+  for (r.log.frame = 1; !r.ender.Ended(); ++r.log.frame) {
+    try {
+      r.engine.GLoop();
+    } catch (const RandomQueueEmpty&) {
+      throw ScriptFault(game.line, "game: the random queue is empty when frame " + std::to_string(r.log.frame) +
+                                       " of this game draws (" + std::to_string(r.random.draws) +
+                                       " values drawn in all)");
     }
-    ++totals.games;
-    if (log.On()) {
-      log.Untagged(EndLine(state, ender.Rank(), desk.clipboard.Last()));
-      for (int i = 1; i <= 20; ++i) log.Untagged(PlaceLine(desk.table, i));
+    ++totals_.frames;
+    if (r.log.On()) {
+      r.log.Line(StateLine(r.state));
+      for (int h = 1; h <= 9; ++h) r.log.Line(HoleLine(r.state, h));
     }
   }
-  return totals;
+  ++totals_.games;
+  if (r.log.On()) {
+    r.log.Untagged(EndLine(r.state, r.ender.Rank(), r.desk.clipboard.Last()));
+    for (int i = 1; i <= 20; ++i) r.log.Untagged(PlaceLine(r.desk.table, i));
+  }
+}
+
+RunTotals PlayScript(const ReplayScript& script, const RankTable& table, std::ostream* out) {
+  ScriptRunner runner(script.draws, table, out);
+  for (const ScriptGame& game : script.games) runner.Play(game);
+  return runner.Totals();
 }
 
 }  // namespace tolvek::replay

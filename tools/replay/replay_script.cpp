@@ -1,8 +1,11 @@
 #include "tools/replay/replay_script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 
 namespace tolvek::replay {
 namespace {
@@ -58,8 +61,13 @@ size_t CountGames(std::string_view text) {
   return games;
 }
 
+}  // namespace
+
 class Parser {
  public:
+  // keepGames: games and their keys are kept (otherwise only checked); keepDraws likewise.
+  Parser(bool keepGames = true, bool keepDraws = true) : keepGames_(keepGames), keepDraws_(keepDraws) {}
+
   ReplayScript Parse(std::string_view text) {
     script_.games.reserve(CountGames(text));
     size_t at = 0;
@@ -72,6 +80,13 @@ class Parser {
     }
     return std::move(script_);
   }
+
+  // One line of a script read line by line (the line counter moves on).
+  void Line(std::string_view line) {
+    ++line_;
+    Statement(line);
+  }
+  ReplayScript& Script() { return script_; }
 
  private:
   [[noreturn]] void Fault(const std::string& what) const { throw ScriptFault(line_, what); }
@@ -91,12 +106,14 @@ class Parser {
 
   void Game(const std::vector<std::string_view>& w) {
     if (w.size() != 1) Fault("game takes nothing after it, found " + Quoted(w[1]));
+    sawGame_ = true;
+    if (!keepGames_) return;
     script_.games.emplace_back();
     script_.games.back().line = line_;
   }
 
   void Keys(const std::vector<std::string_view>& w) {
-    if (script_.games.empty()) Fault("keys before any game: a keys line belongs to the game line above it");
+    if (!sawGame_) Fault("keys before any game: a keys line belongs to the game line above it");
     if (w.size() < 3) Fault("keys needs a frame range and at least one hole, as in 'keys 10-12 5'");
     const std::string_view range = w[1];
     const size_t dash = range.find('-');
@@ -113,13 +130,17 @@ class Parser {
       if (h < 1 || h > 9) Fault("hole " + Shown(w[i]) + " is not a hole: holes are 1 to 9");
       holes = static_cast<uint16_t>(holes | (1u << h));
     }
+    if (!keepGames_) return;
     auto& down = script_.games.back().keysDown;
     for (int64_t f = first; f <= last; ++f) down[static_cast<size_t>(f)] |= holes;
   }
 
   void Draws(const std::vector<std::string_view>& w) {
     if (w.size() < 2) Fault("draws needs at least one value");
-    for (size_t i = 1; i < w.size(); ++i) script_.draws.push_back(DrawValue(w[i]));
+    for (size_t i = 1; i < w.size(); ++i) {
+      const float value = DrawValue(w[i]);
+      if (keepDraws_) script_.draws.push_back(value);
+    }
   }
 
   float DrawValue(std::string_view word) const {
@@ -138,10 +159,11 @@ class Parser {
   }
 
   ReplayScript script_;
+  bool keepGames_;
+  bool keepDraws_;
+  bool sawGame_ = false;
   int64_t line_ = 0;  // Mended: a 32-bit counter overflowed at 2^31 lines
 };
-
-}  // namespace
 
 std::string Shown(std::string_view text) {
   constexpr size_t kMostShown = 80;
@@ -162,5 +184,43 @@ std::string Shown(std::string_view text) {
 }
 
 ReplayScript ParseScript(std::string_view text) { return Parser().Parse(text); }
+
+ScriptStream::ScriptStream() = default;
+ScriptStream::~ScriptStream() = default;
+
+bool ScriptStream::Open(const std::string& path, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = std::strerror(errno);
+    return false;
+  }
+  // The first reading: every line is checked and the draws are gathered; no game is kept.
+  Parser check(false, true);
+  std::string line;
+  while (std::getline(in, line)) check.Line(line);
+  if (in.bad()) {
+    why = std::strerror(errno);
+    return false;
+  }
+  draws_ = std::move(check.Script().draws);
+  in_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*in_) {
+    why = std::strerror(errno);
+    return false;
+  }
+  games_ = std::make_unique<Parser>(true, false);
+  return true;
+}
+
+bool ScriptStream::NextGame(ScriptGame& game) {
+  std::vector<ScriptGame>& games = games_->Script().games;
+  std::string line;
+  // A game is whole once the next game starts, or at the end of the script.
+  while (games.size() < 2 && std::getline(*in_, line)) games_->Line(line);
+  if (games.empty()) return false;
+  game = std::move(games.front());
+  games.erase(games.begin());
+  return true;
+}
 
 }  // namespace tolvek::replay

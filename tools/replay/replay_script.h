@@ -11,6 +11,8 @@
 // One statement a line; "#" starts a comment; blank lines are ignored. All draws lines form one
 // queue in file order wherever they stand.
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,5 +71,27 @@ std::string Shown(std::string_view text);
 
 // Throws ScriptFault at the first bad line.
 ReplayScript ParseScript(std::string_view text);
+
+class Parser;
+
+// A script read from its file a line at a time, twice: the first reading checks every line
+// (throwing ScriptFault at the first bad one) and gathers the draws, which form one queue
+// wherever they stand; the second gives the games one by one. Memory grows with the draws and
+// the longest line, not with the number of games.
+class ScriptStream {
+ public:
+  ScriptStream();
+  ~ScriptStream();
+  // False with the reason in `why` when the file cannot be read.
+  bool Open(const std::string& path, std::string& why);
+  const std::vector<float>& Draws() const { return draws_; }
+  // The next game with its keys, or false after the last.
+  bool NextGame(ScriptGame& game);
+
+ private:
+  std::vector<float> draws_;
+  std::unique_ptr<std::ifstream> in_;
+  std::unique_ptr<Parser> games_;
+};
 
 }  // namespace tolvek::replay
