@@ -8,7 +8,12 @@ void EffectLog::Line(std::string_view text) {
   buffer_ += std::to_string(frame);
   buffer_ += ' ';
   buffer_ += text;
-  Write(buffer_);
+  if (keep_) {
+    lines.emplace_back(buffer_);
+    return;
+  }
+  buffer_ += '\n';  // one write a line
+  out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
 }
 
 void EffectLog::Untagged(std::string_view text) {

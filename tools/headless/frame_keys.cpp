@@ -12,7 +12,9 @@ void FrameKeys::Snapshot(uint8_t (&state)[256]) {
   ++frame;
   for (auto& b : state) b = 0;
   uint16_t down = frame >= 0 && static_cast<size_t>(frame) < masks_.size() ? masks_[static_cast<size_t>(frame)] : 0;
-  if (auto it = held_.find(frame); it != held_.end()) down = static_cast<uint16_t>(down | it->second);
+  if (!held_.empty()) {
+    if (auto it = held_.find(frame); it != held_.end()) down = static_cast<uint16_t>(down | it->second);
+  }
   if (down == 0) return;
   for (int h = 1; h <= 9; ++h)
     if (down & (1u << h)) state[kHoleScanCode[static_cast<size_t>(h)]] = 128;

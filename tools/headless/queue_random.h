@@ -1,10 +1,12 @@
 #pragma once
-// The random generator of a headless game: the values queued, in order. When the queue runs
-// dry it gives `fallback` for ever, or, without one, throws RandomQueueEmpty.
+// The random generator of a headless game: the values given at its making (read in place, not
+// copied), then the values queued, in order. When both run dry it gives `fallback` for ever,
+// or, without one, throws RandomQueueEmpty.
 #include <cstddef>
 #include <deque>
 #include <exception>
 #include <optional>
+#include <span>
 
 #include "platform/devices.h"
 
@@ -18,10 +20,14 @@ class RandomQueueEmpty : public std::exception {
 class QueueRandom : public RandomSource {
  public:
   QueueRandom() = default;
-  template <typename Values>
-  explicit QueueRandom(const Values& values) : queue(values.begin(), values.end()) {}
+  // `values` must outlive the generator.
+  explicit QueueRandom(std::span<const float> values) : preset_(values) {}
 
   float Rnd() override {
+    if (next_ < preset_.size()) {
+      ++draws;
+      return preset_[next_++];
+    }
     if (queue.empty()) {
       if (!fallback) throw RandomQueueEmpty();
       ++draws;
@@ -36,6 +42,10 @@ class QueueRandom : public RandomSource {
   std::deque<float> queue;
   std::optional<float> fallback;
   size_t draws = 0;  // values given so far
+
+ private:
+  std::span<const float> preset_;
+  size_t next_ = 0;
 };
 
 }  // namespace tolvek::headless

@@ -6,8 +6,8 @@
 //   cue hit buffer=0 pan=-5000    cue miss buffer=2   cue levelup   cue end
 // The countdown label, its timer and the full time bar are kept as state instead, because a
 // replay prints frames and those belong to the time between games.
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "engine/game_state.h"
@@ -32,7 +32,11 @@ class RecordingView : public GameView {
   void SetMojiCaption(const std::string& text) override { moji = text; }
   void SetCountdownEnabled(bool enabled) override { countdownEnabled = enabled; }
 
-  std::map<Caption, std::string> captions;  // the last text of each caption
+  // The last text of each caption, by Caption.
+  struct Captions {
+    std::array<std::string, 3> text;
+    std::string& operator[](Caption c) { return text[static_cast<size_t>(c)]; }
+  } captions;
   Rgb mojiColor{255, 0, 0};
   std::string moji;
   bool countdownEnabled = false;
