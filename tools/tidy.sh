@@ -6,4 +6,13 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 files=$(git ls-files 'platform/*.cpp' 'media/*.cpp' 'engine/*.cpp' 'ranking/*.cpp' 'screen/*.cpp' 'app/*.cpp' \
   'tools/*.cpp')
-echo "$files" | xargs -P"$(nproc)" -n8 clang-tidy -p build --quiet
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+echo "$files" | xargs -P"$(nproc)" -n8 clang-tidy -p build --quiet >"$log" 2>&1 || status=$?
+grep -v "warnings\? generated\.$" "$log" || true  # counts of the compiler's own, hidden warnings
+if [ "$status" -ne 0 ]; then
+  echo "clang-tidy found problems (above)" >&2
+  exit 1
+fi
+echo "clang-tidy: no findings"
