@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "ranking/rank_file.h"
 #include "ranking_fixture.h"
 #include "tools/headless/temp_folder.h"
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
+using testing::RecordOf;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
@@ -51,13 +53,6 @@ RankTable NewResult() {
   return t;
 }
 
-std::vector<uint8_t> SavedRecord(const RankTable& table) {
-  std::vector<uint8_t> record(kRankRecordBytes, 0);
-  const auto encoded = EncodeRankTable(table);
-  std::copy(encoded.begin(), encoded.end(), record.begin());
-  return record;
-}
-
 // The beside-the-program table is read while the player's own file is missing, and never
 // written; the first save makes the folders and the file.
 TEST(PlayerRankFile, ShowsTheTableBesideTheProgramUntilItsOwnIsSaved) {
@@ -79,7 +74,7 @@ TEST(PlayerRankFile, ShowsTheTableBesideTheProgramUntilItsOwnIsSaved) {
     const std::string beside = s.File("games/Tolvek.DAT");
     fs::create_directories(s.File("games"));
     if (c.besideThere) Write(beside, HandFixture());
-    if (c.ownFileThere) Write(own, SavedRecord(NewResult()));
+    if (c.ownFileThere) Write(own, RecordOf(NewResult()));
     const auto besideBefore = Bytes(beside);
 
     RankFile file(own, RankFileOptions{beside, true});
@@ -89,7 +84,7 @@ TEST(PlayerRankFile, ShowsTheTableBesideTheProgramUntilItsOwnIsSaved) {
     next.RScore[2] = 777;
     EXPECT_TRUE(file.Write(next));
     EXPECT_EQ(GetCapturedStderr(), "");
-    EXPECT_EQ(Bytes(own), SavedRecord(next));
+    EXPECT_EQ(Bytes(own), RecordOf(next));
     EXPECT_EQ(Bytes(beside), besideBefore);
     EXPECT_EQ(FirstDifference(file.Read(), next), "");
     EXPECT_EQ(FirstDifference(RankFile(own, RankFileOptions{beside, true}).Read(), next), "") << "a second start";
@@ -151,7 +146,7 @@ TEST(PlayerRankFile, UnreadableTableBesideTheProgramDoesNotStopSaving) {
   EXPECT_EQ(Lines(said), 1) << said;
   EXPECT_NE(said.find("games/Tolvek.DAT: cannot read the ranking (it is a folder)"), std::string::npos) << said;
   EXPECT_TRUE(file.Write(NewResult()));
-  EXPECT_EQ(Bytes(own), SavedRecord(NewResult()));
+  EXPECT_EQ(Bytes(own), RecordOf(NewResult()));
   EXPECT_TRUE(fs::is_directory(beside));
 }
 

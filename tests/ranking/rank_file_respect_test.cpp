@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "ranking/game_result.h"
 #include "ranking/rank_file.h"
 #include "ranking_fixture.h"
@@ -24,30 +25,20 @@ namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Entries;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
+using testing::RecordOf;
+using testing::WriteBytes;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
 using Folder = headless::TempFolder;
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -59,13 +50,6 @@ RankTable NewTable() {
   RankTable t = FixtureTable();
   t.RScore[1] = 901;
   return t;
-}
-
-std::vector<uint8_t> RecordOf(const RankTable& t) {
-  std::vector<uint8_t> bytes(kRankRecordBytes, 0);
-  const auto encoded = EncodeRankTable(t);
-  std::copy(encoded.begin(), encoded.end(), bytes.begin());
-  return bytes;
 }
 
 // What is where after a save over the file the case set up.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "ranking_fixture.h"
 #include "tools/headless/temp_folder.h"
 
@@ -27,21 +28,17 @@ namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Entries;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
 using testing::ScrambledTable;
+using testing::WriteBytes;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
 // A fresh folder under the temporary folder, removed with everything in it afterwards.
 using ScratchFolder = headless::TempFolder;
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
 
 // The bytes of a file, as far as they can be read.
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -53,14 +50,6 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
   ::close(fd);
   return bytes;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // What is at `path`, in enough detail to see that nothing was changed there.
