@@ -39,18 +39,7 @@ struct RealFaceForm : FormRig {
   SdlTextRasterizer real;
   RecordingRealText canvas{real};
   RealFaceForm() {
-    form = std::make_unique<Form1>(Form1Devices{.text = &real,
-                                                .images = images,
-                                                .clipboard = clipboard,
-                                                .pump = pump,
-                                                .clock = clock,
-                                                .keys = keys,
-                                                .cues = cues,
-                                                .timers = timers,
-                                                .media = media,
-                                                .folder = folder.Path(),
-                                                .endNow = [] {},
-                                                .random = &random});
+    MakeForm(&real);
     form->Picture2.SetTextRasterizer(&canvas);
     Load();
   }

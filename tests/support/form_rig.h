@@ -214,7 +214,14 @@ struct FormRig {
       }
     };
     random.fallback = 0.999f;  // no mole comes out unless a test queues one
-    form = std::make_unique<Form1>(Form1Devices{.text = &text,
+    MakeForm(&text);
+    form->Picture2.SetTextRasterizer(&canvasText);
+    canvasText.watched = &form->Picture2;
+  }
+
+  // (Re)makes the window on the rig's devices, its text drawn by `windowText`.
+  void MakeForm(TextRasterizer* windowText) {
+    form = std::make_unique<Form1>(Form1Devices{.text = windowText,
                                                 .images = images,
                                                 .clipboard = clipboard,
                                                 .pump = pump,
@@ -226,8 +233,6 @@ struct FormRig {
                                                 .folder = folder.Path(),
                                                 .endNow = [this] { ++endNowCalls; },
                                                 .random = &random});
-    form->Picture2.SetTextRasterizer(&canvasText);
-    canvasText.watched = &form->Picture2;
   }
 
   Form1& f() { return *form; }
