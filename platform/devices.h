@@ -50,7 +50,8 @@ class EventPump {
   // Dispatches every pending event and due timer, then returns.
   virtual void DoEvents() = 0;
   // Sleeps until an event arrives, a timer is due or the clock reaches `tick`, whichever is
-  // first (returns at once if it already has).
+  // first (returns at once if it already has). A wait no longer than a game frame may sleep
+  // through events: they are dispatched by the next DoEvents.
   virtual void WaitUntil(int32_t tick) = 0;
 };
 

@@ -34,6 +34,9 @@ std::string NoDisplayReason() {
 // SDL's event wait may oversleep by a millisecond or more; it is asked to wake this much
 // early and the clock's own sleep covers the rest to the exact tick.
 constexpr int32_t kWakeMarginMs = 2;
+// A wait this short (the rest of a game frame) is one exact sleep, not cut short by events:
+// every wake costs processor time, and the game reads its events between frames anyway.
+constexpr int32_t kShortWaitMs = 25;
 // How long the idle loop sleeps at most while a timer runs (or without a display).
 constexpr int32_t kIdleWaitMs = 1000;
 
@@ -176,14 +179,17 @@ void SdlHost::WaitUntil(int32_t tick) {
     }
     return;
   }
-  if (left > kWakeMarginMs) {
-    if (videoStarted_) {
-      if (SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return;  // an event came first
-    } else {
-      realClock_.SleepUntil(deadline - kWakeMarginMs);
-    }
-  } else if (videoStarted_ && SDL_PollEvent(nullptr) != 0) {
+  if (left <= kShortWaitMs) {
+    realClock_.SleepUntil(deadline);
+    // The next frame reads the keyboard first thing: bring SDL's key state up to the keys
+    // pressed during the sleep (the events themselves wait in SDL's queue for DoEvents).
+    if (videoStarted_) SDL_PumpEvents();
     return;
+  }
+  if (videoStarted_) {
+    if (SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return;  // an event came first
+  } else {
+    realClock_.SleepUntil(deadline - kWakeMarginMs);
   }
   realClock_.SleepUntil(deadline);
 }

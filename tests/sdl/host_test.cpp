@@ -325,6 +325,21 @@ TEST(HostWaiting, WaitEndsAtTheNextTimerOrEventWhicheverIsFirst) {
   EXPECT_LT(clock.timeGetTime() - again, 30000);  // the pending event ended it
 }
 
+TEST(HostWaiting, AFrameLongWaitSleepsToItsTickAndKeepsTheEventsForLater) {
+  SdlHost host;
+  ASSERT_TRUE(host.Open(false));
+  host.DoEvents();
+  SdlClock clock;
+  SDL_Event user{};
+  user.type = SDL_USEREVENT;
+  Push(user);
+  const int32_t tick = clock.timeGetTime() + 10;  // the rest of a game frame
+  host.WaitUntil(tick);
+  EXPECT_GE(clock.timeGetTime() - tick, 0) << "a frame's wait ended early for an event";
+  SDL_Event kept{};
+  EXPECT_EQ(SDL_PeepEvents(&kept, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 1) << "the event was lost";
+}
+
 TEST(HostWithoutDisplay, ReportsOneLineAndStillRunsTimers) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-display", SDL_HINT_OVERRIDE);
   FakeClock clock;
