@@ -56,14 +56,23 @@ int SdlTextRasterizer::LineHeight(const FontSpec& spec) {
 }
 
 TextMask SdlTextRasterizer::Render(const FontSpec& spec, std::string_view utf8) {
-  TextMask mask;
   TTF_Font* font = Open(spec);
-  if (font == nullptr || utf8.empty()) return mask;
+  if (font == nullptr || utf8.empty()) return TextMask{};
+  const int pixels = PixelSize(spec.points);
+  if (const TextMask* kept = recent_.Find(pixels, spec.bold, utf8)) return *kept;
+  return recent_.Keep(pixels, spec.bold, utf8, Draw(font, utf8));
+}
+
+TextMask SdlTextRasterizer::Draw(TTF_Font* font, std::string_view utf8) {
+  TextMask mask;
   const std::string text(utf8);
   SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (drawn == nullptr) return mask;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(drawn);
+  // The blended text comes as 32-bit ARGB; anything else is converted first.
+  SDL_Surface* argb = drawn->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? drawn
+                          : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (argb != drawn) SDL_FreeSurface(drawn);
   if (argb == nullptr) return mask;
 
   mask.width = argb->w;
@@ -73,9 +82,8 @@ TextMask SdlTextRasterizer::Render(const FontSpec& spec, std::string_view utf8) 
   const int rows = std::min(argb->h, mask.height);
   for (int y = 0; y < rows; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-    for (int x = 0; x < mask.width; ++x) {
-      mask.coverage[static_cast<size_t>(y * mask.width + x)] = static_cast<uint8_t>(row[x] >> 24);
-    }
+    uint8_t* to = mask.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(mask.width);
+    for (int x = 0; x < mask.width; ++x) to[x] = static_cast<uint8_t>(row[x] >> 24);
   }
   SDL_UnlockSurface(argb);
   SDL_FreeSurface(argb);

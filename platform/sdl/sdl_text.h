@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/recent_text_masks.h"
 #include "platform/sdl/sdl_font_lookup.h"
 #include "platform/text_rasterizer.h"
 
@@ -22,7 +23,8 @@ class SdlTextRasterizer : public TextRasterizer {
 
   const FontChoice& Face() const { return face_; }
 
-  // Every face name draws in the one face found: the game asks for no other.
+  // Every face name draws in the one face found: the game asks for no other. The last few
+  // hundred texts drawn are kept and not drawn again.
   TextMask Render(const FontSpec& font, std::string_view utf8) override;
   int LineHeight(const FontSpec& font) override;
 
@@ -31,10 +33,12 @@ class SdlTextRasterizer : public TextRasterizer {
 
  private:
   _TTF_Font* Open(const FontSpec& font);
+  static TextMask Draw(_TTF_Font* font, std::string_view utf8);
 
   FontChoice face_;
   bool ttfReady_ = false;
   std::map<std::pair<int, bool>, _TTF_Font*> fonts_;  // by (pixel size, bold); null: failed to open
+  RecentTextMasks recent_;
 };
 
 }  // namespace tolvek
