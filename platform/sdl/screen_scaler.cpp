@@ -11,6 +11,16 @@ int FirstOutput(int logical, int outSize, int inSize) {
   return static_cast<int>((static_cast<int64_t>(logical) * outSize + inSize - 1) / inSize);
 }
 
+// Mixes two output words channel by channel, the same as (a * (256 - w) + b * w + 128) / 256
+// on each byte: two channels at a time in the halves of a 32-bit word, where each sum stays
+// below 65536 and so never carries into its neighbour.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t keep = 256 - w;
+  const uint32_t even = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+  const uint32_t odd = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+  return even | odd;
+}
+
 uint32_t* Row(uint32_t* output, int pitch, int y) {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) + static_cast<ptrdiff_t>(y) * pitch);
 }
@@ -36,8 +46,6 @@ ScreenScaler::ScreenScaler(const Letterbox& box, int outputWidth, int outputHeig
     tapY_ = Taps(area_.h, logicalHeight_, factor);
     Reach(tapX_, logicalWidth_, reachX0_, reachX1_);
     Reach(tapY_, logicalHeight_, reachY0_, reachY1_);
-    byteWeightsX_.resize(4 * tapX_.size());
-    for (size_t i = 0; i < tapX_.size(); ++i) std::fill_n(byteWeightsX_.begin() + 4 * i, 4, tapX_[i].weight);
   }
 }
 
@@ -132,7 +140,6 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
   const int sx0 = tx[0].first, sxEnd = tx[out.w - 1].second + 1;
   const size_t w = static_cast<size_t>(out.w);
   colours_.resize(static_cast<size_t>(sxEnd - sx0));
-  seconds_.resize(w);
   for (int k = 0; k < 2; ++k) {
     widened_[k].resize(w);
     widenedRow_[k] = -1;
@@ -147,18 +154,11 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
     const uint16_t* from = screen.pixels.data() + static_cast<size_t>(sy) * screen.width;
     uint32_t* c = colours_.data();
     for (int x = sx0; x < sxEnd; ++x) c[x - sx0] = palette_[from[x]];
+    c -= sx0;  // indexed by screen column from here
     uint32_t* to = widened_[k].data();
-    uint32_t* second = seconds_.data();
     for (size_t i = 0; i < w; ++i) {
-      to[i] = c[tx[i].first - sx0];
-      second[i] = c[tx[i].second - sx0];
-    }
-    // Mix, byte by byte with each byte's column weight, in a form the compiler vectorises.
-    auto* o = reinterpret_cast<uint8_t*>(to);
-    const auto* b = reinterpret_cast<const uint8_t*>(second);
-    const uint16_t* weights = byteWeightsX_.data() + 4 * static_cast<size_t>(out.x - area_.x);
-    for (size_t j = 0; j < 4 * w; ++j) {
-      o[j] = static_cast<uint8_t>((o[j] * (256 - weights[j]) + b[j] * weights[j] + 128) >> 8);
+      const Tap& t = tx[i];
+      to[i] = t.weight == 0 ? c[t.first] : Mix(c[t.first], c[t.second], t.weight);
     }
     widenedRow_[k] = sy;
     return to;

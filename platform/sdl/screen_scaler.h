@@ -64,8 +64,6 @@ class ScreenScaler {
   std::vector<uint32_t> palette_;
   // Working rows of DrawSharp: a screen row's colours and two screen rows enlarged across.
   mutable std::vector<uint32_t> colours_;
-  mutable std::vector<uint32_t> seconds_;  // each column's second screen pixel
-  std::vector<uint16_t> byteWeightsX_;     // each column's weight, once per byte of its word
   mutable std::vector<uint32_t> widened_[2];
   mutable int widenedRow_[2] = {-1, -1};
 };

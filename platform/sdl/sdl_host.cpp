@@ -155,9 +155,10 @@ void SdlHost::ComposeAndPresent() {
   if (window_ == nullptr) return;
   if (redrawAll_) {
     window_->InvalidateAll();
+    shown_.Forget();
     redrawAll_ = false;
   }
-  const std::vector<Rect> changed = window_->Compose(screen_);
+  const std::vector<Rect> changed = shown_.Changes(screen_, window_->Compose(screen_));
   if (presenter_ != nullptr && !changed.empty()) presenter_->Present(screen_, changed);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_input_router.h"
 #include "platform/sdl/sdl_presenter.h"
+#include "platform/shown_screen.h"
 #include "platform/surface.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -76,6 +77,7 @@ class SdlHost : public EventPump {
   TimerSet timers_;
   Window* window_ = nullptr;
   Surface565 screen_;
+  ShownScreen shown_;  // what the window shows: only pixels that differ from it are sent
   bool redrawAll_ = false;
   bool startWindowed_ = false;
   ScaleMode scaleMode_ = ScaleMode::Sharp;
