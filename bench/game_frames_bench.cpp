@@ -83,7 +83,9 @@ class BenchHooks : public MediaHooks {
   BenchHooks(SdlHost& host, MediaDevices& media, std::string folder)
       : host_(host), media_(media), folder_(std::move(folder)) {}
   void SetUpDevices() override {
-    host_.Open(false);
+    // TOLVEK_BENCH_FULL_SCREEN=1: full screen on the desktop (enlarged), as the program starts.
+    const char* full = std::getenv("TOLVEK_BENCH_FULL_SCREEN");
+    host_.Open(full != nullptr && full[0] == '1');
     media_.SetUpSound([this](const std::string& name) { return folder_ + "/" + name.substr(1); });
   }
   void CreateSurfaces() override {}

@@ -37,6 +37,8 @@ constexpr int32_t kWakeMarginMs = 2;
 // A wait this short (the rest of a game frame) is one exact sleep, not cut short by events:
 // every wake costs processor time, and the game reads its events between frames anyway.
 constexpr int32_t kShortWaitMs = 25;
+// Events read this recently are not read again by the dispatch that follows.
+constexpr int32_t kJustReadMs = 1;
 // How long the idle loop sleeps at most while a timer runs (or without a display).
 constexpr int32_t kIdleWaitMs = 1000;
 
@@ -117,7 +119,12 @@ void SdlHost::ToggleFullScreen() {
 void SdlHost::DoEvents() {
   bool closeAsked = false;
   SDL_Event event;
-  while (videoStarted_ && SDL_PollEvent(&event) != 0) {
+  // Reading the display's connection costs a handful of system calls: a game frame's wait has
+  // just done it, so the frame's own dispatch takes what that read and reads again next frame.
+  const bool justRead = readAt_ && MsUntil(realClock_.timeGetTime(), *readAt_) <= kJustReadMs;
+  readAt_.reset();
+  if (videoStarted_ && !justRead) SDL_PumpEvents();
+  while (videoStarted_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_QUIT:
         closeAsked = true;
@@ -184,7 +191,10 @@ void SdlHost::WaitUntil(int32_t tick) {
     realClock_.SleepUntil(deadline);
     // The next frame reads the keyboard first thing: bring SDL's key state up to the keys
     // pressed during the sleep (the events themselves wait in SDL's queue for DoEvents).
-    if (videoStarted_) SDL_PumpEvents();
+    if (videoStarted_) {
+      SDL_PumpEvents();
+      readAt_ = realClock_.timeGetTime();
+    }
     return;
   }
   if (videoStarted_) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/devices.h"
 #include "platform/sdl/sdl_clock.h"
@@ -77,7 +78,8 @@ class SdlHost : public EventPump {
   TimerSet timers_;
   Window* window_ = nullptr;
   Surface565 screen_;
-  ShownScreen shown_;  // what the window shows: only pixels that differ from it are sent
+  std::optional<int32_t> readAt_;  // when a frame's wait last read the display's events
+  ShownScreen shown_;              // what the window shows: only pixels that differ from it are sent
   bool redrawAll_ = false;
   bool startWindowed_ = false;
   ScaleMode scaleMode_ = ScaleMode::Sharp;
