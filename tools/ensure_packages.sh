@@ -24,7 +24,7 @@ ensure_packages() {
 
 # What building the game needs.
 TOLVEK_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libfontconfig-dev fonts-ipafont-gothic)
+  libfontconfig-dev libx11-dev libxext-dev fonts-ipafont-gothic)
 # What the tests and benchmarks need on top (real-window tests under Xvfb; the install checks:
 # desktop entry, AppStream metainfo, manual page; the Debian package: shlibdeps and lintian).
 TOLVEK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool xclip imagemagick

@@ -46,8 +46,10 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
   // of a millisecond a frame and needs no graphics driver at all: trying a renderer first
   // would load the desktop's OpenGL (tens of megabytes, and on a machine without a graphics
   // card a processor-drawn one that scales the whole screen every frame). The renderers are
-  // there for windows whose pixels cannot be written.
-  p->output_ = MakeWindowPixelsOutput(p->window_);
+  // there for windows whose pixels cannot be written. On a local X server the pixels are
+  // shared with it directly, so that showing a frame does not wait for the server.
+  p->output_ = MakeX11SharedOutput(p->window_);
+  if (!p->output_) p->output_ = MakeWindowPixelsOutput(p->window_);
   if (!p->output_) p->output_ = MakeRendererOutput(p->window_);
   if (!p->output_) p->output_ = MakeSoftwareRendererOutput(p->window_);
   if (!p->output_) {

@@ -32,6 +32,9 @@ class ScreenOutput {
 std::unique_ptr<ScreenOutput> MakeRendererOutput(SDL_Window* window);
 // SDL's software renderer, for windows whose pixels are not 32-bit words.
 std::unique_ptr<ScreenOutput> MakeSoftwareRendererOutput(SDL_Window* window);
+// A picture shared with the X server, shown without waiting for the server; null unless the
+// window is on a local X server that can share memory, with 8-bit channels.
+std::unique_ptr<ScreenOutput> MakeX11SharedOutput(SDL_Window* window);
 // The window's own pixels; null when they are not 32-bit words.
 std::unique_ptr<ScreenOutput> MakeWindowPixelsOutput(SDL_Window* window);
 

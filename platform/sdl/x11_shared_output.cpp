@@ -1,0 +1,227 @@
+// The screen handed to an X server through shared memory, without waiting for it.
+//
+// SDL's own window pixels on X11 wait for the server after every update (a round trip that
+// puts the game to sleep and wakes it again each frame). Here the changed areas are written
+// into a picture the server shares with us, the server is asked to copy them to the window
+// and to say when it has, and the game goes on at once. By the next frame that word has
+// normally arrived with the events the frame's wait reads anyway; only when it has not does
+// the game wait before writing into the picture again, so the server never reads a half-drawn
+// frame.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/color.h"
+#include "platform/sdl/screen_scaler.h"
+#include "platform/sdl/sdl_screen_output.h"
+#include "platform/window.h"
+
+namespace tolvek {
+namespace {
+
+constexpr int kWidth = Window::kScreenWidth;
+constexpr int kHeight = Window::kScreenHeight;
+
+// Set by TrapErrors while an attach is tried: the server refusing our memory is an error
+// event, which Xlib's default handler would answer by ending the program.
+bool errorSeen = false;
+int NoteError(Display*, XErrorEvent*) {
+  errorSeen = true;
+  return 0;
+}
+
+// The place of an 8-bit channel in a 32-bit pixel with this mask, or -1 when the mask is
+// not 8 bits wide on a byte boundary (the sharp mixing works on whole bytes).
+int ByteShift(unsigned long mask) {
+  for (int shift = 0; shift <= 24; shift += 8) {
+    if (mask == (0xFFul << shift)) return shift;
+  }
+  return -1;
+}
+
+class X11SharedOutput : public ScreenOutput {
+ public:
+  X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth)
+      : window_(window), display_(display), xwindow_(xwindow), visual_(visual), depth_(depth) {
+    gc_ = XCreateGC(display_, xwindow_, 0, nullptr);
+  }
+  ~X11SharedOutput() override {
+    DropPicture();
+    XFreeGC(display_, gc_);
+  }
+
+  // Makes the shared picture for the window's current size; false (and nothing kept) when
+  // the server cannot share memory with us.
+  bool MakePicture(int width, int height) {
+    DropPicture();
+    // The picture keeps a pointer to its segment's description: it lives in the output.
+    XShmSegmentInfo& segment = segment_;
+    segment = XShmSegmentInfo{};
+    XImage* image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (image == nullptr) return false;
+    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
+              blue = ByteShift(image->blue_mask);
+    if (image->bits_per_pixel != 32 || red < 0 || green < 0 || blue < 0) {
+      XDestroyImage(image);
+      return false;
+    }
+    // Only our own user (and the server, when it runs as root) may read or write the picture.
+    segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+      XDestroyImage(image);
+      return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = False;
+    bool attached = false;
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+      errorSeen = false;
+      XErrorHandler before = XSetErrorHandler(NoteError);
+      attached = XShmAttach(display_, &segment) != 0;
+      XSync(display_, False);
+      XSetErrorHandler(before);
+      attached = attached && !errorSeen;
+    }
+    // Marked for removal at once: the memory goes when both sides let go, even if we crash.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+      if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+      image->data = nullptr;
+      XDestroyImage(image);
+      return false;
+    }
+    image_ = image;
+    width_ = width;
+    height_ = height;
+    if (palette_.empty()) {
+      palette_.resize(65536);
+      for (uint32_t p = 0; p < 65536; ++p) {
+        const Rgb c = FromRgb565(static_cast<uint16_t>(p));
+        palette_[p] = (uint32_t{c.r} << red) | (uint32_t{c.g} << green) | (uint32_t{c.b} << blue);
+      }
+    }
+    scaler_ = std::make_unique<ScreenScaler>(Letterbox(width, height, kWidth, kHeight, mode_ == ScaleMode::Integer),
+                                             width, height, palette_, mode_);
+    return true;
+  }
+
+  void Show(const Surface565& screen, const std::vector<Rect>& changed) override {
+    int width = kWidth, height = kHeight;
+    SDL_GetWindowSize(window_, &width, &height);
+    // The whole screen changed (a new window, an expose): the bars go again too.
+    bool fresh = changed.size() == 1 && changed[0] == Rect{0, 0, kWidth, kHeight};
+    if (image_ == nullptr || width != width_ || height != height_ || scaler_ == nullptr) {
+      if (!MakePicture(width, height)) {
+        if (!warned_) {
+          std::fprintf(stderr,
+                       "tolvek: display: cannot share a %d x %d picture with the X server; "
+                       "the window stays as it is until its size changes\n",
+                       width, height);
+        }
+        warned_ = true;
+        return;
+      }
+      fresh = true;
+    }
+    WaitForServer();
+    auto* pixels = reinterpret_cast<uint32_t*>(image_->data);
+    const int pitch = image_->bytes_per_line;
+    std::vector<Rect> shown;
+    if (fresh) {
+      scaler_->DrawBars(pixels, pitch, 0);
+      scaler_->Draw(screen, Rect{0, 0, kWidth, kHeight}, pixels, pitch);
+      shown.push_back(Rect{0, 0, width, height});
+    } else {
+      for (const Rect& r : changed) {
+        const Rect out = scaler_->Draw(screen, r, pixels, pitch);
+        if (!out.Empty()) shown.push_back(out);
+      }
+    }
+    if (shown.empty()) return;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const Rect& r = shown[i];
+      // The server reports when it has copied the last area (it copies them in order).
+      const Bool report = i + 1 == shown.size() ? True : False;
+      XShmPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                   static_cast<unsigned>(r.h), report);
+    }
+    lastCopy_ = XNextRequest(display_) - 1;
+    XFlush(display_);
+  }
+
+  void Reset() override { scaler_.reset(); }
+  void SetScaleMode(ScaleMode mode) override {
+    mode_ = mode;
+    scaler_.reset();
+  }
+  std::string Name() const override { return "X11 shared memory"; }
+
+ private:
+  // The server may still be copying out of the picture: the frame's event read normally
+  // brought its report already, and only otherwise is it waited for.
+  void WaitForServer() {
+    if (lastCopy_ != 0 && XLastKnownRequestProcessed(display_) < lastCopy_) XSync(display_, False);
+    lastCopy_ = 0;
+  }
+
+  void DropPicture() {
+    if (image_ == nullptr) return;
+    XShmDetach(display_, &segment_);
+    XSync(display_, False);
+    shmdt(segment_.shmaddr);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
+    lastCopy_ = 0;
+  }
+
+  SDL_Window* window_;
+  Display* display_;
+  ::Window xwindow_;
+  Visual* visual_;
+  int depth_;
+  GC gc_ = nullptr;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo segment_{};
+  int width_ = 0;
+  int height_ = 0;
+  unsigned long lastCopy_ = 0;  // the request that copies the last area shown; 0: none pending
+  ScaleMode mode_ = ScaleMode::Sharp;
+  std::vector<uint32_t> palette_;
+  std::unique_ptr<ScreenScaler> scaler_;
+  bool warned_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenOutput> MakeX11SharedOutput(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  Display* display = info.info.x11.display;
+  const ::Window xwindow = info.info.x11.window;
+  int major = 0, minor = 0;
+  Bool pixmaps = False;
+  // A server on another machine cannot see our memory: its display name has a host part.
+  const char* name = DisplayString(display);
+  const bool local = name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+  if (!local || XShmQueryVersion(display, &major, &minor, &pixmaps) == 0) return nullptr;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return nullptr;
+  auto output = std::make_unique<X11SharedOutput>(window, display, xwindow, attributes.visual, attributes.depth);
+  int width = kWidth, height = kHeight;
+  SDL_GetWindowSize(window, &width, &height);
+  if (!output->MakePicture(width, height)) return nullptr;
+  return output;
+}
+
+}  // namespace tolvek
