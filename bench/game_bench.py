@@ -77,6 +77,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", default=os.path.join(HERE, "..", "build", "game"))
     parser.add_argument("--starts", type=int, default=7)
+    parser.add_argument("--games", type=int, default=1,
+                        help="whole games played one after another; their median share is reported too")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="run the program with this in its environment (SDL_RENDER_DRIVER=software, say)")
     parser.add_argument("--screen", default="640x480", metavar="WxH",
@@ -108,18 +110,26 @@ def main():
     time.sleep(5.0)
     print("idle: %.2f %% of one core" % (100 * (cpu_seconds(pid) - c0) / (time.time() - t0)))
 
-    game.new_game()
-    c0, t0 = cpu_seconds(pid), game.f1_at
-    player = e2e.Player(game)
-    player.learn_empty_holes()
-    code, ended = e2e.play_to_end(game, player)
-    c1 = cpu_seconds(pid)
-    wall = ended - t0
-    print("whole game: %.2f s from F1 to the code %s, %.2f s of processor time = %.2f %% of one core"
-          % (wall, code, c1 - c0, 100 * (c1 - c0) / wall))
+    shares, code = [], None
+    for number in range(args.games):
+        if number > 0:
+            time.sleep(3.0)  # the last results panel fades in
+        game.new_game()
+        c0, t0 = cpu_seconds(pid), game.f1_at
+        player = e2e.Player(game)
+        player.learn_empty_holes()
+        code, ended = e2e.play_to_end(game, player, before=code)
+        c1 = cpu_seconds(pid)
+        wall = ended - t0
+        shares.append(100 * (c1 - c0) / wall)
+        print("whole game: %.2f s from F1 to the code %s, %.2f s of processor time = %.2f %% of one core"
+              % (wall, code, c1 - c0, shares[-1]))
+    if len(shares) > 1:
+        print("whole games: median %.2f %% of one core (min %.2f, max %.2f, %d games)"
+              % (statistics.median(shares), min(shares), max(shares), len(shares)))
     print("peak resident memory (VmHWM) at the game's end: %.1f MB (now resident %.1f MB)"
           % (status_kb(pid, "VmHWM") / 1024, status_kb(pid, "VmRSS") / 1024))
 
 
 if __name__ == "__main__":
-    e2e.run(main, 600)
+    e2e.run(main, 1800)
