@@ -105,10 +105,17 @@ void BM_ComposeAndPresentFullScreen(benchmark::State& state) {
   Bench& b = Shared();
   if (!b.host.IsOpen()) return state.SkipWithError("no display");
   UseMode(b, state);
+  // What the window showed is lost (an expose): everything is composed and shown again.
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = SDL_GetWindowID(b.host.Presenter()->Window());
+  const int64_t before = b.host.Presenter()->Presents();
   for (auto _ : state) {
-    b.screen.window.InvalidateAll();
+    SDL_PushEvent(&expose);
     b.host.DoEvents();
   }
+  if (b.host.Presenter()->Presents() - before != state.iterations()) state.SkipWithError("a screen was not shown");
 }
 
 // One frame of play: the score caption changes and three holes get a new sprite cell.
@@ -136,7 +143,9 @@ void BM_ComposeAndPresentTypicalFrame(benchmark::State& state) {
   Bench& b = Shared();
   if (!b.host.IsOpen()) return state.SkipWithError("no display");
   UseMode(b, state);
-  int frame = 0;
+  // Counted on from run to run: only pixels that differ from what is shown are sent, so a
+  // run must not begin with the frame the last one began with.
+  static int frame = 0;
   const int64_t before = b.host.Presenter()->Presents();
   for (auto _ : state) {
     ChangeTypicalFrame(b.screen, ++frame);
