@@ -189,6 +189,21 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
   }
 }
 
+std::vector<Rect> ScreenScaler::DrawFrame(const Surface565& screen, const std::vector<Rect>& changed, bool whole,
+                                          uint32_t* output, int pitch, uint32_t black) const {
+  if (whole) {
+    DrawBars(output, pitch, black);
+    Draw(screen, Rect{0, 0, logicalWidth_, logicalHeight_}, output, pitch);
+    return {Rect{0, 0, outputWidth_, outputHeight_}};
+  }
+  std::vector<Rect> drawn;
+  for (const Rect& r : changed) {
+    const Rect out = Draw(screen, r, output, pitch);
+    if (!out.Empty()) drawn.push_back(out);
+  }
+  return drawn;
+}
+
 void ScreenScaler::DrawBars(uint32_t* output, int pitch, uint32_t black) const {
   for (int y = 0; y < outputHeight_; ++y) {
     uint32_t* row = Row(output, pitch, y);

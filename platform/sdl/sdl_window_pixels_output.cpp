@@ -24,18 +24,11 @@ class WindowPixelsOutput : public ScreenOutput {
     if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
     const bool fresh = Prepare(surface);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    // A new or resized window (fresh) gets the bars and the whole screen.
     std::vector<SDL_Rect> shown;
-    if (fresh) {
-      // A new or resized window: the bars and the whole screen.
-      scaler_->DrawBars(pixels, surface->pitch, SDL_MapRGB(surface->format, 0, 0, 0));
-      scaler_->Draw(screen, Rect{0, 0, kWidth, kHeight}, pixels, surface->pitch);
-      shown.push_back(SDL_Rect{0, 0, surface->w, surface->h});
-    } else {
-      for (const Rect& r : changed) {
-        const Rect out = scaler_->Draw(screen, r, pixels, surface->pitch);
-        if (!out.Empty()) shown.push_back(SDL_Rect{out.x, out.y, out.w, out.h});
-      }
+    for (const Rect& r : scaler_->DrawFrame(screen, changed, fresh, static_cast<uint32_t*>(surface->pixels),
+                                            surface->pitch, SDL_MapRGB(surface->format, 0, 0, 0))) {
+      shown.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0) {

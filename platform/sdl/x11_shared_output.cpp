@@ -133,19 +133,8 @@ class X11SharedOutput : public ScreenOutput {
       fresh = true;
     }
     WaitForServer();
-    auto* pixels = reinterpret_cast<uint32_t*>(image_->data);
-    const int pitch = image_->bytes_per_line;
-    std::vector<Rect> shown;
-    if (fresh) {
-      scaler_->DrawBars(pixels, pitch, 0);
-      scaler_->Draw(screen, Rect{0, 0, kWidth, kHeight}, pixels, pitch);
-      shown.push_back(Rect{0, 0, width, height});
-    } else {
-      for (const Rect& r : changed) {
-        const Rect out = scaler_->Draw(screen, r, pixels, pitch);
-        if (!out.Empty()) shown.push_back(out);
-      }
-    }
+    const std::vector<Rect> shown = scaler_->DrawFrame(
+        screen, changed, fresh, reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line, 0);
     if (shown.empty()) return;
     for (size_t i = 0; i < shown.size(); ++i) {
       const Rect& r = shown[i];
