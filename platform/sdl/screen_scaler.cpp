@@ -191,7 +191,8 @@ void ScreenScaler::DrawSharp(const Surface565& screen, const Rect& out, uint32_t
 
 std::vector<Rect> ScreenScaler::DrawFrame(const Surface565& screen, const std::vector<Rect>& changed, bool whole,
                                           uint32_t* output, int pitch, uint32_t black) const {
-  if (whole) {
+  // The whole screen changed (the window's picture was lost: an expose): the bars go again too.
+  if (whole || (changed.size() == 1 && changed[0] == Rect{0, 0, logicalWidth_, logicalHeight_})) {
     DrawBars(output, pitch, black);
     Draw(screen, Rect{0, 0, logicalWidth_, logicalHeight_}, output, pitch);
     return {Rect{0, 0, outputWidth_, outputHeight_}};

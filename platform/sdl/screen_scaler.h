@@ -35,8 +35,9 @@ class ScreenScaler {
   Rect Draw(const Surface565& screen, const Rect& r, uint32_t* output, int pitch) const;
   // Paints the bars around the screen's area black (`black` in the output's format).
   void DrawBars(uint32_t* output, int pitch, uint32_t black) const;
-  // A frame's drawing: with `whole`, the bars and the whole screen (the output's whole area
-  // comes back); otherwise each of the `changed` screen areas. Returns the output areas drawn.
+  // A frame's drawing: with `whole`, or when `changed` is the whole screen, the bars and the
+  // whole screen (the output's whole area comes back); otherwise each of the `changed` screen
+  // areas. Returns the output areas drawn.
   std::vector<Rect> DrawFrame(const Surface565& screen, const std::vector<Rect>& changed, bool whole, uint32_t* output,
                               int pitch, uint32_t black) const;
 

@@ -37,8 +37,6 @@ constexpr int32_t kWakeMarginMs = 2;
 // A wait this short (the rest of a game frame) is one exact sleep, not cut short by events:
 // every wake costs processor time, and the game reads its events between frames anyway.
 constexpr int32_t kShortWaitMs = 25;
-// Events read this recently are not read again by the dispatch that follows.
-constexpr int32_t kJustReadMs = 1;
 // How long the idle loop sleeps at most while a timer runs (or without a display).
 constexpr int32_t kIdleWaitMs = 1000;
 
@@ -121,9 +119,8 @@ void SdlHost::DoEvents() {
   SDL_Event event;
   // Reading the display's connection costs a handful of system calls: a game frame's wait has
   // just done it, so the frame's own dispatch takes what that read and reads again next frame.
-  const bool justRead = readAt_ && MsUntil(realClock_.timeGetTime(), *readAt_) <= kJustReadMs;
-  readAt_.reset();
-  if (videoStarted_ && !justRead) SDL_PumpEvents();
+  if (videoStarted_ && !eventsJustRead_) SDL_PumpEvents();
+  eventsJustRead_ = false;
   while (videoStarted_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_QUIT:
@@ -193,7 +190,7 @@ void SdlHost::WaitUntil(int32_t tick) {
     // pressed during the sleep (the events themselves wait in SDL's queue for DoEvents).
     if (videoStarted_) {
       SDL_PumpEvents();
-      readAt_ = realClock_.timeGetTime();
+      eventsJustRead_ = true;
     }
     return;
   }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "platform/devices.h"
 #include "platform/sdl/sdl_clock.h"
@@ -78,8 +77,8 @@ class SdlHost : public EventPump {
   TimerSet timers_;
   Window* window_ = nullptr;
   Surface565 screen_;
-  std::optional<int32_t> readAt_;  // when a frame's wait last read the display's events
-  ShownScreen shown_;              // what the window shows: only pixels that differ from it are sent
+  bool eventsJustRead_ = false;  // a frame's wait read the display's events; DoEvents takes them
+  ShownScreen shown_;            // what the window shows: only pixels that differ from it are sent
   bool redrawAll_ = false;
   bool startWindowed_ = false;
   ScaleMode scaleMode_ = ScaleMode::Sharp;

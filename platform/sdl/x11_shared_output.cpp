@@ -109,17 +109,15 @@ class X11SharedOutput : public ScreenOutput {
         palette_[p] = (uint32_t{c.r} << red) | (uint32_t{c.g} << green) | (uint32_t{c.b} << blue);
       }
     }
-    scaler_ = std::make_unique<ScreenScaler>(Letterbox(width, height, kWidth, kHeight, mode_ == ScaleMode::Integer),
-                                             width, height, palette_, mode_);
+    scaler_.reset();
     return true;
   }
 
   void Show(const Surface565& screen, const std::vector<Rect>& changed) override {
     int width = kWidth, height = kHeight;
     SDL_GetWindowSize(window_, &width, &height);
-    // The whole screen changed (a new window, an expose): the bars go again too.
-    bool fresh = changed.size() == 1 && changed[0] == Rect{0, 0, kWidth, kHeight};
-    if (image_ == nullptr || width != width_ || height != height_ || scaler_ == nullptr) {
+    bool fresh = false;
+    if (image_ == nullptr || width != width_ || height != height_) {
       if (!MakePicture(width, height)) {
         if (!warned_) {
           std::fprintf(stderr,
@@ -130,6 +128,11 @@ class X11SharedOutput : public ScreenOutput {
         warned_ = true;
         return;
       }
+      fresh = true;
+    }
+    if (scaler_ == nullptr) {  // a new picture or a new scale mode
+      scaler_ = std::make_unique<ScreenScaler>(Letterbox(width_, height_, kWidth, kHeight, mode_ == ScaleMode::Integer),
+                                               width_, height_, palette_, mode_);
       fresh = true;
     }
     WaitForServer();
