@@ -1,7 +1,9 @@
 #pragma once
 // Bytes in and out of files for the ranking file tests, and the 20000-byte record the game
 // saves for a table.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +17,19 @@
 #include "ranking/rank_table.h"
 
 namespace tolvek::testing {
+
+// The bytes of a file, as far as they can be read (opened without waiting, so a FIFO in the
+// ranking's place gives what is in it instead of hanging the test).
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return bytes;
+  uint8_t chunk[4096];
+  ssize_t n;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  ::close(fd);
+  return bytes;
+}
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

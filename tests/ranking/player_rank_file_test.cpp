@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ namespace fs = std::filesystem;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
+using testing::ReadBytes;
 using testing::RecordOf;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
@@ -34,14 +34,7 @@ using Scratch = headless::TempFolder;
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  testing::WriteBytes(path, bytes);
 }
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -75,7 +68,7 @@ TEST(PlayerRankFile, ShowsTheTableBesideTheProgramUntilItsOwnIsSaved) {
     fs::create_directories(s.File("games"));
     if (c.besideThere) Write(beside, HandFixture());
     if (c.ownFileThere) Write(own, RecordOf(NewResult()));
-    const auto besideBefore = Bytes(beside);
+    const auto besideBefore = ReadBytes(beside);
 
     RankFile file(own, RankFileOptions{beside, true});
     CaptureStderr();
@@ -84,8 +77,8 @@ TEST(PlayerRankFile, ShowsTheTableBesideTheProgramUntilItsOwnIsSaved) {
     next.RScore[2] = 777;
     EXPECT_TRUE(file.Write(next));
     EXPECT_EQ(GetCapturedStderr(), "");
-    EXPECT_EQ(Bytes(own), RecordOf(next));
-    EXPECT_EQ(Bytes(beside), besideBefore);
+    EXPECT_EQ(ReadBytes(own), RecordOf(next));
+    EXPECT_EQ(ReadBytes(beside), besideBefore);
     EXPECT_EQ(FirstDifference(file.Read(), next), "");
     EXPECT_EQ(FirstDifference(RankFile(own, RankFileOptions{beside, true}).Read(), next), "") << "a second start";
   }
@@ -114,7 +107,7 @@ TEST(PlayerRankFile, UnusablePlaceKeepsTheResultInMemory) {
     const std::string beside = s.File("games/Tolvek.DAT");
     Write(beside, HandFixture());
     const std::string path = c.make(s);
-    const auto fileBefore = Bytes(s.File("a file"));
+    const auto fileBefore = ReadBytes(s.File("a file"));
 
     RankFile file(path, RankFileOptions{beside, true});
     CaptureStderr();
@@ -127,8 +120,8 @@ TEST(PlayerRankFile, UnusablePlaceKeepsTheResultInMemory) {
     CaptureStderr();
     EXPECT_EQ(FirstDifference(file.Read(), NewResult()), "") << "the ranking view shows the result";
     GetCapturedStderr();
-    EXPECT_EQ(Bytes(beside), HandFixture());
-    EXPECT_EQ(Bytes(s.File("a file")), fileBefore);
+    EXPECT_EQ(ReadBytes(beside), HandFixture());
+    EXPECT_EQ(ReadBytes(s.File("a file")), fileBefore);
   }
 }
 
@@ -146,7 +139,7 @@ TEST(PlayerRankFile, UnreadableTableBesideTheProgramDoesNotStopSaving) {
   EXPECT_EQ(Lines(said), 1) << said;
   EXPECT_NE(said.find("games/Tolvek.DAT: cannot read the ranking (it is a folder)"), std::string::npos) << said;
   EXPECT_TRUE(file.Write(NewResult()));
-  EXPECT_EQ(Bytes(own), RecordOf(NewResult()));
+  EXPECT_EQ(ReadBytes(own), RecordOf(NewResult()));
   EXPECT_TRUE(fs::is_directory(beside));
 }
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,17 +28,13 @@ using testing::Entries;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
+using testing::ReadBytes;
 using testing::RecordOf;
 using testing::WriteBytes;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
 using Folder = headless::TempFolder;
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +31,7 @@ using testing::Entries;
 using testing::FirstDifference;
 using testing::FixtureTable;
 using testing::HandFixture;
+using testing::ReadBytes;
 using testing::ScrambledTable;
 using testing::WriteBytes;
 using ::testing::internal::CaptureStderr;
@@ -39,18 +39,6 @@ using ::testing::internal::GetCapturedStderr;
 
 // A fresh folder under the temporary folder, removed with everything in it afterwards.
 using ScratchFolder = headless::TempFolder;
-
-// The bytes of a file, as far as they can be read.
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return bytes;
-  uint8_t chunk[4096];
-  ssize_t n;
-  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  ::close(fd);
-  return bytes;
-}
 
 // What is at `path`, in enough detail to see that nothing was changed there.
 std::string Snapshot(const std::string& path) {
