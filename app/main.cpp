@@ -52,11 +52,11 @@ int Play(const CommandLine& options, const GamePlaces& places) {
   }
   Form1 form(std::move(devices));
   form.Form_Load();
-  host.Show(form.window());
+  host.Show(form.window(), &form.Pacing());
   // Closing the window through the desktop runs the unload handler, which ends the program.
   host.onCloseRequested = [&] {
     form.Form_Unload();
-    throw EndProgram{0};
+    host.Quit();
   };
   host.Run();
   return 0;
@@ -92,8 +92,6 @@ int main(int argc, char** argv) {
     } else {
       status = Play(options, places);
     }
-  } catch (const EndProgram& end) {
-    status = end.status;
   } catch (const NoDisplay&) {
     status = 1;  // the reason is on stderr already
   }

@@ -26,7 +26,6 @@ struct SdlDevices {
     return Form1Devices{.text = &text,
                         .images = images,
                         .clipboard = clipboard,
-                        .pump = host,
                         .clock = host.Clock(),
                         .keys = keys,
                         .cues = media.Cues(),

@@ -30,10 +30,10 @@ int WatchRecording(const std::string& path, const SdlStart& start) {
     if (key.key == Key::Escape) EndNow();
     return key.key != Key::F2;
   };
-  host.Show(form.window());
+  host.Show(form.window(), &form.Pacing());
   host.onCloseRequested = [&] {
     form.Form_Unload();
-    throw EndProgram{0};
+    host.Quit();
   };
   form.NewGame_Click();
   host.Run();

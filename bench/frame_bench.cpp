@@ -4,7 +4,7 @@
 // separately, the window's recomposition of what that frame changed (Window::Compose into the
 // 640 x 480 screen buffer). Presenting the screen is not part of it.
 //
-// The clock is a fake that the event pump moves on 21 ms whenever the frame loop waits, so the
+// The clock is a fake that the event loop moves on to each due frame or timer, so the
 // games run back to back at full speed; the random source is seeded, so every run plays the
 // same games. The player presses the key of every mole that is fully out (hits, flying moles
 // and their bonus texts) and, every 97th frame, the key of an empty hole (a miss and its red
@@ -31,6 +31,7 @@
 #include "bench/bench_support.h"
 #include "engine/clock_random.h"
 #include "media/media_devices.h"
+#include "platform/hole_keys.h"
 #include "platform/sdl/sdl_image.h"
 #include "platform/sdl/sdl_text.h"
 #include "screen/form1.h"
@@ -80,13 +81,13 @@ class Player : public KeySnapshotSource {
     ++frames;
     for (int h = 1; h <= 9; ++h) {
       const HoleRecord& hole = state->Hole[h];
-      if (hole.HoleState == Up && hole.HoleHitMark == 0 && hole.KeyLatch == 0) keys[kHoleScanCode[h]] = 128;
+      if (hole.HoleState == Up && hole.HoleHitMark == 0 && hole.KeyLatch == 0) keys[kKeypadScanCodeOfHole[h]] = 128;
     }
     if (frames % kMissEvery == 0) {
       for (int h = 1; h <= 9; ++h) {
         const HoleRecord& hole = state->Hole[h];
         if (hole.HoleState == Empty && hole.MissWait == 0) {
-          keys[kHoleScanCode[h]] = 128;
+          keys[kKeypadScanCodeOfHole[h]] = 128;
           break;
         }
       }
@@ -95,8 +96,8 @@ class Player : public KeySnapshotSource {
   }
 };
 
-// What the frame loop's pump does between frames: the call that follows a frame ends its
-// GLoop time; then the window recomposes (timed apart) and due timers tick.
+// What the event loop does after a frame: the pass that follows a frame ends its GLoop time;
+// then the window recomposes (timed apart).
 struct FrameTimes {
   Surface565 screen{Window::kScreenWidth, Window::kScreenHeight};
   std::vector<double> gloopUs, composeUs;
@@ -122,7 +123,7 @@ void BM_GameFrame(benchmark::State& state) {
   clock.now = 1000;
   TimerSet timers;
   Player player;
-  headless::FakePump pump(clock);
+  headless::HeadlessLoop loop(clock, timers);
   FrameTimes pumped;
   MediaDevices media(nullptr, nullptr);  // the frame step reads its keys itself
   media.SetUpSound([](const std::string& name) { return std::string(TOLVEK_BINARY_DIR) + "/game/" + name.substr(1); });
@@ -130,7 +131,6 @@ void BM_GameFrame(benchmark::State& state) {
   Form1 form(Form1Devices{.text = &text,
                           .images = pictures,
                           .clipboard = clipboard,
-                          .pump = pump,
                           .clock = clock,
                           .keys = player,
                           .cues = media.Cues(),
@@ -140,22 +140,18 @@ void BM_GameFrame(benchmark::State& state) {
                           .endNow = [] {},
                           .random = &random});
   player.state = &form.state;
-  pump.onDoEvents = [&] {
-    pumped.AfterFrame(player, form.window());
-    timers.FireDue(clock.now);
-  };
+  loop.frames = &form.Pacing();
+  loop.onEvents = [&] { pumped.AfterFrame(player, form.window()); };
 
   form.Form_Load();
   if (pictures.loaded != 3) return state.SkipWithError("the game's pictures are not in build/game (build game_files)");
   state.SetLabel(text.Face().family.empty() ? "no font: text not drawn" : text.Face().family);
   form.window().Compose(pumped.screen);
 
-  // Lets the clock run in 10 ms steps, ticking due timers and recomposing as the event loop
-  // would, until `done`. The whole game runs inside one countdown tick.
+  // Runs the event loop, the clock jumping to each due timer or frame, until `done`.
   auto runUntil = [&](auto done) {
     for (int step = 0; step < 100000 && !done(); ++step) {
-      clock.now += 10;
-      timers.FireDue(clock.now);
+      if (!loop.Step()) break;
       form.window().Compose(pumped.screen);
     }
     return done();

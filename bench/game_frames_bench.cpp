@@ -23,6 +23,7 @@
 
 #include "bench/bench_support.h"
 #include "media/media_devices.h"
+#include "platform/hole_keys.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_image.h"
@@ -53,7 +54,7 @@ class PlayerKeys : public KeySnapshotSource {
     std::fill(std::begin(keys), std::end(keys), uint8_t{0});
     for (int h = 1; h <= 9; ++h) {
       const HoleRecord& hole = state_.Hole[h];
-      if (hole.HoleState == Up && hole.HoleHitMark == 0 && hole.KeyLatch == 0) keys[kHoleScanCode[h]] = 128;
+      if (hole.HoleState == Up && hole.HoleHitMark == 0 && hole.KeyLatch == 0) keys[kKeypadScanCodeOfHole[h]] = 128;
     }
   }
   std::vector<int64_t> frameStartNs;
@@ -127,7 +128,6 @@ void BM_WholeGame(benchmark::State& state) {
     Form1 form(Form1Devices{.text = &text,
                             .images = images,
                             .clipboard = clipboard,
-                            .pump = host,
                             .clock = host.Clock(),
                             .keys = keys,
                             .cues = media.Cues(),
@@ -139,8 +139,8 @@ void BM_WholeGame(benchmark::State& state) {
     keys.player = &player;
 
     form.Form_Load();
-    host.Show(form.window());
-    host.DoEvents();
+    host.Show(form.window(), &form.Pacing());
+    host.Pass();
     const int64_t firstNs = NowNs();
     const bool presented = host.Presenter() != nullptr && host.Presenter()->Presents() > 0;
 

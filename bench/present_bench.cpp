@@ -72,7 +72,7 @@ struct Bench {
   Bench() {
     if (!host.Open(true)) return;
     host.Show(screen.window);
-    host.DoEvents();
+    host.Pass();
     int w = 0, h = 0;
     SDL_GetWindowSize(host.Presenter()->Window(), &w, &h);
     std::fprintf(stderr, "output: %s, window %d x %d\n", host.Presenter()->OutputName().c_str(), w, h);
@@ -98,7 +98,7 @@ constexpr ScaleMode kModes[] = {ScaleMode::Sharp, ScaleMode::Nearest, ScaleMode:
 // Switches the window to the benchmark's scale mode and shows everything once in it.
 void UseMode(Bench& b, const benchmark::State& state) {
   b.host.SetScaleMode(kModes[state.range(0)]);
-  b.host.DoEvents();
+  b.host.Pass();
 }
 
 void BM_ComposeAndPresentFullScreen(benchmark::State& state) {
@@ -113,7 +113,7 @@ void BM_ComposeAndPresentFullScreen(benchmark::State& state) {
   const int64_t before = b.host.Presenter()->Presents();
   for (auto _ : state) {
     SDL_PushEvent(&expose);
-    b.host.DoEvents();
+    b.host.Pass();
   }
   if (b.host.Presenter()->Presents() - before != state.iterations()) state.SkipWithError("a screen was not shown");
 }
@@ -149,7 +149,7 @@ void BM_ComposeAndPresentTypicalFrame(benchmark::State& state) {
   const int64_t before = b.host.Presenter()->Presents();
   for (auto _ : state) {
     ChangeTypicalFrame(b.screen, ++frame);
-    b.host.DoEvents();
+    b.host.Pass();
   }
   if (b.host.Presenter()->Presents() - before != state.iterations()) state.SkipWithError("a frame was not shown");
 }

@@ -10,6 +10,7 @@
 #include "engine/clock_random.h"
 #include "engine/game_engine.h"
 #include "engine/hole_mask.h"
+#include "platform/hole_keys.h"
 #include "ranking/recording.h"
 #include "tools/headless/effect_log.h"
 #include "tools/headless/fake_clock.h"
@@ -29,7 +30,7 @@ class Player : public KeySnapshotSource {
     for (int h = 1; h <= 9; ++h) {
       const HoleRecord& o = s_.Hole[h];
       if ((o.HoleState == Up && o.HoleUp == 3 && o.HoleHitMark == 0) || (o.HoleState == Empty && frame_ % 97 == h))
-        keys[kHoleScanCode[h]] = 128;
+        keys[kKeypadScanCodeOfHole[h]] = 128;
     }
   }
 
@@ -57,12 +58,9 @@ std::vector<uint8_t> RecordedGame(uint32_t seed) {
   KeyMaskRecorder keys(player);
   SeededRandom random(seed);
   headless::FakeClock clock;
-  headless::FakePump pump(clock);
   StopAtEnd ender(state);
   GameEngine engine(
-      state,
-      EngineDevices{
-          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender});
+      state, EngineDevices{.view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .ender = ender});
   engine.SetStartUpValues();
   engine.NewGame();
   state.Playing = true;

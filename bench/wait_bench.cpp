@@ -20,7 +20,7 @@ void BM_WaitUntilLateness(benchmark::State& state) {
   static SdlHost host;
   static const bool opened = host.Open(false);
   if (!opened) return state.SkipWithError("no display");
-  host.DoEvents();
+  host.Pass();
   const int64_t ahead = state.range(0);
   double lateSum = 0, lateMax = 0;
   int64_t early = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/hole_keys.h"
 #include "platform/item_text.h"
 
 namespace tolvek {
@@ -60,7 +61,7 @@ int32_t GameEngine::ElapsedSince(int32_t last, int32_t now) {
 
 void GameEngine::GLoop() {
   d_.keys.Snapshot(s_.KeyState);
-  for (int h = 1; h <= 9; ++h) s_.Hole[h].HoleKey = s_.KeyState[kHoleScanCode[h]];
+  for (int h = 1; h <= 9; ++h) s_.Hole[h].HoleKey = s_.KeyState[kKeypadScanCodeOfHole[h]];
   InputPass();
   ClockStep();
   LevelStep();
@@ -96,15 +97,15 @@ void GameEngine::Judge(int h) {
   // animation pass adds to it, so the first frame fully out still scores 100.
   // Intended [hit-score]: 100 - 2 per frame up, also for a mole already sinking away.
   o.HoleState = Leaving;
-  const int16_t bonus = static_cast<int16_t>(100 - 2 * o.HoleUp);
+  const int16_t bonus = static_cast<int16_t>(kHitTopScore - kHitLossPerFrame * o.HoleUp);
   o.HoleY = 0;
   s_.Score += bonus;
   s_.Hits = static_cast<int16_t>(s_.Hits + 1);
   d_.view.SetCaption(Caption::Score, CaptionText(s_.Score));
-  o.HoleHitMark = 2;
+  o.HoleHitMark = kHitMark;
   o.KeyLatch = 1;
   const int column = (h - 1) % 3;  // 0 left, 1 middle, 2 right
-  const int32_t pan = column == 2 ? 5000 : column == 0 ? -5000 : 0;
+  const int32_t pan = column == 2 ? kHitPanRight : column == 0 ? -kHitPanRight : 0;
   d_.cues.Hit(s_.HitVoice, pan);
   s_.HitVoice = static_cast<int16_t>(s_.HitVoice + 1);
   if (s_.HitVoice > 1) s_.HitVoice = 0;
@@ -114,9 +115,9 @@ void GameEngine::Judge(int h) {
 void GameEngine::ClockStep() {
   const int16_t before = s_.GameTime;
   s_.GameTime = static_cast<int16_t>(s_.GameTime + kClockUnitsPerFrame);
-  d_.view.SetCaption(Caption::Time, CaptionText(3998 - before));
-  if (s_.GameTime % 10 == 0) {
-    d_.view.TimeBarStrip(437.0 - static_cast<double>(s_.GameTime) / 4000.0 * 437.0);
+  d_.view.SetCaption(Caption::Time, CaptionText(kTimeShownAtStart - before));
+  if (s_.GameTime % kTimeBarEvery == 0) {
+    d_.view.TimeBarStrip(kTimeBarLength - static_cast<double>(s_.GameTime) / kTimeLimit * kTimeBarLength);
   }
   // The rest of the frame still runs after the game has ended.
   if (s_.GameTime > kTimeLimit) d_.ender.GameEnd();
@@ -151,16 +152,17 @@ void GameEngine::Animate(int h) {
     case Empty: {
       // The chance product is single precision; the crowd limit is double precision.
       const float r = d_.random.Rnd();
-      const float chance = r * static_cast<float>(120 - 10 * s_.Level);
-      if (chance < 2.0f && s_.Level * 0.8 + 1.0 > s_.MolesOut && s_.GameTime < kLastSpawnTime && o.MissWait < 1) {
+      const float chance = r * static_cast<float>(kSpawnOddsAtLevelZero - kSpawnOddsPerLevel * s_.Level);
+      const bool roomForMore = s_.Level * kCrowdPerLevel + kCrowdBase > s_.MolesOut;
+      if (chance < kSpawnBelow && roomForMore && s_.GameTime < kLastSpawnTime && o.MissWait < 1) {
         o.HoleState = Rising;
         o.HoleY = kHiddenDepth;
         s_.MolesOut = static_cast<int16_t>(s_.MolesOut + 1);
         s_.Appeared = static_cast<int16_t>(s_.Appeared + 1);
         // Rounded half to even, so kinds 0 and 4 come half as often as the middle ones.
-        const float kind = d_.random.Rnd() * 4.0f;
+        const float kind = d_.random.Rnd() * kKindSpread;
         o.HoleKind = static_cast<uint8_t>(std::nearbyint(kind));
-        o.HoleStay = static_cast<int16_t>(50 - 4 * s_.Level);
+        o.HoleStay = static_cast<int16_t>(kStayAtLevelZero - kStayPerLevel * s_.Level);
         o.HoleUp = 0;
         o.HoleHitMark = 0;
       }
@@ -228,20 +230,20 @@ void GameEngine::Timer2_Timer() {
   s_.Playing = true;
   d_.view.SetCountdownEnabled(false);
   d_.view.SetMojiCaption("Go!!");
-  MainGame();
+  // The host's loop runs the first frame right after this tick: LastTick still holds the last
+  // game's final frame (or 0), so it is long overdue.
 }
 
-// Runs a frame whenever more than 20 ms have passed since the last one, dispatching window
-// events between frames (menu commands work during a game). Between frames it sleeps until the
-// next frame is due or an event arrives instead of spinning.
 void GameEngine::MainGame() {
-  while (s_.Playing) {
-    s_.NowTick = d_.clock.timeGetTime();
-    s_.Elapsed = ElapsedSince(s_.LastTick, s_.NowTick);
-    if (s_.Elapsed > 20) GLoop();
-    d_.pump.DoEvents();
-    if (s_.Playing) d_.pump.WaitUntil(static_cast<int32_t>(static_cast<uint32_t>(s_.LastTick) + 21u));
-  }
+  if (!s_.Playing) return;
+  s_.NowTick = d_.clock.timeGetTime();
+  s_.Elapsed = ElapsedSince(s_.LastTick, s_.NowTick);
+  if (s_.Elapsed > kFrameGapMs) GLoop();
+}
+
+std::optional<int32_t> GameEngine::NextFrameDue() const {
+  if (!s_.Playing) return std::nullopt;
+  return static_cast<int32_t>(static_cast<uint32_t>(s_.LastTick) + static_cast<uint32_t>(kFrameGapMs + 1));
 }
 
 }  // namespace tolvek

@@ -1,6 +1,8 @@
 #pragma once
 // The game's engine: the new-game resets, the frame step GLoop, the countdown tick
-// Timer2_Timer and the pacing loop MainGame, over the game state and small device interfaces.
+// Timer2_Timer and the frame pacing MainGame, over the game state and small device interfaces.
+// The host's event loop owns the waiting: it asks when the next frame is due and calls
+// MainGame after every pass of events and timers.
 #include <cstdint>
 
 #include "engine/game_state.h"
@@ -16,11 +18,10 @@ struct EngineDevices {
   KeySnapshotSource& keys;
   RandomSource& random;
   MillisecondClock& clock;
-  EventPump& pump;
   GameEnder& ender;
 };
 
-class GameEngine {
+class GameEngine : public FramePacing {
  public:
   GameEngine(GameState& state, EngineDevices devices) : s_(state), d_(devices) {}
 
@@ -34,9 +35,14 @@ class GameEngine {
   void ResetCounters();
   void ResetHoles();
 
+  // One frame: the key snapshot, the input pass, the clock and level steps, the animation pass.
   void GLoop();
+  // A countdown tick; the last one sets Playing, and the frames begin.
   void Timer2_Timer();
-  void MainGame();
+  // While Playing, runs a frame whenever more than 20 ms have passed since the last one.
+  void MainGame() override;
+  // LastTick + 21 while Playing: the first clock reading that is more than 20 ms on.
+  std::optional<int32_t> NextFrameDue() const override;
 
   // Milliseconds from `last` to `now` on the wrapping 32-bit clock (never negative).
   static int32_t ElapsedSince(int32_t last, int32_t now);

@@ -50,12 +50,35 @@ struct GameState {
   uint8_t KeyState[256] = {};         // the keyboard snapshot of the current frame
 };
 
-// The keypad scan code of each hole (index 1..9).
-inline constexpr std::array<uint8_t, 10> kHoleScanCode = {0, 79, 80, 81, 75, 76, 77, 71, 72, 73};
-
-// Constants of the frame step.
+// Constants of the frame step and its pacing, each with the reason it has its value.
+// A frame runs once more than this many milliseconds have passed since the last one.
+inline constexpr int32_t kFrameGapMs = 20;
 inline constexpr int16_t kClockUnitsPerFrame = 2;
 inline constexpr int16_t kTimeLimit = 4000;
+// The TIME caption shows the time left after this frame's step: 3998 in the first frame.
+inline constexpr int32_t kTimeShownAtStart = kTimeLimit - kClockUnitsPerFrame;
+// The time bar is redrawn every 10 clock units (5 frames), shrinking from its full 437 pixels.
+inline constexpr int16_t kTimeBarEvery = 10;
+inline constexpr double kTimeBarLength = 437.0;
+// A hit scores 100 less 2 for every frame the mole has been up.
+inline constexpr int16_t kHitTopScore = 100;
+inline constexpr int16_t kHitLossPerFrame = 2;
+// HoleHitMark of a hit mole; it stays until the next mole comes out of that hole.
+inline constexpr uint8_t kHitMark = 2;
+// Hits in the right column sound from the right, in the left column from the left.
+inline constexpr int32_t kHitPanRight = 5000;
+// An empty hole's draw d brings a mole out when d * (120 - 10 * Level) is below 2.
+inline constexpr int kSpawnOddsAtLevelZero = 120;
+inline constexpr int kSpawnOddsPerLevel = 10;
+inline constexpr float kSpawnBelow = 2.0f;
+// Moles out at once stay below 0.8 a level plus one (double precision, as it always was).
+inline constexpr double kCrowdPerLevel = 0.8;
+inline constexpr double kCrowdBase = 1.0;
+// A mole stays up 50 frames, 4 fewer a level.
+inline constexpr int kStayAtLevelZero = 50;
+inline constexpr int kStayPerLevel = 4;
+// A new mole's kind is a draw times 4, rounded: a column 0..4 of the sprite sheet.
+inline constexpr float kKindSpread = 4.0f;
 inline constexpr int16_t kLastSpawnTime = 3900;
 // LevelTick counts 0..400 within a level, so a level lasts 401 frames.
 inline constexpr int16_t kLastTickOfLevel = 400;

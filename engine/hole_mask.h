@@ -9,6 +9,7 @@
 
 #include "engine/game_state.h"
 #include "platform/devices.h"
+#include "platform/hole_keys.h"
 
 namespace tolvek {
 
@@ -17,7 +18,7 @@ inline constexpr uint16_t kAllHolesMask = 0x1FF;
 inline uint16_t HoleMaskOf(const uint8_t (&state)[256]) {
   uint16_t mask = 0;
   for (int h = 1; h <= 9; ++h)
-    if (state[kHoleScanCode[h]] != 0) mask = static_cast<uint16_t>(mask | (1u << (h - 1)));
+    if (state[kKeypadScanCodeOfHole[h]] != 0) mask = static_cast<uint16_t>(mask | (1u << (h - 1)));
   return mask;
 }
 
@@ -25,7 +26,7 @@ inline uint16_t HoleMaskOf(const uint8_t (&state)[256]) {
 inline void FillSnapshotFromMask(uint16_t mask, uint8_t (&state)[256]) {
   for (auto& b : state) b = 0;
   for (int h = 1; h <= 9; ++h)
-    if ((mask & (1u << (h - 1))) != 0) state[kHoleScanCode[h]] = 128;
+    if ((mask & (1u << (h - 1))) != 0) state[kKeypadScanCodeOfHole[h]] = 128;
 }
 
 // Passes the keyboard's snapshots on to the engine and keeps each one's hole mask, one per

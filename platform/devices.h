@@ -43,16 +43,16 @@ class ImageLoader {
   virtual std::optional<Surface565> Load(const std::string& path) = 0;
 };
 
-// Dispatching window events from inside a running handler, and waiting without spinning.
-class EventPump {
+// The game's frames as the host's event loop sees them. The loop wakes for whichever comes
+// first: an event, a due timer or the next frame; after dispatching the events and timers it
+// calls MainGame, which runs a frame when one is due.
+class FramePacing {
  public:
-  virtual ~EventPump() = default;
-  // Dispatches every pending event and due timer, then returns.
-  virtual void DoEvents() = 0;
-  // Sleeps until an event arrives, a timer is due or the clock reaches `tick`, whichever is
-  // first (returns at once if it already has). A wait no longer than a game frame may sleep
-  // through events: they are dispatched by the next DoEvents.
-  virtual void WaitUntil(int32_t tick) = 0;
+  virtual ~FramePacing() = default;
+  // While a game is being played, the clock reading at which its next frame is due.
+  virtual std::optional<int32_t> NextFrameDue() const = 0;
+  // Runs the game's frame if one is due by now; nothing between games.
+  virtual void MainGame() = 0;
 };
 
 }  // namespace tolvek

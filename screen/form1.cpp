@@ -38,7 +38,6 @@ Form1::Form1(Form1Devices devices)
                                   .keys = recorder_.EngineKeys(),
                                   .random = d_.random ? *d_.random : seeded_,
                                   .clock = d_.clock,
-                                  .pump = d_.pump,
                                   .ender = *this}),
       rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/Tolvek.DAT", d_.rankingOptions) {
   // The playing screen, as the window was designed. Form_Load lays some of it out again.

@@ -41,7 +41,6 @@ struct Form1Devices {
   TextRasterizer* text;  // may be null: no text is drawn
   ImageLoader& images;
   Clipboard& clipboard;
-  EventPump& pump;
   MillisecondClock& clock;
   KeySnapshotSource& keys;
   SoundCues& cues;
@@ -79,6 +78,8 @@ class Form1 : public GameEnder {
   void GameEnd() override;                        // the frame in which the time runs out
 
   Window& window() { return window_; }
+  // The game's frames, for the event loop: when the next is due, and MainGame to run it.
+  FramePacing& Pacing() { return engine; }
 
   // The game.
   GameState state;

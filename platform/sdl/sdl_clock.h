@@ -14,6 +14,8 @@ class SdlClock : public MillisecondClock {
   // Sleeps until the count reads `tick` (returns at once if it is there or past), waking
   // within a fraction of a millisecond of the moment it turns.
   void SleepUntil(int32_t tick);
+  // Nanoseconds from now until the count reads `tick` (0 or less when it is there or past).
+  int64_t NanosecondsUntil(int32_t tick);
 };
 
 }  // namespace tolvek

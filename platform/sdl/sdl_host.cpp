@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tolvek {
@@ -31,13 +32,7 @@ std::string NoDisplayReason() {
   return "";
 }
 
-// SDL's event wait may oversleep by a millisecond or more; it is asked to wake this much
-// early and the clock's own sleep covers the rest to the exact tick.
-constexpr int32_t kWakeMarginMs = 2;
-// A wait this short (the rest of a game frame) is one exact sleep, not cut short by events:
-// every wake costs processor time, and the game reads its events between frames anyway.
-constexpr int32_t kShortWaitMs = 25;
-// How long the idle loop sleeps at most while a timer runs (or without a display).
+// How long the loop sleeps at most without a display, when nothing is due.
 constexpr int32_t kIdleWaitMs = 1000;
 
 int32_t MsUntil(int32_t tick, int32_t now) {
@@ -55,6 +50,7 @@ SdlHost::SdlHost(MillisecondClock* clock)
 }
 
 SdlHost::~SdlHost() {
+  displayWait_.Detach();
   presenter_.reset();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -85,6 +81,7 @@ bool SdlHost::Open(bool fullScreen) {
   }
   presenter_ = SdlPresenter::Create(fullScreen);
   if (presenter_ != nullptr) presenter_->SetScaleMode(scaleMode_);
+  displayWait_.Attach(presenter_ != nullptr ? presenter_->Window() : nullptr);
   redrawAll_ = true;
   return presenter_ != nullptr;
 }
@@ -95,8 +92,9 @@ void SdlHost::SetScaleMode(ScaleMode mode) {
   redrawAll_ = true;
 }
 
-void SdlHost::Show(Window& window) {
+void SdlHost::Show(Window& window, FramePacing* frames) {
   window_ = &window;
+  frames_ = frames;
   redrawAll_ = true;
 }
 
@@ -114,14 +112,28 @@ void SdlHost::ToggleFullScreen() {
   redrawAll_ = true;
 }
 
-void SdlHost::DoEvents() {
+void SdlHost::Pass() { Pass(videoStarted_ && displayWait_.HasData()); }
+
+void SdlHost::Pass(bool readDisplay) {
+  DispatchEvents(readDisplay);
+  if (quit_) return;
+  timers_.FireDue(clock_->timeGetTime());
+  // After the events and timers, as the game's frames always came: a command that arrived
+  // while the loop waited for this frame (a new game, the quit) is handled before it runs.
+  if (frames_ != nullptr) frames_->MainGame();
+  ComposeAndPresent();
+}
+
+void SdlHost::ReadDisplay() {
+  if (videoStarted_) SDL_PumpEvents();
+}
+
+void SdlHost::DispatchEvents(bool readDisplay) {
+  if (!videoStarted_) return;
+  if (readDisplay) SDL_PumpEvents();
   bool closeAsked = false;
   SDL_Event event;
-  // Reading the display's connection costs a handful of system calls: a game frame's wait has
-  // just done it, so the frame's own dispatch takes what that read and reads again next frame.
-  if (videoStarted_ && !eventsJustRead_) SDL_PumpEvents();
-  eventsJustRead_ = false;
-  while (videoStarted_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+  while (!quit_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_QUIT:
         closeAsked = true;
@@ -150,9 +162,7 @@ void SdlHost::DoEvents() {
     }
   }
   // The desktop sends both "window closed" and "quit" for one close: one request per pass.
-  if (closeAsked) RequestClose();
-  timers_.FireDue(clock_->timeGetTime());
-  ComposeAndPresent();
+  if (closeAsked && !quit_) RequestClose();
 }
 
 void SdlHost::ComposeAndPresent() {
@@ -166,53 +176,43 @@ void SdlHost::ComposeAndPresent() {
   if (presenter_ != nullptr && !changed.empty()) presenter_->Present(screen_, changed);
 }
 
+std::optional<int32_t> SdlHost::NextWake(int32_t now) {
+  std::optional<int32_t> wake = timers_.NextDue(now);
+  const std::optional<int32_t> frame = frames_ != nullptr ? frames_->NextFrameDue() : std::nullopt;
+  if (frame && (!wake || MsUntil(*frame, now) < MsUntil(*wake, now))) wake = frame;
+  return wake;
+}
+
+bool SdlHost::Sleep(std::optional<int32_t> deadline) {
+  const int32_t now = clock_->timeGetTime();
+  // Already due: no sleep, but whatever the display sent meanwhile is read before it runs.
+  if (deadline && MsUntil(*deadline, now) <= 0) return videoStarted_ && displayWait_.HasData();
+  if (!ownClock_) {
+    // A test's clock does not move by itself: the time is waited out in real milliseconds,
+    // an event ending it early.
+    const int32_t left = deadline ? MsUntil(*deadline, now) : kIdleWaitMs;
+    if (videoStarted_) return SDL_WaitEventTimeout(nullptr, left) != 0;
+    realClock_.SleepUntil(realClock_.timeGetTime() + left);
+    return false;
+  }
+  if (!videoStarted_) {
+    realClock_.SleepUntil(deadline ? *deadline : now + kIdleWaitMs);
+    return false;
+  }
+  return displayWait_.Sleep(deadline, realClock_);
+}
+
 void SdlHost::WaitUntil(int32_t tick) {
   const int32_t now = clock_->timeGetTime();
-  int32_t deadline = tick;
-  if (const std::optional<int32_t> due = timers_.NextDue(now); due && MsUntil(*due, now) < MsUntil(deadline, now)) {
-    deadline = *due;
-  }
-  const int32_t left = MsUntil(deadline, now);
-  if (left <= 0) return;
-
-  if (!ownClock_) {
-    // A test's clock does not move by itself: wait out the time in real milliseconds.
-    if (videoStarted_) {
-      SDL_WaitEventTimeout(nullptr, left);
-    } else {
-      realClock_.SleepUntil(realClock_.timeGetTime() + left);
-    }
-    return;
-  }
-  if (left <= kShortWaitMs) {
-    realClock_.SleepUntil(deadline);
-    // The next frame reads the keyboard first thing: bring SDL's key state up to the keys
-    // pressed during the sleep (the events themselves wait in SDL's queue for DoEvents).
-    if (videoStarted_) {
-      SDL_PumpEvents();
-      eventsJustRead_ = true;
-    }
-    return;
-  }
-  if (videoStarted_) {
-    if (SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return;  // an event came first
-  } else {
-    realClock_.SleepUntil(deadline - kWakeMarginMs);
-  }
-  realClock_.SleepUntil(deadline);
+  std::optional<int32_t> deadline = NextWake(now);
+  if (!deadline || MsUntil(tick, now) < MsUntil(*deadline, now)) deadline = tick;
+  Sleep(deadline);
 }
 
 void SdlHost::Run() {
   while (!quit_) {
-    const int32_t now = clock_->timeGetTime();
-    if (videoStarted_ && ownClock_ && !timers_.NextDue(now)) {
-      // No timer is running: nothing can change until an event comes, so sleep until then
-      // instead of waking every so often.
-      SDL_WaitEvent(nullptr);
-    } else {
-      WaitUntil(now + kIdleWaitMs);
-    }
-    DoEvents();
+    const bool readDisplay = Sleep(NextWake(clock_->timeGetTime()));
+    Pass(readDisplay);
   }
   quit_ = false;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The game's event loop over SDL: owns the video side of SDL and the one window, shows a
 // Window (its composed screen, only when something changed), routes input to it, fires its
-// timers on the millisecond clock and waits without spinning.
+// timers on the millisecond clock, runs the game's frames when they are due and waits for
+// whichever comes first without spinning. It is the only loop in the program: nothing the game
+// does dispatches events from inside a handler.
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/devices.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_input_router.h"
 #include "platform/sdl/sdl_presenter.h"
@@ -21,12 +24,12 @@ namespace tolvek {
 // with status 1 (the reason is already on stderr).
 struct NoDisplay {};
 
-class SdlHost : public EventPump {
+class SdlHost {
  public:
   // `clock` null: the real millisecond clock. A test's clock is used for the timers; waits
   // then last at most the asked time in real milliseconds.
   explicit SdlHost(MillisecondClock* clock = nullptr);
-  ~SdlHost() override;
+  ~SdlHost();
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
@@ -43,19 +46,30 @@ class SdlHost : public EventPump {
   void SetScaleMode(ScaleMode mode);
   bool IsOpen() const { return presenter_ != nullptr; }
 
-  // The window shown and given the input (not owned); everything is composed anew.
-  void Show(Window& window);
+  // The window shown and given the input, and the game whose frames the loop runs (neither
+  // owned; `frames` may be null); everything is composed anew.
+  void Show(Window& window, FramePacing* frames = nullptr);
 
   TimerSet& Timers() { return timers_; }
   MillisecondClock& Clock() { return *clock_; }
   // Called for the desktop's close command (window close, Alt+F4, SIGINT); unset, it quits Run().
   std::function<void()> onCloseRequested;
 
-  void DoEvents() override;
-  void WaitUntil(int32_t tick) override;
-  // The idle program's loop: wait for the next event or timer, dispatch, until Quit().
+  // The program's loop, until Quit(): sleep until an event comes, a timer is due or the game's
+  // next frame is, then make a pass.
   void Run();
+  // Ends Run after the event being dispatched: nothing else of the pass runs.
   void Quit() { quit_ = true; }
+  // One pass without waiting: every pending event in the order it came, then the due timers,
+  // then the game's frame if one is due (so events pending between frames are always handled
+  // before the next frame), then whatever changed is composed and shown.
+  void Pass();
+  // Sleeps until an event is pending, a timer or the game's next frame is due, or the clock
+  // reaches `tick`, whichever is first (returns at once if one already has).
+  void WaitUntil(int32_t tick);
+  // Reads what the display has sent into SDL's queue without dispatching it (the unload's
+  // last look at the display after leaving full screen).
+  void ReadDisplay();
 
   void ToggleFullScreen();
   bool FullScreen() const { return presenter_ != nullptr && presenter_->FullScreen(); }
@@ -67,6 +81,13 @@ class SdlHost : public EventPump {
  private:
   void ComposeAndPresent();
   void RequestClose();
+  // The pass itself; `readDisplay`: read the display's connection first.
+  void Pass(bool readDisplay);
+  void DispatchEvents(bool readDisplay);
+  // The earliest of the next due timer and the game's next frame, if any.
+  std::optional<int32_t> NextWake(int32_t now);
+  // Sleeps until an event, `deadline` (none: no limit); true when the display should be read.
+  bool Sleep(std::optional<int32_t> deadline);
 
   SdlClock realClock_;
   MillisecondClock* clock_;
@@ -76,9 +97,10 @@ class SdlHost : public EventPump {
   SdlInputRouter router_;
   TimerSet timers_;
   Window* window_ = nullptr;
+  FramePacing* frames_ = nullptr;
+  DisplayWait displayWait_;
   Surface565 screen_;
-  bool eventsJustRead_ = false;  // a frame's wait read the display's events; DoEvents takes them
-  ShownScreen shown_;            // what the window shows: only pixels that differ from it are sent
+  ShownScreen shown_;  // what the window shows: only pixels that differ from it are sent
   bool redrawAll_ = false;
   bool startWindowed_ = false;
   ScaleMode scaleMode_ = ScaleMode::Sharp;

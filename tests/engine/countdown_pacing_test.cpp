@@ -32,14 +32,18 @@ TEST(Countdown, ThirtyTwoTicksSlideReadyLeftAndEndWithGoInWhite) {
   for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("draw wipe hole=" + std::to_string(h)), 1);
   EXPECT_EQ(rig.state.ReadyCount, 12);
 
-  // The 32nd tick starts the game; end it after the first frame to return from the loop.
+  // The 32nd tick starts the game: the loop's pass that ran it runs the first frame at once.
   rig.clock.now = 123456;  // some time after start-up; LastTick is still 0
-  rig.pump.onDoEvents = [&] { rig.state.Playing = false; };
   rig.engine.Timer2_Timer();
   EXPECT_EQ(rig.view.moji, "Go!!");
   EXPECT_EQ(rig.view.mojiColor, (Rgb{255, 255, 255}));
   EXPECT_FALSE(rig.view.countdownEnabled);
-  EXPECT_EQ(rig.state.GameTime, 2);  // the first pass ran a frame at once (LastTick was 0)
+  EXPECT_TRUE(rig.state.Playing);
+  EXPECT_EQ(rig.engine.NextFrameDue(), 21);  // LastTick 0: long overdue
+  rig.engine.MainGame();
+  EXPECT_EQ(rig.state.GameTime, 2);
+  EXPECT_EQ(rig.state.LastTick, 123456);
+  EXPECT_EQ(rig.engine.NextFrameDue(), 123477);
 }
 
 TEST(Countdown, FirstAndLastColours) {
@@ -63,20 +67,22 @@ TEST(Countdown, ANewGameDuringTheCountdownStartsItAgainAndWipesTheHolesAgain) {
   for (int h = 1; h <= 9; ++h) EXPECT_EQ(rig.log.Count("draw wipe hole=" + std::to_string(h)), 2);
 }
 
-// Runs a countdown and its game through MainGame on the fake clock, starting at `start`.
+// Runs a countdown and its game through the event loop on the fake clock, starting at `start`.
 struct PacedGame {
   EngineRig rig;
   std::vector<int32_t> frameTicks;  // LastTick of every frame
   int16_t seenTime = 0;
   explicit PacedGame(int32_t start) {
     rig.clock.now = start;
-    rig.pump.onDoEvents = [this] {
+    rig.loop.onEvents = [this] {
       if (rig.state.GameTime != seenTime) {
         seenTime = rig.state.GameTime;
         frameTicks.push_back(rig.state.LastTick);
       }
     };
     for (int i = 0; i < 32; ++i) rig.engine.Timer2_Timer();
+    rig.loop.RunUntil([this] { return !rig.state.Playing; });
+    rig.loop.onEvents();  // the pass after the last frame
   }
 };
 
@@ -110,10 +116,6 @@ TEST(Pacing, AFrameRunsOnlyWhenMoreThan20MillisecondsHavePassed) {
     rig.state.LastTick = c.last;
     rig.clock.now = c.now;
     rig.state.Playing = true;
-    int passes = 0;
-    rig.pump.onDoEvents = [&] {
-      if (++passes == 1) rig.state.Playing = false;
-    };
     rig.engine.MainGame();
     EXPECT_EQ(rig.state.GameTime == 2, c.frame) << c.last << " -> " << c.now;
     EXPECT_EQ(rig.state.LastTick, c.frame ? c.now : c.last);
@@ -127,25 +129,28 @@ TEST(Pacing, ElapsedAcrossWraps) {
   EXPECT_EQ(GameEngine::ElapsedSince(0, INT32_MIN), INT32_MAX);
 }
 
-TEST(Pacing, ANewGameDuringAGameLetsTheFrameFinishAndStopsTheLoop) {
+TEST(Pacing, ANewGameBetweenFramesStopsTheGameBeforeTheNextFrame) {
   EngineRig rig;
   int framesAfterCommand = -1;
-  rig.pump.onDoEvents = [&] {
+  rig.loop.onEvents = [&] {
     if (framesAfterCommand >= 0) {
       ++framesAfterCommand;
       return;
     }
     if (rig.state.GameTime == 200) {  // the new-game command arrives between frames 100 and 101
-      rig.state.Playing = false;
-      rig.engine.ResetCounters();
-      rig.engine.ResetHoles();
+      rig.engine.NewGame();
       framesAfterCommand = 0;
     }
   };
-  for (int i = 0; i < 32; ++i) rig.engine.Timer2_Timer();  // returns once the loop has stopped
-  EXPECT_EQ(framesAfterCommand, 0);                        // no further pass of the loop
-  EXPECT_EQ(rig.state.GameTime, 0);
+  for (int i = 0; i < 32; ++i) rig.engine.Timer2_Timer();
+  EXPECT_TRUE(rig.state.Playing);
+  // The loop runs frames until the command; then nothing is due (the rig has no countdown timer).
+  EXPECT_FALSE(rig.loop.RunUntil([] { return false; }));
+  EXPECT_EQ(framesAfterCommand, 0);  // no further pass of the loop
+  EXPECT_FALSE(rig.state.Playing);
+  EXPECT_EQ(rig.state.GameTime, 0);  // frame 101 never ran after the reset
   EXPECT_EQ(rig.ender.calls(), 0);
+  EXPECT_FALSE(rig.engine.NextFrameDue().has_value());
   const int wipesBefore = rig.log.Count("draw wipe");
   rig.engine.Timer2_Timer();  // the next countdown's first tick wipes every hole
   EXPECT_EQ(rig.log.Count("draw wipe") - wipesBefore, 9);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/hole_keys.h"
 #include "platform/version.h"
 #include "ranking/proof_code.h"
 #include "ranking/recording_folder.h"
@@ -32,12 +33,12 @@ class Player : public KeySnapshotSource {
     for (int h = 1; h <= 9; ++h) {
       const HoleRecord& o = state->Hole[h];
       if (o.HoleState == Up && o.HoleUp == 3 && o.HoleHitMark == 0) {
-        keys[kHoleScanCode[h]] = 128;
+        keys[kKeypadScanCodeOfHole[h]] = 128;
         ++presses;
       }
     }
-    if (frame == 300) keys[kHoleScanCode[5]] = 128;
-    if (frame == 301) keys[kHoleScanCode[1]] = 128;
+    if (frame == 300) keys[kKeypadScanCodeOfHole[5]] = 128;
+    if (frame == 301) keys[kKeypadScanCodeOfHole[1]] = 128;
   }
 };
 
@@ -48,11 +49,11 @@ struct SeededFormRig {
   MemoryImages images{folder.Path(), calls};
   RecordingClipboard clipboard;
   FakeClock clock;
-  FakePump pump{clock};
   Player player;
   EffectLog cueLog;
   RecordingCues cues{cueLog};
   TimerSet timers;
+  HeadlessLoop loop{clock, timers};
   RecordingMedia media{calls};
   SizedBlockText canvasText;  // records the lines printed on the results canvas
   std::function<void()> betweenFrames;
@@ -63,15 +64,13 @@ struct SeededFormRig {
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
     clock.now = 4321;
-    pump.onDoEvents = [this] {
-      timers.FireDue(clock.now);
+    loop.onEvents = [this] {
       if (betweenFrames) betweenFrames();
       if (player.frame > 5000 || form->state.GameTime > 4100) form->state.Playing = false;  // a runaway
     };
     form = std::make_unique<Form1>(Form1Devices{.text = nullptr,
                                                 .images = images,
                                                 .clipboard = clipboard,
-                                                .pump = pump,
                                                 .clock = clock,
                                                 .keys = player,
                                                 .cues = cues,
@@ -80,6 +79,7 @@ struct SeededFormRig {
                                                 .folder = folder.Path(),
                                                 .endNow = [] {},
                                                 .watch = watch});
+    loop.frames = &form->Pacing();
     form->Picture2.SetTextRasterizer(&canvasText);
     canvasText.watched = &form->Picture2;
     player.state = &form->state;
@@ -92,12 +92,7 @@ struct SeededFormRig {
   bool PlayOneGame() {
     const int endsBefore = cueLog.Count("cue end");
     form->NewGame_Click();
-    for (int spent = 0; spent < 600000; spent += 10) {
-      if (cueLog.Count("cue end") > endsBefore && !form->state.Playing) return true;
-      clock.now += 10;
-      timers.FireDue(clock.now);
-    }
-    return false;
+    return loop.RunUntil([&] { return cueLog.Count("cue end") > endsBefore && !form->state.Playing; });
   }
 
   std::vector<std::string> RecordingFiles() const {
@@ -168,11 +163,7 @@ TEST(RecordedGame, ANewGameInTheMiddleRecordsOnlyTheGameThatEnds) {
   };
   const int endsBefore = rig.cueLog.Count("cue end");
   rig.form->NewGame_Click();
-  for (int spent = 0; spent < 600000 && !(rig.cueLog.Count("cue end") > endsBefore && !rig.form->state.Playing);
-       spent += 10) {
-    rig.clock.now += 10;
-    rig.timers.FireDue(rig.clock.now);
-  }
+  rig.loop.RunUntil([&] { return rig.cueLog.Count("cue end") > endsBefore && !rig.form->state.Playing; });
   ASSERT_TRUE(restarted);
   EXPECT_EQ(rig.player.frame, 2701);
   const std::vector<std::string> files = rig.RecordingFiles();

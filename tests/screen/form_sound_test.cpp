@@ -32,7 +32,6 @@ struct SoundForm {
   Form1 form{Form1Devices{.text = &rig.text,
                           .images = rig.images,
                           .clipboard = rig.clipboard,
-                          .pump = rig.pump,
                           .clock = rig.clock,
                           .keys = rig.keys,
                           .cues = rig.cues,

@@ -50,10 +50,6 @@ const LayoutKey kAllHoleKeys[] = {
     {SDL_SCANCODE_Z, 1},    {SDL_SCANCODE_X, 2},    {SDL_SCANCODE_C, 3},
 };
 
-TEST(HoleKeys, TheKeypadCodesAreTheOnesTheGameReads) {
-  for (int h = 1; h <= 9; ++h) EXPECT_EQ(kKeypadScanCodeOfHole[h], kHoleScanCode[h]) << "hole " << h;
-}
-
 TEST(HoleKeys, EachOfThe27KeysHeldAloneMarksItsHoleAndNoOther) {
   SdlKeyArray sdl;
   SdlKeySnapshot snapshot;
@@ -63,12 +59,13 @@ TEST(HoleKeys, EachOfThe27KeysHeldAloneMarksItsHoleAndNoOther) {
     uint8_t state[256];
     snapshot.Snapshot(state);
     for (int h = 1; h <= 9; ++h) {
-      EXPECT_EQ(state[kHoleScanCode[h]], h == k.hole ? 128 : 0) << SDL_GetScancodeName(k.key) << " read as hole " << h;
+      EXPECT_EQ(state[kKeypadScanCodeOfHole[h]], h == k.hole ? 128 : 0)
+          << SDL_GetScancodeName(k.key) << " read as hole " << h;
     }
     // The key's own code is down too; nothing else is.
     const uint8_t own = PcScanCodeOf(k.key);
     for (int code = 0; code < 256; ++code) {
-      const bool down = code == own || code == kHoleScanCode[k.hole];
+      const bool down = code == own || code == kKeypadScanCodeOfHole[k.hole];
       EXPECT_EQ(state[code], down ? 128 : 0) << SDL_GetScancodeName(k.key) << ", scan code " << code;
     }
     EXPECT_TRUE(IsHoleKey(k.key)) << SDL_GetScancodeName(k.key);
@@ -92,7 +89,7 @@ TEST(HoleKeys, OnlyThe27KeysAreHoleKeysAndMIsNotOne) {
     sdl.Hold(s);
   uint8_t state[256];
   SdlKeySnapshot().Snapshot(state);
-  for (int h = 1; h <= 9; ++h) EXPECT_EQ(state[kHoleScanCode[h]], 0) << "hole " << h;
+  for (int h = 1; h <= 9; ++h) EXPECT_EQ(state[kKeypadScanCodeOfHole[h]], 0) << "hole " << h;
 }
 
 TEST(HoleKeys, KeysOfSeveralHolesAndSeveralKeysOfOneHole) {
@@ -116,7 +113,7 @@ TEST(HoleKeys, KeysOfSeveralHolesAndSeveralKeysOfOneHole) {
     uint8_t state[256];
     snapshot.Snapshot(state);
     for (int h = 1; h <= 9; ++h) {
-      EXPECT_EQ(state[kHoleScanCode[h]], c.holes.count(h) ? 128 : 0)
+      EXPECT_EQ(state[kKeypadScanCodeOfHole[h]], c.holes.count(h) ? 128 : 0)
           << "hole " << h << " with " << SDL_GetScancodeName(c.held[0]) << "... held";
     }
   }
@@ -157,12 +154,9 @@ struct KeyedGame {
   HeldSdlKeys keys{log, sdl};
   testing::QueueRandom random;
   testing::FakeClock clock;
-  testing::FakePump pump{clock};
   testing::StopOnEnd ender{log, state};
   GameEngine engine{
-      state,
-      EngineDevices{
-          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender}};
+      state, EngineDevices{.view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .ender = ender}};
 
   KeyedGame() {
     random.fallback = 0.999f;

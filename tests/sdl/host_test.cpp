@@ -103,33 +103,33 @@ class HostTest : public ::testing::Test {
 SdlTextRasterizer HostTest::text_;
 
 TEST_F(HostTest, ComposesAndPresentsOnlyWhenSomethingChanged) {
-  host_.DoEvents();
+  host_.Pass();
   const int64_t first = host_.Presenter()->Presents();
   EXPECT_GE(first, 1);
   EXPECT_EQ(OutputPixel(host_, 320, 300), ToRgb565(Rgb{0, 255, 0}));
   EXPECT_EQ(OutputPixel(host_, 110, 80), ToRgb565(Rgb{0, 0, 255}));
   EXPECT_EQ(host_.Screen().At(110, 80), ToRgb565(Rgb{0, 0, 255}));
 
-  host_.DoEvents();
-  host_.DoEvents();
+  host_.Pass();
+  host_.Pass();
   EXPECT_EQ(host_.Presenter()->Presents(), first);  // nothing changed, nothing shown again
 
   recorder_.SetColour(Rgb{255, 0, 0});
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(host_.Presenter()->Presents(), first + 1);
   EXPECT_EQ(OutputPixel(host_, 110, 80), ToRgb565(Rgb{255, 0, 0}));
   EXPECT_EQ(OutputPixel(host_, 320, 300), ToRgb565(Rgb{0, 255, 0}));
 }
 
 TEST_F(HostTest, ExposeRecomposesEverything) {
-  host_.DoEvents();
+  host_.Pass();
   const int64_t before = host_.Presenter()->Presents();
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_EXPOSED;
   e.window.windowID = SDL_GetWindowID(host_.Presenter()->Window());
   Push(e);
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(host_.Presenter()->Presents(), before + 1);
 }
 
@@ -142,37 +142,37 @@ TEST_F(HostTest, FiresTimersOnItsClockAndShowsWhatTheyDrewInTheSamePass) {
     recorder_.SetColour(Rgb{255, 255, 0});
   };
   host_.Timers().Add(timer);
-  host_.DoEvents();  // the clock reads 0
+  host_.Pass();  // the clock reads 0
   timer.SetEnabled(true);
 
   clock_.now = 49;
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(ticks, 0);
   const int64_t before = host_.Presenter()->Presents();
   clock_.now = 50;
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(host_.Presenter()->Presents(), before + 1);
   EXPECT_EQ(OutputPixel(host_, 110, 80), ToRgb565(Rgb{255, 255, 0}));
   clock_.now = 99;
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(ticks, 1);
   clock_.now = 100;
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(HostTest, MouseOnALetterboxedWindowLandsOnScreenPixels) {
   // 1600 x 960: the screen is drawn twice as large with 160-pixel bars left and right.
   SDL_SetWindowSize(host_.Presenter()->Window(), 1600, 960);
-  host_.DoEvents();
+  host_.Pass();
   ASSERT_EQ(host_.Presenter()->WindowLetterbox().Area(), (Rect{160, 0, 1280, 960}));
 
   Push(Button(SDL_MOUSEBUTTONDOWN, 160 + 2 * 105 + 1, 2 * 75 + 1));  // screen (105, 75)
   Push(Button(SDL_MOUSEBUTTONUP, 160 + 2 * 105 + 1, 2 * 75 + 1));
   Push(Button(SDL_MOUSEBUTTONDOWN, 160 + 2 * 139 + 1, 2 * 99 + 1));  // its bottom-right pixel
   Push(Button(SDL_MOUSEBUTTONUP, 160 + 2 * 139 + 1, 2 * 99 + 1));
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(recorder_.downs, (std::vector<std::pair<int, int>>{{5, 5}, {39, 29}}));
   EXPECT_EQ(window_.Focus(), &recorder_);
 
@@ -180,7 +180,7 @@ TEST_F(HostTest, MouseOnALetterboxedWindowLandsOnScreenPixels) {
   // which would take the keyboard focus away.
   Push(Button(SDL_MOUSEBUTTONDOWN, 159, 2 * 75));
   Push(Button(SDL_MOUSEBUTTONUP, 159, 2 * 75));
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(window_.Focus(), &recorder_);
   EXPECT_EQ(recorder_.downs.size(), 2u);
 
@@ -201,7 +201,7 @@ TEST_F(HostTest, KeysAndTextReachTheFocusedControlAndMenuShortcutsRun) {
   text.type = SDL_TEXTINPUT;
   SDL_strlcpy(text.text.text, "ランク", sizeof(text.text.text));
   Push(text);
-  host_.DoEvents();
+  host_.Pass();
 
   EXPECT_EQ(started, 1);
   ASSERT_EQ(recorder_.keys.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
   Push(Key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
   Push(Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
   ASSERT_FALSE(host_.FullScreen());
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_TRUE(host_.FullScreen());
   EXPECT_TRUE(recorder_.keys.empty());
   SDL_Rect desktop{};
@@ -230,7 +230,7 @@ TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
 
   Push(Key(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT));
   Push(Key(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT));
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_FALSE(host_.FullScreen());
   EXPECT_TRUE(recorder_.keys.empty());
   SDL_GetWindowSize(host_.Presenter()->Window(), &w, &h);
@@ -241,10 +241,10 @@ TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
 TEST_F(HostTest, AltAloneOpensTheMenuOnRelease) {
   window_.Menu().AddMenu("げーむ").AddItem("はじめる", Key::F1, [] {});
   Push(Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_FALSE(window_.Menu().KeyboardMode());
   Push(Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_TRUE(window_.Menu().KeyboardMode());
 }
 
@@ -259,11 +259,11 @@ TEST_F(HostTest, OneCloseRequestPerDesktopClose) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(closes, 1);
 
   Push(Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT));
-  host_.DoEvents();
+  host_.Pass();
   EXPECT_EQ(closes, 2);
 }
 
@@ -290,7 +290,7 @@ TEST(HostLoop, RunEndsOnCloseWhenTheProgramSetNoHandler) {
 TEST(HostWaiting, WaitUntilReturnsAtTheTickNotBefore) {
   SdlHost host;
   ASSERT_TRUE(host.Open(false));
-  host.DoEvents();
+  host.Pass();
   SdlClock clock;
   for (int32_t ahead : {1, 3, 7}) {
     const int32_t tick = clock.timeGetTime() + ahead;
@@ -304,14 +304,14 @@ TEST(HostWaiting, WaitUntilReturnsAtTheTickNotBefore) {
 TEST(HostWaiting, WaitEndsAtTheNextTimerOrEventWhicheverIsFirst) {
   SdlHost host;
   ASSERT_TRUE(host.Open(false));
-  host.DoEvents();
+  host.Pass();
   SdlClock clock;
   Timer timer;
   timer.interval = 5;
   timer.onTick = [] {};
   host.Timers().Add(timer);
   const int32_t start = clock.timeGetTime();
-  host.DoEvents();
+  host.Pass();
   timer.SetEnabled(true);
   host.WaitUntil(start + 60000);
   EXPECT_LT(clock.timeGetTime() - start, 30000);  // the timer's due time ended the wait
@@ -325,19 +325,65 @@ TEST(HostWaiting, WaitEndsAtTheNextTimerOrEventWhicheverIsFirst) {
   EXPECT_LT(clock.timeGetTime() - again, 30000);  // the pending event ended it
 }
 
-TEST(HostWaiting, AFrameLongWaitSleepsToItsTickAndKeepsTheEventsForLater) {
+// A game's frames as the loop sees them: due every 21 ms on the clock, each noted.
+struct CountedFrames : FramePacing {
+  MillisecondClock& clock;
+  int32_t last;
+  int frames = 0;
+  bool playing = true;
+  explicit CountedFrames(MillisecondClock& c) : clock(c), last(c.timeGetTime()) {}
+  std::optional<int32_t> NextFrameDue() const override {
+    return playing ? std::optional<int32_t>(last + 21) : std::nullopt;
+  }
+  void MainGame() override {
+    if (!playing || clock.timeGetTime() - last <= 20) return;
+    last = clock.timeGetTime();
+    ++frames;
+  }
+};
+
+TEST(HostWaiting, AnEventThatArrivesWhileAFrameIsAwaitedIsDispatchedBeforeThatFrame) {
   SdlHost host;
   ASSERT_TRUE(host.Open(false));
-  host.DoEvents();
-  SdlClock clock;
-  SDL_Event user{};
-  user.type = SDL_USEREVENT;
-  Push(user);
-  const int32_t tick = clock.timeGetTime() + 10;  // the rest of a game frame
-  host.WaitUntil(tick);
-  EXPECT_GE(clock.timeGetTime() - tick, 0) << "a frame's wait ended early for an event";
-  SDL_Event kept{};
-  EXPECT_EQ(SDL_PeepEvents(&kept, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 1) << "the event was lost";
+  Window window(nullptr);
+  CountedFrames frames(host.Clock());
+  int framesWhenF1 = -1;
+  window.Menu().AddMenu("げーむ").AddItem("はじめる", Key::F1, [&] {
+    framesWhenF1 = frames.frames;
+    frames.playing = false;  // a new game: the frames stop
+  });
+  host.Show(window, &frames);
+  host.Pass();
+  // The loop sleeps towards the next frame; the key comes during that sleep.
+  Push(Key(SDL_KEYDOWN, SDLK_F1, KMOD_NONE));
+  Timer stop;
+  stop.interval = 200;
+  stop.onTick = [&] { host.Quit(); };
+  host.Timers().Add(stop);
+  stop.SetEnabled(true);
+  host.Run();
+  EXPECT_EQ(framesWhenF1, 0) << "the frame that was due ran before the command";
+  EXPECT_EQ(frames.frames, 0);
+}
+
+TEST(HostWaiting, TheLoopRunsAFrameEvery21MillisecondsWhilePlaying) {
+  SdlHost host;
+  ASSERT_TRUE(host.Open(false));
+  Window window(nullptr);
+  CountedFrames frames(host.Clock());
+  host.Show(window, &frames);
+  Timer stop;
+  stop.interval = 420;
+  stop.onTick = [&] { host.Quit(); };
+  host.Timers().Add(stop);
+  host.Pass();
+  stop.SetEnabled(true);
+  const int32_t start = host.Clock().timeGetTime();
+  host.Run();
+  const int32_t spent = host.Clock().timeGetTime() - start;
+  // Never more than one frame every 21 ms (a busy machine may give fewer).
+  EXPECT_GT(frames.frames, 0);
+  EXPECT_LE(frames.frames, spent / 21 + 1);
 }
 
 TEST(HostWithoutDisplay, ReportsOneLineAndStillRunsTimers) {
@@ -359,10 +405,10 @@ TEST(HostWithoutDisplay, ReportsOneLineAndStillRunsTimers) {
   timer.interval = 10;
   timer.onTick = [&] { ++ticks; };
   host.Timers().Add(timer);
-  host.DoEvents();
+  host.Pass();
   timer.SetEnabled(true);
   clock.now = 10;
-  host.DoEvents();
+  host.Pass();
   EXPECT_EQ(ticks, 1);
 }
 

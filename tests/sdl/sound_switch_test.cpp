@@ -124,7 +124,6 @@ TEST_F(DiskAudio, TheMKeySilencesTheOutputAndASecondMBringsItBack) {
   Form1 form(Form1Devices{.text = &rig.text,
                           .images = rig.images,
                           .clipboard = rig.clipboard,
-                          .pump = rig.pump,
                           .clock = rig.clock,
                           .keys = rig.keys,
                           .cues = media.Cues(),

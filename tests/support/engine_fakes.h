@@ -1,7 +1,7 @@
 #pragma once
 // A whole engine on the shared headless stand-ins (tools/headless): the view and cues write
 // into one kept log, keys are held by frame, random values come from a queue, the clock moves
-// when the test or the pump moves it.
+// when the test or the loop moves it.
 #include <string>
 
 #include "engine/game_engine.h"
@@ -15,8 +15,8 @@ namespace tolvek::testing {
 
 using headless::EffectLog;
 using headless::FakeClock;
-using headless::FakePump;
 using headless::FrameKeys;
+using headless::HeadlessLoop;
 using headless::QueueRandom;
 using headless::RecordingCues;
 using headless::RecordingView;
@@ -45,14 +45,15 @@ struct EngineRig {
   FrameKeys keys;
   QueueRandom random;
   FakeClock clock;
-  FakePump pump{clock};
   StopOnEnd ender{log, state};
   GameEngine engine{
-      state,
-      EngineDevices{
-          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender}};
+      state, EngineDevices{.view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .ender = ender}};
+  // The window's event loop with no timers of its own: it runs the engine's frames when due.
+  TimerSet timers;
+  HeadlessLoop loop{clock, timers};
 
   EngineRig() {
+    loop.frames = &engine;
     random.fallback = 0.999f;  // no mole comes out unless a test queues one
     engine.SetStartUpValues();
     NewGame();

@@ -185,17 +185,17 @@ struct FormRig {
   MemoryImages images{folder.Path(), calls};
   RecordingClipboard clipboard;
   FakeClock clock;
-  FakePump pump{clock};
   FrameKeys keys;
   EffectLog cueLog;
   RecordingCues cues{cueLog};
   TimerSet timers;
+  HeadlessLoop loop{clock, timers};
   RecordingMedia media{calls};
   QueueRandom random;
   int endNowCalls = 0;
   static constexpr int kRunawayFrames = 2100;  // a game has 2001
   bool runaway = false;
-  std::function<void()> afterEvents;  // called whenever the game lets events through
+  std::function<void()> afterEvents;  // the events of every pass of the loop, before its frame
   std::unique_ptr<Form1> form;
 
   FormRig() {
@@ -203,8 +203,7 @@ struct FormRig {
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
     clock.now = 1000;
-    pump.onDoEvents = [this] {
-      timers.FireDue(clock.now);
+    loop.onEvents = [this] {
       if (afterEvents) afterEvents();
       // A game that does not stop at its time limit is stopped here, so a test fails
       // instead of running for ever.
@@ -224,7 +223,6 @@ struct FormRig {
     form = std::make_unique<Form1>(Form1Devices{.text = windowText,
                                                 .images = images,
                                                 .clipboard = clipboard,
-                                                .pump = pump,
                                                 .clock = clock,
                                                 .keys = keys,
                                                 .cues = cues,
@@ -233,6 +231,7 @@ struct FormRig {
                                                 .folder = folder.Path(),
                                                 .endNow = [this] { ++endNowCalls; },
                                                 .random = &random});
+    loop.frames = &form->Pacing();
   }
 
   Form1& f() { return *form; }
@@ -244,15 +243,10 @@ struct FormRig {
     timers.FireDue(clock.now);  // the event loop starts
   }
 
-  // Moves the clock on in 10 ms steps, letting due timers tick, until `done` (true) or
-  // `limitMs` have passed (false). A game started by the countdown runs inside one step.
+  // Runs the event loop, the clock jumping to each due timer or frame, until `done` (true), or
+  // until nothing is due or `limitMs` have passed (false).
   bool RunTimersUntil(const std::function<bool()>& done, int32_t limitMs = 600000) {
-    for (int32_t spent = 0; spent <= limitMs; spent += 10) {
-      if (done()) return true;
-      clock.now += 10;
-      timers.FireDue(clock.now);
-    }
-    return done();
+    return loop.RunUntil(done, limitMs);
   }
 
   // F1's handler, then the countdown and all 2001 frames, as the event loop runs them.

@@ -1,6 +1,7 @@
 #include "tools/headless/frame_keys.h"
 
 #include "engine/game_state.h"
+#include "platform/hole_keys.h"
 
 namespace tolvek::headless {
 
@@ -17,7 +18,7 @@ void FrameKeys::Snapshot(uint8_t (&state)[256]) {
   }
   if (down == 0) return;
   for (int h = 1; h <= 9; ++h)
-    if (down & (1u << h)) state[kHoleScanCode[static_cast<size_t>(h)]] = 128;
+    if (down & (1u << h)) state[kKeypadScanCodeOfHole[static_cast<size_t>(h)]] = 128;
 }
 
 }  // namespace tolvek::headless

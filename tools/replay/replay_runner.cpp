@@ -82,7 +82,6 @@ struct ScriptRunner::Rig {
   FrameKeys keys;
   QueueRandom random;
   FakeClock clock;
-  FakePump pump{clock};
   ResultsDesk desk;
   LoggedGameEnd ender{log, ResultsParts{.state = state,
                                         .table = desk.table,
@@ -96,9 +95,7 @@ struct ScriptRunner::Rig {
                                         .cues = cues,
                                         .clipboard = desk.clipboard}};
   GameEngine engine{
-      state,
-      EngineDevices{
-          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender}};
+      state, EngineDevices{.view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .ender = ender}};
 };
 
 ScriptRunner::ScriptRunner(const std::vector<float>& draws, const RankTable& table, std::ostream* out)

@@ -86,13 +86,10 @@ ReplayedGame ReplayRecording(const Recording& r) {
   KeyMaskPlayback keys(r.masks);
   SeededRandom random(r.seed);
   headless::FakeClock clock;
-  headless::FakePump pump(clock);
   const RankTable before = TableOf(r.before);
   FiguresAtGameEnd ender(state, before, keys, out);
   GameEngine engine(
-      state,
-      EngineDevices{
-          .view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .pump = pump, .ender = ender});
+      state, EngineDevices{.view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .ender = ender});
 
   // As the program does it: start-up values, then the new game; the countdown's last tick sets
   // Playing and the frames begin.

@@ -1,0 +1,79 @@
+#include "platform/sdl/display_wait.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace tolvek {
+namespace {
+
+// SDL's event wait may oversleep by a millisecond or more; it is asked to wake this much early
+// and the clock's own sleep covers the rest to the exact tick.
+constexpr int32_t kWakeMarginMs = 2;
+
+int32_t MsUntil(int32_t tick, int32_t now) {
+  return static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(now));
+}
+
+bool SdlQueueHoldsEvents() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; }
+
+}  // namespace
+
+void DisplayWait::Attach(SDL_Window* window) {
+  display_ = nullptr;
+  fd_ = -1;
+  if (window == nullptr) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  display_ = info.info.x11.display;
+  fd_ = ConnectionNumber(display_);
+}
+
+bool DisplayWait::HasData() const {
+  if (display_ == nullptr) return true;
+  if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
+  if (SdlQueueHoldsEvents()) return HasData();
+  if (display_ == nullptr) {
+    // SDL's wait reads the display itself; it is cut a little short and the clock's exact
+    // sleep covers the rest when nothing came.
+    if (!deadline) {
+      SDL_WaitEvent(nullptr);
+      return true;
+    }
+    const int32_t left = MsUntil(*deadline, clock.timeGetTime());
+    if (left > kWakeMarginMs && SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return true;
+    clock.SleepUntil(*deadline);
+    return true;
+  }
+  // Requests made since the last read (a picture shown, a cursor changed) go out before we
+  // sleep; events Xlib has already read would not wake the connection.
+  XFlush(display_);
+  if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+  pollfd p{fd_, POLLIN, 0};
+  int ready = 0;
+  if (!deadline) {
+    ready = ppoll(&p, 1, nullptr, nullptr);
+  } else {
+    const int64_t left = clock.NanosecondsUntil(*deadline);
+    if (left <= 0) return HasData();
+    const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    ready = ppoll(&p, 1, &timeout, nullptr);
+  }
+  // A signal (SIGINT, SIGTERM) is turned into a close request by SDL's next read.
+  if (ready < 0) return errno == EINTR;
+  if (ready > 0) return true;
+  // The poll's timeout may end a hair before the millisecond turns.
+  if (deadline) clock.SleepUntil(*deadline);
+  return false;
+}
+
+}  // namespace tolvek
