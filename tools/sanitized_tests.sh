@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 configure() {  # folder sanitizers
-  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE="$2" -DTOLVEK_BUILD_TESTS=ON \
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE="$2" -DTOLVEK_BUILD_TESTS=ON -DTOLVEK_WARNINGS_AS_ERRORS=ON \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
 }
 

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -16,13 +17,14 @@ char gFolder[4096];
 volatile sig_atomic_t gFolderSet = 0;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-struct LinuxDirent64 {
+// The head of the kernel's linux_dirent64; the entry's name follows d_type at once.
+struct LinuxDirent64Head {
   uint64_t d_ino;
   int64_t d_off;
   unsigned short d_reclen;
   unsigned char d_type;
-  char d_name[];
 };
+constexpr size_t kNameOffset = offsetof(LinuxDirent64Head, d_type) + 1;
 
 // Empties and removes the scratch folder with plain system calls only (it holds files, no
 // folders), then ends the program by the same signal.
@@ -35,8 +37,8 @@ void RemoveAndEnd(int signal) {
         const long got = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
         if (got <= 0) break;
         for (long at = 0; at < got;) {
-          const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
-          const char* name = entry->d_name;
+          const auto* entry = reinterpret_cast<const LinuxDirent64Head*>(buffer + at);
+          const char* name = buffer + at + kNameOffset;
           if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
             ::unlinkat(folder, name, 0);
           at += entry->d_reclen;
