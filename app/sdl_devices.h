@@ -42,7 +42,7 @@ struct SdlDevices {
   SdlClipboard clipboard;
   SdlKeySnapshot keys;
   SdlAudio audio;
-  MediaDevices media{&audio, &keys};
+  MediaDevices media{&audio};
   SdlMediaHooks hooks;
 };
 

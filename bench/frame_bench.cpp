@@ -125,7 +125,7 @@ void BM_GameFrame(benchmark::State& state) {
   Player player;
   headless::HeadlessLoop loop(clock, timers);
   FrameTimes pumped;
-  MediaDevices media(nullptr, nullptr);  // the frame step reads its keys itself
+  MediaDevices media(nullptr);
   media.SetUpSound([](const std::string& name) { return std::string(TOLVEK_BINARY_DIR) + "/game/" + name.substr(1); });
   SeededRandom random(20261201);
   Form1 form(Form1Devices{.text = &text,

@@ -123,7 +123,7 @@ void BM_WholeGame(benchmark::State& state) {
       PlayerKeys* player = nullptr;
       void Snapshot(uint8_t (&keys)[256]) override { player->Snapshot(keys); }
     } keys;
-    MediaDevices media(&audio, &keys);
+    MediaDevices media(&audio);
     BenchHooks hooks(host, media, folder);
     Form1 form(Form1Devices{.text = &text,
                             .images = images,

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "media/wav_file.h"
-#include "platform/program_folder.h"
 
 namespace tolvek {
 namespace {
@@ -18,9 +17,8 @@ constexpr const char* kBufferFiles[Mixer::kBufferCount] = {"\\SE03.wav", "\\SE03
 
 }  // namespace
 
-MediaDevices::MediaDevices(AudioOutput* soundDevice, KeySnapshotSource* keyboard)
+MediaDevices::MediaDevices(AudioOutput* soundDevice)
     : power_(DSound, soundDevice),
-      KeyDevice(keyboard),
       cues_({&DSound.Voices(0), &DSound.Voices(1), &DSound.Voices(2), &DSound.Voices(3), &DSound.Voices(4)}),
       wakingCues_(power_, cues_) {}
 
@@ -38,20 +36,9 @@ void MediaDevices::SetUpSound(const ProgramFileLookup& programFile) {
   }
 }
 
-void MediaDevices::SetUpSound() { SetUpSound(ProgramFile); }
-
-void MediaDevices::GetDeviceStateKeyboard() {
-  if (KeyDevice) {
-    KeyDevice->Snapshot(KeyState);
-  } else {
-    std::fill(std::begin(KeyState), std::end(KeyState), uint8_t{0});
-  }
-}
-
 void MediaDevices::Release() {
   power_.Release();
   for (int i = 0; i < Mixer::kBufferCount; ++i) DSound.Unload(i);
-  KeyDevice = nullptr;
 }
 
 }  // namespace tolvek

@@ -1,8 +1,8 @@
 #pragma once
-// The game's sound and keyboard objects under their old names: the sound device `DSound`, the
-// five buffers `Voices(0)` .. `Voices(4)`, the keyboard `KeyDevice` and its 256-byte snapshot
-// `KeyState`. The devices are handed in, so a headless run passes no sound device (the
-// buffers still accept every call) and a fake keyboard.
+// The game's sound objects under their old names: the sound device `DSound` and the five
+// buffers `Voices(0)` .. `Voices(4)`. The device is handed in, so a headless run passes none
+// (the buffers still accept every call). The keyboard is read by the frame step itself, from
+// the snapshot source the window was given.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,7 +23,7 @@ using ProgramFileLookup = std::function<std::string(const std::string& backslash
 
 class MediaDevices {
  public:
-  MediaDevices(AudioOutput* soundDevice, KeySnapshotSource* keyboard);
+  explicit MediaDevices(AudioOutput* soundDevice);
   MediaDevices(const MediaDevices&) = delete;
   MediaDevices& operator=(const MediaDevices&) = delete;
   ~MediaDevices() { Release(); }
@@ -31,15 +31,11 @@ class MediaDevices {
   // Opens the sound device, then fills buffers 0 to 4 from their files in that order, looking
   // each file up afresh. A missing device or file leaves the sound silent, never stops the game.
   void SetUpSound(const ProgramFileLookup& programFile);
-  void SetUpSound();  // from the program's own folder
   // Lets the sound device rest while nothing can be heard outside a game, checked by a timer
   // in `timers` (the program's event loop). Without this it stays open until Release.
   void CloseSoundWhenIdle(TimerSet& timers) { power_.CloseWhenIdle(timers); }
 
-  // The keyboard snapshot taken once at the start of every frame.
-  void GetDeviceStateKeyboard();
-
-  // The unload path: the sound device first, then the five buffers, the keyboard last.
+  // The unload path: the sound device first, then the five buffers.
   // Calls made afterwards are accepted and do nothing.
   void Release();
 
@@ -49,12 +45,9 @@ class MediaDevices {
   SoundSwitch& Sound() { return power_; }
   bool SoundDeviceOpen() const { return power_.DeviceOpen(); }
 
-  uint8_t KeyState[256] = {};
-
  private:
   Mixer DSound;
   SoundPower power_;
-  KeySnapshotSource* KeyDevice;
   VoiceCues cues_;
   WakingCues wakingCues_;
 };

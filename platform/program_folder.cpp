@@ -12,10 +12,4 @@ std::string ProgramFolder() {
   return exe.parent_path().string();
 }
 
-std::string ProgramFile(const std::string& backslashName) {
-  std::string name = backslashName;
-  if (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
-  return (std::filesystem::path(ProgramFolder()) / name).string();
-}
-
 }  // namespace tolvek

@@ -22,6 +22,9 @@
 
 namespace tolvek {
 
+// Elements 0 to 405 of each series.
+inline constexpr int kSeriesLength = 406;
+
 // Places 0 to 20; place 1 is the best and place 0 is never shown. The two series are filled
 // from the game's own (always zero) series when a result takes place 1 and are never read back.
 struct RankTable {
@@ -30,8 +33,8 @@ struct RankTable {
   int16_t RHits[21] = {};
   int16_t RMisses[21] = {};
   float RAvg[21] = {};
-  float RSeriesX[406] = {};
-  float RSeriesY[406] = {};
+  float RSeriesX[kSeriesLength] = {};
+  float RSeriesY[kSeriesLength] = {};
 };
 
 constexpr size_t kRankTableBytes = 3542;

@@ -266,8 +266,6 @@ ResultsParts Form1::Results() {
   return ResultsParts{.state = state,
                       .table = RankTable_,
                       .file = rankFile_,
-                      .SeriesX = SeriesX,
-                      .SeriesY = SeriesY,
                       .Picture1 = Picture1,
                       .Picture2 = Picture2,
                       .Text2 = Text2,

@@ -84,8 +84,6 @@ class Form1 : public GameEnder {
   // The game.
   GameState state;
   RankTable RankTable_{};
-  std::array<float, 406> SeriesX{};  // never written by the game: they stay zero
-  std::array<float, 406> SeriesY{};
 
   // Controls, with the window's own names (kept on purpose, like the handlers').
   Label Label3;                  // the "SCORE" heading

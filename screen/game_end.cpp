@@ -37,10 +37,13 @@ void RunGameEnd(ResultsParts p) {
     const int place = FindPlace(table, s.Score);
     if (place > 0) {
       EnterResult(table, place, s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);
+      // Intended [zero-series]: a new best result takes the game's two series into the
+      // table, elements 1 to 405; the game never fills them, so they are stored as zeros
+      // (element 0 keeps what the file had).
       if (place == 1) {
-        for (int i = 1; i <= 405; ++i) {
-          table.RSeriesY[i] = p.SeriesY[static_cast<size_t>(i)];
-          table.RSeriesX[i] = p.SeriesX[static_cast<size_t>(i)];
+        for (int i = 1; i <= kSeriesLength - 1; ++i) {
+          table.RSeriesY[i] = 0.0f;
+          table.RSeriesX[i] = 0.0f;
         }
       }
     }

@@ -22,8 +22,6 @@ struct ResultsParts {
   GameState& state;
   RankTable& table;
   RankFile& file;
-  const std::array<float, 406>& SeriesX;
-  const std::array<float, 406>& SeriesY;
   Picture& Picture1;  // the results panel
   Picture& Picture2;  // its canvas
   TextBox& Text2;     // the ranking view's code box

@@ -75,17 +75,6 @@ class FakeOutput : public AudioOutput {
   bool works_;
 };
 
-class FakeKeyboard : public KeySnapshotSource {
- public:
-  void Snapshot(uint8_t (&state)[256]) override {
-    ++reads;
-    for (int i = 0; i < 256; ++i) state[i] = 0;
-    for (int code : down) state[code] = 128;
-  }
-  std::vector<int> down;
-  int reads = 0;
-};
-
 // A program folder in the temp directory with our own little sounds: each file is a constant
 // level (so its length can be heard) and a different one per file.
 class SoundFolder : public ::testing::Test {
@@ -128,7 +117,7 @@ class SoundFolder : public ::testing::Test {
 
 TEST_F(SoundFolder, SetUpOpensTheDeviceThenFillsTheFiveBuffersInOrder) {
   FakeOutput out(true);
-  MediaDevices media(&out, nullptr);
+  MediaDevices media(&out);
   media.SetUpSound(Lookup());
   EXPECT_EQ(out.log, std::vector<std::string>{"open"});
   EXPECT_EQ(looked, (std::vector<std::string>{"\\SE03.wav", "\\SE03.wav", "\\cho.wav", "\\cho.wav", "\\levelup.wav"}));
@@ -150,7 +139,7 @@ TEST_F(SoundFolder, SetUpOpensTheDeviceThenFillsTheFiveBuffersInOrder) {
 TEST_F(SoundFolder, TheEndCueLeavesBufferZeroLowerForGoodWhileBufferOneKeepsItsRate) {
   // The mix is pulled the way the audio device would: through the renderer it is given.
   FakeOutput out(true);
-  MediaDevices heard(&out, nullptr);
+  MediaDevices heard(&out);
   heard.SetUpSound(Lookup());
   SoundCues& cues = heard.Cues();
 
@@ -169,7 +158,7 @@ TEST_F(SoundFolder, TheEndCueLeavesBufferZeroLowerForGoodWhileBufferOneKeepsItsR
 TEST_F(SoundFolder, MissingFileOrDeviceLeavesThatSoundSilentAndTheRestPlaying) {
   std::filesystem::remove(folder_ / "cho.wav");
   FakeOutput out(false);  // no sound device at all
-  MediaDevices media(&out, nullptr);
+  MediaDevices media(&out);
   ::testing::internal::CaptureStderr();
   media.SetUpSound(Lookup());
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -188,9 +177,7 @@ TEST_F(SoundFolder, MissingFileOrDeviceLeavesThatSoundSilentAndTheRestPlaying) {
 
 TEST_F(SoundFolder, ReleaseClosesTheDeviceFirstThenSilencesTheBuffers) {
   FakeOutput out(true);
-  FakeKeyboard keys;
-  keys.down = {76};
-  MediaDevices media(&out, &keys);
+  MediaDevices media(&out);
   media.SetUpSound(Lookup());
   AudioRenderer* renderer = out.renderer;
   media.Voices(4).Play(0);
@@ -199,31 +186,8 @@ TEST_F(SoundFolder, ReleaseClosesTheDeviceFirstThenSilencesTheBuffers) {
   EXPECT_EQ(Listen(*renderer, 1000).first, 0) << "the buffers are empty after release";
   media.Cues().LevelUp();
   EXPECT_EQ(Listen(*renderer, 1000).first, 0);
-  media.GetDeviceStateKeyboard();
-  EXPECT_EQ(keys.reads, 0) << "the keyboard is released too";
-  EXPECT_EQ(media.KeyState[76], 0);
   media.Release();  // a second release (the destructor's) changes nothing
   EXPECT_EQ(out.log, (std::vector<std::string>{"open", "close"}));
-}
-
-TEST(MediaDevices, KeyStateIsTheKeyboardSnapshotOfThisFrame) {
-  FakeKeyboard keys;
-  MediaDevices media(nullptr, &keys);
-  keys.down = {71, 81, 200};
-  media.GetDeviceStateKeyboard();
-  for (int code = 0; code < 256; ++code) {
-    const bool down = code == 71 || code == 81 || code == 200;
-    EXPECT_EQ(media.KeyState[code], down ? 128 : 0) << "scan code " << code;
-  }
-  keys.down = {};
-  media.GetDeviceStateKeyboard();
-  EXPECT_EQ(media.KeyState[71], 0);
-  EXPECT_EQ(keys.reads, 2);
-
-  MediaDevices noKeyboard(nullptr, nullptr);
-  noKeyboard.KeyState[5] = 128;
-  noKeyboard.GetDeviceStateKeyboard();
-  EXPECT_EQ(noKeyboard.KeyState[5], 0);
 }
 
 }  // namespace

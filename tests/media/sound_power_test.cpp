@@ -161,14 +161,14 @@ TEST(SoundPower, ACueWhileTheDeviceRestsIsHeardWholeFromItsFirstFrame) {
   constexpr int kFrames = 44100 * 2;  // longer than any of our sounds, even at the end cue's rate
   for (const Case& c : cases) {
     PulledOutput alwaysOpen;
-    MediaDevices reference(&alwaysOpen, nullptr);
+    MediaDevices reference(&alwaysOpen);
     reference.SetUpSound(ourSounds);
     c.cue(reference.Cues());
     const std::vector<int16_t> expected = alwaysOpen.Pull(kFrames);
 
     PulledOutput device;
     device.pullOnOpen = 512;
-    MediaDevices media(&device, nullptr);
+    MediaDevices media(&device);
     TimerSet timers;
     int32_t now = 100;
     timers.FireDue(now);

@@ -158,42 +158,38 @@ TEST(GameEndEntry, AResultThatDoesNotEnterLeavesTheFileAlone) {
   EXPECT_EQ(entries, 1);
 }
 
-// Place 1 takes the game's two series (elements 1 to 405) into the ranking; other places do not.
-TEST(GameEndEntry, PlaceOneCopiesTheSeries) {
+// Place 1 takes the game's two series (elements 1 to 405), which the game never fills, into
+// the ranking: zeros over whatever the file held. Other places leave them alone.
+TEST(GameEndEntry, PlaceOneStoresTheGamesEmptySeries) {
   for (int place : {1, 2}) {
     SCOPED_TRACE("place " + std::to_string(place));
     FormRig rig;
-    // The stored series carry marks at the elements the game end must not touch. They are in
-    // the file, since the game end enters its result into the ranking as the file holds it.
+    // The stored series carry marks, element 0 among them, which the game end never touches.
+    // They are in the file, since the game end enters its result into the ranking as the file
+    // holds it.
     std::vector<uint8_t> stored = StoredRankingBytes();
     auto putFloat = [&stored](size_t at, float value) { std::memcpy(&stored[at], &value, 4); };
-    putFloat(294, 7.0f);             // RSeriesX(0)
-    putFloat(1918, 9.0f);            // RSeriesY(0)
-    putFloat(294 + 4 * 405, 11.0f);  // RSeriesX(405)
+    for (size_t i = 0; i <= 405; ++i) {
+      putFloat(294 + 4 * i, static_cast<float>(i) + 0.5f);   // RSeriesX(i)
+      putFloat(1918 + 4 * i, -static_cast<float>(i) - 1.0f);  // RSeriesY(i)
+    }
     WriteBytes(rig.RankPath(), stored);
     rig.Load();
     Form1& f = rig.f();
-    for (size_t i = 0; i <= 405; ++i) {
-      f.SeriesX[i] = static_cast<float>(i) + 0.5f;
-      f.SeriesY[i] = -static_cast<float>(i);
-    }
-    ASSERT_EQ(f.RankTable_.RSeriesX[405], 11.0f);
+    ASSERT_EQ(f.RankTable_.RSeriesX[405], 405.5f);
     rig.EndGameWith(place == 1 ? 5000 : 999, 12, 3, 20);
     const RankTable& t = f.RankTable_;
-    EXPECT_EQ(t.RSeriesX[0], 7.0f);
-    EXPECT_EQ(t.RSeriesY[0], 9.0f);
-    if (place == 1) {
-      for (int i = 1; i <= 405; ++i) {
-        ASSERT_EQ(t.RSeriesX[i], static_cast<float>(i) + 0.5f) << i;
-        ASSERT_EQ(t.RSeriesY[i], -static_cast<float>(i)) << i;
-      }
-      const std::vector<uint8_t> file = ReadBytes(rig.RankPath());
-      EXPECT_EQ(FileFloat(file, 294 + 4 * 1), 1.5f);
-      EXPECT_EQ(FileFloat(file, 294 + 4 * 405), 405.5f);
-      EXPECT_EQ(FileFloat(file, 1918 + 4 * 405), -405.0f);
-    } else {
-      EXPECT_EQ(t.RSeriesX[1], 0.0f);
-      EXPECT_EQ(t.RSeriesX[405], 11.0f);
+    const std::vector<uint8_t> file = ReadBytes(rig.RankPath());
+    EXPECT_EQ(t.RSeriesX[0], 0.5f);
+    EXPECT_EQ(t.RSeriesY[0], -1.0f);
+    EXPECT_EQ(FileFloat(file, 294), 0.5f);
+    for (int i = 1; i <= 405; ++i) {
+      const float x = place == 1 ? 0.0f : static_cast<float>(i) + 0.5f;
+      const float y = place == 1 ? 0.0f : -static_cast<float>(i) - 1.0f;
+      ASSERT_EQ(t.RSeriesX[i], x) << i;
+      ASSERT_EQ(t.RSeriesY[i], y) << i;
+      ASSERT_EQ(FileFloat(file, 294 + 4 * static_cast<size_t>(i)), x) << i;
+      ASSERT_EQ(FileFloat(file, 1918 + 4 * static_cast<size_t>(i)), y) << i;
     }
   }
 }

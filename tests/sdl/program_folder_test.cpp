@@ -21,7 +21,7 @@ constexpr const char* kReportVariable = "TOLVEK_PROGRAM_FOLDER_REPORT";
 TEST(ProgramFolderChild, DISABLED_Report) {
   const char* report = std::getenv(kReportVariable);
   ASSERT_NE(report, nullptr);
-  std::ofstream(report) << ProgramFolder() << '\n' << ProgramFile("\\SE03.wav") << '\n';
+  std::ofstream(report) << ProgramFolder() << '\n';
 }
 
 TEST(ProgramFolder, FollowsTheProgramFileNotTheWorkingDirectory) {
@@ -50,11 +50,9 @@ TEST(ProgramFolder, FollowsTheProgramFileNotTheWorkingDirectory) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
   std::ifstream in(report);
-  std::string folder, file;
+  std::string folder;
   std::getline(in, folder);
-  std::getline(in, file);
   EXPECT_EQ(fs::canonical(folder), fs::canonical(gameCopy));
-  EXPECT_EQ(fs::path(file), fs::path(folder) / "SE03.wav");
   fs::remove_all(root);
 }
 

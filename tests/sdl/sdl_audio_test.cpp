@@ -74,7 +74,7 @@ TEST(SdlAudio, WithoutADeviceTheGamePlaysSilentlyAfterOneLine) {
   EXPECT_FALSE(audio.IsOpen());
 
   // The media objects carry on with the failed device: every cue is accepted.
-  MediaDevices media(&audio, nullptr);
+  MediaDevices media(&audio);
   ::testing::internal::CaptureStderr();
   media.SetUpSound(
       [](const std::string& name) { return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1); });
@@ -124,7 +124,7 @@ TEST(SdlAudio, OurCuesReachTheDeviceWithTheirPansAndRates) {
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 
   SdlAudio audio;
-  MediaDevices media(&audio, nullptr);
+  MediaDevices media(&audio);
   media.SetUpSound(
       [](const std::string& name) { return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1); });
   ASSERT_TRUE(audio.IsOpen());

@@ -116,7 +116,7 @@ SDL_Event KeyDown(SDL_Keycode key) {
 // silences what the device plays, and a second M brings it back.
 TEST_F(DiskAudio, TheMKeySilencesTheOutputAndASecondMBringsItBack) {
   SdlAudio audio;
-  MediaDevices media(&audio, nullptr);
+  MediaDevices media(&audio);
   media.SetUpSound(OurSound);
   ASSERT_TRUE(audio.IsOpen());
 
@@ -172,7 +172,7 @@ TEST_F(DiskAudio, TheMKeySilencesTheOutputAndASecondMBringsItBack) {
 // fresh file for every opening, so the file holds what the reopened device played.)
 TEST_F(DiskAudio, TheRestingDeviceReopensForACueAndPlaysItFromItsStart) {
   SdlAudio audio;
-  MediaDevices media(&audio, nullptr);
+  MediaDevices media(&audio);
   TimerSet timers;
   const auto t0 = std::chrono::steady_clock::now();
   auto nowMs = [&] {

@@ -48,14 +48,12 @@ class LoggedGameEnd : public GameEnder {
 
 // What the game end works on besides the game state: the results panel and its canvas (in
 // memory, with no text service, so nothing is drawn), the ranking view's code box, the fade
-// timer, the (always zero) series and a ranking file inside a scratch folder.
+// timer and a ranking file inside a scratch folder.
 struct ResultsDesk {
   RankTable table;
   TempFolder scratch{"tolvek-replay"};
   ScratchCleanup cleanup{scratch.Path()};
   RankFile file{scratch.File("Tolvek.DAT")};
-  std::array<float, 406> SeriesX{};
-  std::array<float, 406> SeriesY{};
   Picture Picture1, Picture2;
   TextBox Text2;
   Timer Timer3;
@@ -86,8 +84,6 @@ struct ScriptRunner::Rig {
   LoggedGameEnd ender{log, ResultsParts{.state = state,
                                         .table = desk.table,
                                         .file = desk.file,
-                                        .SeriesX = desk.SeriesX,
-                                        .SeriesY = desk.SeriesY,
                                         .Picture1 = desk.Picture1,
                                         .Picture2 = desk.Picture2,
                                         .Text2 = desk.Text2,
