@@ -7,9 +7,11 @@
 namespace tolvek {
 namespace {
 
-// Magnitude of a floating value with at most `digits` significant digits, trailing zeros and a
-// bare decimal point removed ("70", "12.5", "1E+07").
-std::string Magnitude(double magnitude, int digits) {
+std::string Signed(bool negative, const std::string& magnitude) { return (negative ? "-" : " ") + magnitude; }
+
+}  // namespace
+
+std::string MagnitudeText(double magnitude, int digits) {
   if (std::isnan(magnitude)) return "NaN";
   if (std::isinf(magnitude)) return "Inf";
   char buf[64];
@@ -25,10 +27,6 @@ std::string Magnitude(double magnitude, int digits) {
   return mantissa + exponent;
 }
 
-std::string Signed(bool negative, const std::string& magnitude) { return (negative ? "-" : " ") + magnitude; }
-
-}  // namespace
-
 std::string SignAndNumber(int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   return Signed(value < 0, std::to_string(magnitude));
@@ -36,11 +34,7 @@ std::string SignAndNumber(int64_t value) {
 
 std::string SignAndNumber(float value) {
   return Signed(std::signbit(value) && !std::isnan(value) && value != 0.0f,
-                Magnitude(std::fabs(static_cast<double>(value)), 7));
-}
-
-std::string SignAndNumber(double value) {
-  return Signed(std::signbit(value) && !std::isnan(value) && value != 0.0, Magnitude(std::fabs(value), 15));
+                MagnitudeText(std::fabs(static_cast<double>(value)), 7));
 }
 
 std::string ItemText(const PrintItem& item) {

@@ -16,8 +16,10 @@ using PrintItem = std::variant<std::string, int16_t, int32_t, float>;
 
 std::string SignAndNumber(int64_t value);  // " 850", "-50", " 0"
 inline std::string SignAndNumber(int32_t value) { return SignAndNumber(static_cast<int64_t>(value)); }
-std::string SignAndNumber(float value);   // " 70", " 12.5", "-3"; never fails (NaN, infinities)
-std::string SignAndNumber(double value);  // as the float form, with up to 15 significant digits
+std::string SignAndNumber(float value);  // " 70", " 12.5", "-3"; never fails (NaN, infinities)
+// The magnitude of a floating value with at most `digits` significant digits, trailing zeros
+// and a bare decimal point removed: "70", "12.5", "1E+07", "NaN", "Inf".
+std::string MagnitudeText(double magnitude, int digits);
 
 std::string ItemText(const PrintItem& item);  // strings unchanged, numbers with the trailing blank
 

@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cmath>
+
 #include "platform/item_text.h"
 
 namespace tolvek {
@@ -23,12 +25,21 @@ std::string Pad(const std::string& signAndNumber, int width) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The sign-and-number text of a figure the code reads back from text (the net hit rate's
+// caption): as a printed float's, but with up to 15 significant digits.
+std::string CodeNumberText(double value) {
+  const bool negative = std::signbit(value) && !std::isnan(value) && value != 0.0;
+  std::string text(negative ? "-" : " ");
+  text += MagnitudeText(std::fabs(value), 15);
+  return text;
+}
+
 }  // namespace
 
 std::string PadField(int64_t value, int width) { return Pad(SignAndNumber(value), width); }
 std::string PadField(int32_t value, int width) { return PadField(static_cast<int64_t>(value), width); }
 std::string PadField(float value, int width) { return Pad(SignAndNumber(value), width); }
-std::string PadField(double value, int width) { return Pad(SignAndNumber(value), width); }
+std::string PadField(double value, int width) { return Pad(CodeNumberText(value), width); }
 std::string PadField(const std::string& numberText, int width) { return PadField(ReadNumber(numberText), width); }
 
 double ReadNumber(const std::string& text) {
