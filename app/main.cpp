@@ -9,7 +9,7 @@
 #include "app/program_end.h"
 #include "app/sdl_devices.h"
 #include "app/watch_recording.h"
-#include "platform/game_places.h"
+#include "app/game_places.h"
 #include "platform/program_folder.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/version.h"

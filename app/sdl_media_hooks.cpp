@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/game_places.h"
+#include "app/game_places.h"
 #include "platform/sdl/sdl_window_icon.h"
 
 namespace tolvek {

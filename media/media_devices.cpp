@@ -10,10 +10,10 @@
 namespace tolvek {
 namespace {
 
-// Buffers 0 to 4: two hit buffers, two miss buffers and the level-up sound. Hits and misses
-// alternate within their pair so that a quick second cue does not cut off the first.
-constexpr const char* kBufferFiles[Mixer::kBufferCount] = {"\\SE03.wav", "\\SE03.wav", "\\cho.wav", "\\cho.wav",
-                                                           "\\levelup.wav"};
+// Buffers 0 to 4 by their sound: two hit buffers, two miss buffers and the level-up sound.
+// Hits and misses alternate within their pair so that a quick second cue does not cut off the
+// first.
+constexpr size_t kBufferSound[Mixer::kBufferCount] = {0, 0, 1, 1, 2};
 
 }  // namespace
 
@@ -26,7 +26,8 @@ void MediaDevices::SetUpSound(const ProgramFileLookup& programFile) {
   power_.Open();
   std::vector<std::string> failed;  // a file two buffers share is reported once, not twice
   for (int i = 0; i < Mixer::kBufferCount; ++i) {
-    const std::string path = programFile(kBufferFiles[i]);
+    // Names are asked for the old way, with a backslash in front ("\\SE03.wav").
+    const std::string path = programFile(std::string("\\") + kSoundFiles[kBufferSound[i]]);
     if (std::find(failed.begin(), failed.end(), path) != failed.end()) continue;
     if (std::optional<WavSound> sound = ReadWavFile(path)) {
       DSound.Load(i, std::move(*sound));

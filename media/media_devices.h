@@ -3,6 +3,7 @@
 // buffers `Voices(0)` .. `Voices(4)`. The device is handed in, so a headless run passes none
 // (the buffers still accept every call). The keyboard is read by the frame step itself, from
 // the snapshot source the window was given.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,9 @@
 #include "platform/timer.h"
 
 namespace tolvek {
+
+// The game's three sounds: the hit, the miss and the level rise (which also ends a game).
+inline constexpr std::array<const char*, 3> kSoundFiles = {"SE03.wav", "cho.wav", "levelup.wav"};
 
 // Turns a name such as "\SE03.wav" into a path; the game looks in its own folder.
 using ProgramFileLookup = std::function<std::string(const std::string& backslashName)>;

@@ -35,6 +35,9 @@
 
 namespace tolvek {
 
+// The ranking file's name, in the program's folder or the player's data folder.
+inline constexpr const char* kRankingFileName = "Tolvek.DAT";
+
 struct RankFileOptions {
   // Read instead while the ranking file is missing (its folder too); never written. Empty: none.
   std::string readOnlyTable;

@@ -39,7 +39,7 @@ Form1::Form1(Form1Devices devices)
                                   .random = d_.random ? *d_.random : seeded_,
                                   .clock = d_.clock,
                                   .ender = *this}),
-      rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/Tolvek.DAT", d_.rankingOptions) {
+      rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/" + kRankingFileName, d_.rankingOptions) {
   // The playing screen, as the window was designed. Form_Load lays some of it out again.
   auto heading = [](Label& l, const char* caption, Rgb colour, int x, int width) {
     l.Move(x, 8, width, 25);
@@ -184,7 +184,7 @@ void Form1::LoadInto(Picture& picture, const std::string& name, bool sizeToImage
 }
 
 void Form1::LoadBackground() {
-  if (auto image = d_.images.Load(d_.folder + "/back.JPG")) window_.SetBackgroundPicture(*image);
+  if (auto image = d_.images.Load(d_.folder + "/" + kPictureFiles[0])) window_.SetBackgroundPicture(*image);
 }
 
 void Form1::LayOut() {
@@ -214,8 +214,8 @@ void Form1::Form_Load() {
   window_.Move(0, 0, Window::kScreenWidth, Window::kScreenHeight);
   LoadBackground();
   LayOut();
-  LoadInto(Master, "char.jpg", true);
-  LoadInto(Back, "haikei.jpg", true);
+  LoadInto(Master, kPictureFiles[1], true);
+  LoadInto(Back, kPictureFiles[2], true);
   d_.media.CreateSurfaces();
   engine.SetStartUpValues();
   // The holes on the keypad grid: hole h in column c and row r (3 for holes 1-3, 1 for 7-9).

@@ -116,6 +116,9 @@ class Form1 : public GameEnder {
   // game end that failed to save until the next game starts (stderr is out of a full-screen
   // player's sight).
   Label SaveNotice;
+  // The window's pictures in the data folder: the background, the sprite sheet, the empty hole.
+  static constexpr std::array<const char*, 3> kPictureFiles = {"back.JPG", "char.jpg", "haikei.jpg"};
+
   static constexpr const char* kSaveNoticeText = "ランキングを保存できませんでした (not saved)";
 
   // Text of the about panel that is ours to choose.

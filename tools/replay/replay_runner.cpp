@@ -53,7 +53,7 @@ struct ResultsDesk {
   RankTable table;
   TempFolder scratch{"tolvek-replay"};
   ScratchCleanup cleanup{scratch.Path()};
-  RankFile file{scratch.File("Tolvek.DAT")};
+  RankFile file{scratch.File(kRankingFileName)};
   Picture Picture1, Picture2;
   TextBox Text2;
   Timer Timer3;

@@ -1,4 +1,4 @@
-#include "platform/game_places.h"
+#include "app/game_places.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,14 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "media/media_devices.h"
+#include "ranking/rank_file.h"
+#include "screen/form1.h"
+
 namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The files a game folder holds; one of them is enough to call it the game's data folder, so
-// a folder missing a file still reports that file as missing rather than being passed over.
-constexpr const char* kDataFiles[] = {"back.JPG", "char.jpg", "haikei.jpg", "SE03.wav", "cho.wav", "levelup.wav"};
 
 std::string Join(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
 
@@ -54,9 +55,14 @@ GamePlaces FindGamePlaces(const std::string& programFolder, const std::string& i
 
 PlaceProbes RealPlaceProbes() {
   PlaceProbes probes;
+  // A game folder holds the window's pictures and the sounds; one of them is enough to call it
+  // the game's data folder, so a folder missing a file still reports that file as missing
+  // rather than being passed over.
   probes.holdsGameData = [](const std::string& folder) {
-    for (const char* name : kDataFiles) {
-      if (::access(Join(folder, name).c_str(), F_OK) == 0) return true;
+    for (const auto& names : {Form1::kPictureFiles, kSoundFiles}) {
+      for (const char* name : names) {
+        if (::access(Join(folder, name).c_str(), F_OK) == 0) return true;
+      }
     }
     return false;
   };

@@ -1,6 +1,6 @@
 // Where the data and the ranking are found, on made-up folders: the portable game folder, an
 // installed tree (also after being moved), and the player's data folder from the environment.
-#include "platform/game_places.h"
+#include "app/game_places.h"
 
 #include <gtest/gtest.h>
 

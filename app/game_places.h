@@ -20,8 +20,6 @@
 
 namespace tolvek {
 
-inline constexpr const char* kRankingFileName = "Tolvek.DAT";
-
 struct PlaceEnvironment {
   std::optional<std::string> xdgDataHome;  // $XDG_DATA_HOME, unset: nullopt
   std::optional<std::string> home;         // $HOME
