@@ -27,6 +27,12 @@ uint32_t* Row(uint32_t* output, int pitch, int y) {
 
 }  // namespace
 
+std::vector<uint32_t> ColourTable(const std::function<uint32_t(Rgb)>& outputWord) {
+  std::vector<uint32_t> table(65536);
+  for (uint32_t p = 0; p < table.size(); ++p) table[p] = outputWord(FromRgb565(static_cast<uint16_t>(p)));
+  return table;
+}
+
 ScreenScaler::ScreenScaler(const Letterbox& box, int outputWidth, int outputHeight, std::vector<uint32_t> palette,
                            ScaleMode mode)
     : area_(box.Area()),

@@ -12,14 +12,20 @@
 // result is exactly Nearest. Mixing works on each byte of the output word on its own (any
 // format of four 8-bit channels), rounding to nearest: (a * (256 - w) + b * w + 128) / 256.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "platform/color.h"
 #include "platform/control.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/scale_mode.h"
 #include "platform/surface.h"
 
 namespace tolvek {
+
+// The output word of every 16-bit screen pixel (65536 entries), given the output's own word for
+// a colour: what a scaler is made with.
+std::vector<uint32_t> ColourTable(const std::function<uint32_t(Rgb)>& outputWord);
 
 class ScreenScaler {
  public:

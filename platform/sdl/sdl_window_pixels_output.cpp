@@ -55,11 +55,7 @@ class WindowPixelsOutput : public ScreenOutput {
       return false;
     }
     if (palette_.empty() || surface->format->format != format_) {
-      palette_.resize(65536);
-      for (uint32_t p = 0; p < 65536; ++p) {
-        const Rgb c = FromRgb565(static_cast<uint16_t>(p));
-        palette_[p] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
-      }
+      palette_ = ColourTable([format = surface->format](Rgb c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
     }
     surface_ = surface;
     width_ = surface->w;

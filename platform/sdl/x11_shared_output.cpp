@@ -103,11 +103,8 @@ class X11SharedOutput : public ScreenOutput {
     width_ = width;
     height_ = height;
     if (palette_.empty()) {
-      palette_.resize(65536);
-      for (uint32_t p = 0; p < 65536; ++p) {
-        const Rgb c = FromRgb565(static_cast<uint16_t>(p));
-        palette_[p] = (uint32_t{c.r} << red) | (uint32_t{c.g} << green) | (uint32_t{c.b} << blue);
-      }
+      palette_ = ColourTable(
+          [=](Rgb c) { return (uint32_t{c.r} << red) | (uint32_t{c.g} << green) | (uint32_t{c.b} << blue); });
     }
     scaler_.reset();
     return true;

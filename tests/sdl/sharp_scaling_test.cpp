@@ -19,12 +19,7 @@ constexpr int kW = 640, kH = 480;
 
 // 16-bit screen colours to XRGB8888 words, as a desktop's window pixels take them.
 std::vector<uint32_t> Xrgb() {
-  std::vector<uint32_t> p(65536);
-  for (uint32_t i = 0; i < 65536; ++i) {
-    const Rgb c = FromRgb565(static_cast<uint16_t>(i));
-    p[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-  }
-  return p;
+  return ColourTable([](Rgb c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; });
 }
 
 Surface565 Varied(int seed) {
