@@ -1,7 +1,8 @@
 #pragma once
-// Everything that describes the game in progress: the counters shown to the player, the flags
-// that drive the frame loop, and the nine hole records. One game at a time; it lives as long
-// as the program.
+// A game of Tolvek as it stands: the score, hits and misses the player sees, the level that rises
+// every 401 frames and the clock that ends the game after 2001, what the countdown and the frame
+// step tell each other (Playing, ReadyCount, LastTick), and what each of the nine holes is
+// doing. The window keeps one for the program's whole life and a new game resets it.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
-// The game's four sound cues on the five buffers. The frame step chooses the hit and miss
-// buffers (they alternate 0/1 and 2/3); these carry out the calls on the chosen buffer.
+// What the player hears: a thwack for a hit, a clunk for a miss, a chime when the level rises
+// and the same chime's low, slow cousin at the end of a game. The frame step picks which of the
+// two hit buffers (0, 1) or miss buffers (2, 3) sounds, so that a quick second hit does not cut
+// the first one short; buffer 4 holds the chime.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +14,15 @@ namespace tolvek {
 class SoundCues {
  public:
   virtual ~SoundCues() = default;
-  virtual void Hit(int16_t buffer, int32_t pan) = 0;  // SetPan(pan), then restart
-  virtual void Miss(int16_t buffer) = 0;              // restart
-  virtual void LevelUp() = 0;                         // restart buffer 4
-  virtual void End() = 0;  // buffer 0: SetFrequency(11500), SetPan(0), SetCurrentPosition(0), Play(0)
+  // A hit, heard from the side of the hole's column, from its start even if still sounding.
+  virtual void Hit(int16_t buffer, int32_t pan) = 0;
+  // A miss, from its start.
+  virtual void Miss(int16_t buffer) = 0;
+  // The level rose: the chime on buffer 4, from its start.
+  virtual void LevelUp() = 0;
+  // The game is over: the first hit buffer, slowed to 11,500 samples a second and centred
+  // (and left that way, see [slow-hit-buffer]).
+  virtual void End() = 0;
 };
 
 // The cues on five voices (Voices(0) .. Voices(4)); a missing voice is silent.

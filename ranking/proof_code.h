@@ -24,9 +24,10 @@ std::string PadField(double value, int width);
 // A figure that arrives as text (the net hit rate at the game end) is read as a number first.
 std::string PadField(const std::string& numberText, int width);
 
-// Reads a number from the start of a text the old BASIC way: blanks, tabs and line feeds are
-// skipped wherever they are, reading stops at the first character that does not fit, and a
-// text with no number in it (an empty one, say) reads as 0.
+// Reads a number from the start of a text, forgivingly: blanks, tabs and line feeds are skipped
+// wherever they are, reading stops at the first character that does not fit, and a text with
+// no number in it (an empty one, say) reads as 0. The rate reaches the code this way, from its
+// caption text, so every code ever reported depends on it.
 double ReadNumber(const std::string& text);
 
 // The check over the first 17 characters of `code` (fewer if it is shorter): 0 to 996.

@@ -40,7 +40,9 @@ Form1::Form1(Form1Devices devices)
                                   .clock = d_.clock,
                                   .ender = *this}),
       rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/" + kRankingFileName, d_.rankingOptions) {
-  // The playing screen, as the window was designed. Form_Load lays some of it out again.
+  // The playing screen as it first appears: the three headings and their numbers along the
+  // top, the time bar under them, the holes, the countdown line and the quit button.
+  // Form_Load lays some of it out again.
   auto heading = [](Label& l, const char* caption, Rgb colour, int x, int width) {
     l.Move(x, 8, width, 25);
     l.SetFont(Font(kCaptionPoints, true));

@@ -61,9 +61,9 @@ class Form1 : public GameEnder {
  public:
   explicit Form1(Form1Devices devices);
 
-  // Handlers, with their old names. The names and their spellings (runking_Click,
-  // Varsion_Click) are the window's own and are kept on purpose, so that every handler can be
-  // found under the name the game's documentation gives it.
+  // Handlers, named after the control and the event that calls them. The spellings runking
+  // and Varsion are the menu items' own names, typos and all; players' bug reports and our
+  // notes use them, so they stay.
   void Form_Load();                               // start-up
   void Form_Unload();                             // the window is closed
   void NewGame_Click();                           // げーむ → はじめる, F1

@@ -36,7 +36,8 @@ inline constexpr const char* kClipboardNote = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに
 // its file, the fade, the proof code on the canvas and the clipboard.
 void RunGameEnd(ResultsParts p);
 
-// One ranking line on the canvas: " 1   850 Hit 12 Miss 3 平 70 命 60 %".
+// Prints place `place` of the table as one line of the results canvas: the place, the score,
+// the hits and misses, the average (平) and the net hit rate (命) in percent.
 void PrintRankingLine(Picture& canvas, const RankTable& table, int place);
 
 }  // namespace tolvek

@@ -31,9 +31,9 @@ int SdlTextRasterizer::PixelSize(float points) {
   return std::max(1, static_cast<int>(std::lround(points * 96.0f / 72.0f)));
 }
 
-TTF_Font* SdlTextRasterizer::Open(const FontSpec& spec) {
+TTF_Font* SdlTextRasterizer::Open(const FontSpec& wanted) {
   if (!ttfReady_) return nullptr;
-  const std::pair<int, bool> key{PixelSize(spec.points), spec.bold};
+  const std::pair<int, bool> key{PixelSize(wanted.points), wanted.bold};
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   // Opened at 72 dpi, where the size in points equals the em height in pixels.
@@ -41,26 +41,26 @@ TTF_Font* SdlTextRasterizer::Open(const FontSpec& spec) {
   if (font == nullptr) {
     std::fprintf(stderr, "tolvek: fonts: cannot open %s at %d pixels (%s); that text is not drawn\n",
                  face_.file.c_str(), key.first, TTF_GetError());
-  } else if (spec.bold) {
+  } else if (wanted.bold) {
     TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   }
   fonts_.emplace(key, font);
   return font;
 }
 
-int SdlTextRasterizer::LineHeight(const FontSpec& spec) {
-  TTF_Font* font = Open(spec);
+int SdlTextRasterizer::LineHeight(const FontSpec& wanted) {
+  TTF_Font* font = Open(wanted);
   // Ascent plus descent, no extra leading: printed lines sit close as on the old system.
   if (font != nullptr) return TTF_FontHeight(font);
-  return PixelSize(spec.points);
+  return PixelSize(wanted.points);
 }
 
-TextMask SdlTextRasterizer::Render(const FontSpec& spec, std::string_view utf8) {
-  TTF_Font* font = Open(spec);
+TextMask SdlTextRasterizer::Render(const FontSpec& wanted, std::string_view utf8) {
+  TTF_Font* font = Open(wanted);
   if (font == nullptr || utf8.empty()) return TextMask{};
-  const int pixels = PixelSize(spec.points);
-  if (const TextMask* kept = recent_.Find(pixels, spec.bold, utf8)) return *kept;
-  return recent_.Keep(pixels, spec.bold, utf8, Draw(font, utf8));
+  const int pixels = PixelSize(wanted.points);
+  if (const TextMask* kept = recent_.Find(pixels, wanted.bold, utf8)) return *kept;
+  return recent_.Keep(pixels, wanted.bold, utf8, Draw(font, utf8));
 }
 
 TextMask SdlTextRasterizer::Draw(TTF_Font* font, std::string_view utf8) {
