@@ -31,7 +31,7 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
 
 class RendererOutput : public ScreenOutput {
  public:
-  RendererOutput(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) { Reset(); }
+  explicit RendererOutput(SDL_Renderer* renderer) : renderer_(renderer) { Reset(); }
   ~RendererOutput() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
@@ -81,7 +81,6 @@ class RendererOutput : public ScreenOutput {
   SDL_Renderer* Renderer() const override { return renderer_; }
 
  private:
-  SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   ScaleMode mode_ = ScaleMode::Sharp;
@@ -96,13 +95,13 @@ std::unique_ptr<ScreenOutput> MakeRendererOutput(SDL_Window* window) {
     SDL_DestroyRenderer(renderer);
     return nullptr;
   }
-  return std::make_unique<RendererOutput>(window, renderer);
+  return std::make_unique<RendererOutput>(renderer);
 }
 
 std::unique_ptr<ScreenOutput> MakeSoftwareRendererOutput(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) return nullptr;
-  return std::make_unique<RendererOutput>(window, renderer);
+  return std::make_unique<RendererOutput>(renderer);
 }
 
 }  // namespace tolvek
