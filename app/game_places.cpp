@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::string Join(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
 
 // A variable that names a folder counts only when it is an absolute path, as the XDG rules

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_places.h"
 #include "app/program_end.h"
 #include "app/sdl_devices.h"
 #include "app/watch_recording.h"
-#include "app/game_places.h"
 #include "platform/program_folder.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/version.h"

@@ -170,7 +170,7 @@ TEST(GameEndEntry, PlaceOneStoresTheGamesEmptySeries) {
     std::vector<uint8_t> stored = StoredRankingBytes();
     auto putFloat = [&stored](size_t at, float value) { std::memcpy(&stored[at], &value, 4); };
     for (size_t i = 0; i <= 405; ++i) {
-      putFloat(294 + 4 * i, static_cast<float>(i) + 0.5f);   // RSeriesX(i)
+      putFloat(294 + 4 * i, static_cast<float>(i) + 0.5f);    // RSeriesX(i)
       putFloat(1918 + 4 * i, -static_cast<float>(i) - 1.0f);  // RSeriesY(i)
     }
     WriteBytes(rig.RankPath(), stored);
