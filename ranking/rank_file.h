@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ranking/rank_table.h"
 
@@ -57,6 +58,7 @@ class RankFile {
   // result took in it (-1 when it did not enter) and whether the file holds it.
   struct Merged {
     RankTable table;
+    RankTable before;  // the table the result was entered into (what its recording keeps)
     int place = -1;
     bool saved = false;
   };
@@ -73,8 +75,22 @@ class RankFile {
   const std::string& Path() const { return path_; }
   // From now on nothing is saved, locked or said about saving (watching a recorded game).
   void StopSaving() { saving_ = false; }
+  bool Saving() const { return saving_; }
+  // How long a save waits for another copy's lock before the result is kept in memory.
+  void SetLockWait(int milliseconds) { lockWaitMilliseconds_ = milliseconds; }
 
  private:
+  // A result of this copy whose save failed, to be entered into the file's table next time.
+  struct RankRow {
+    int16_t score = 0;
+    float rate = 0;
+    int16_t hits = 0, misses = 0;
+    float average = 0;
+    std::optional<RankTable> seriesFrom;  // the table it took place 1 in, for its two series
+  };
+  static RankRow RowOf(const RankTable& table, int place);
+  static void EnterRow(RankTable& table, const RankRow& row);
+
   // The file's table; `missing` (when given) is set when there is no file at all.
   RankTable ReadFile(bool sayIfShort, bool* missing = nullptr);
   RankTable Unreadable(const std::string& why);                 // zeros, one stderr line, no more saving
@@ -85,7 +101,9 @@ class RankFile {
   bool saving_ = true;
   bool unreadable_ = false;           // a read failed: leave the file alone for this run
   std::optional<RankTable> unsaved_;  // the last table whose save failed or was refused
+  std::vector<RankRow> pending_;      // this copy's results in it that the file does not hold
   bool leftoversCleared_ = false;     // stale temporaries are looked for once, at the first read
+  int lockWaitMilliseconds_ = 5000;
 };
 
 }  // namespace tolvek

@@ -278,8 +278,9 @@ ResultsParts Form1::Results() {
 }
 
 void Form1::GameEnd() {
-  const RankTable before = RankTable_;
-  RunGameEnd(Results());
+  // Mended [merged-save]: the recording keeps the table the result was entered into, so its
+  // place is the one the yellow line shows.
+  const RankTable before = RunGameEnd(Results());
   SaveNotice.SetVisible(rankFile_.HoldsUnsaved());
   if (d_.sound != nullptr) d_.sound->GameOver();
   // An outside random source (a test's) has no seed to replay the game from: no recording.

@@ -35,8 +35,9 @@ struct ResultsParts {
 inline constexpr const char* kClipboardNote = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)";
 
 // The game end: figures, summary and ranking on the canvas, the entry into the ranking and
-// its file, the fade, the proof code on the canvas and the clipboard.
-void RunGameEnd(ResultsParts p);
+// its file, the fade, the proof code on the canvas and the clipboard. Returns the table the
+// result was entered into (the file's, as it was just before), which its recording keeps.
+RankTable RunGameEnd(ResultsParts p);
 
 // One ranking line on the canvas: " 1   850 Hit 12 Miss 3 平 70 命 60 %".
 void PrintRankingLine(Picture& canvas, const RankTable& table, int place);
