@@ -376,3 +376,46 @@ TEST_F(Tampering, TheToolsLinesAndStatus) {
 
 }  // namespace
 }  // namespace tolvek::testing
+
+namespace tolvek::testing {
+namespace {
+
+// Zero bytes in the proof code are damage (status 2), whether in place of a digit or after
+// the twentieth; a file name holding a newline stays on its one line, escaped.
+TEST_F(Tampering, ZeroBytesInTheCodeAndOddNamesAreExact) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> edit;
+  };
+  const Case cases[] = {
+      {"a zero byte for the fifth digit", [](auto& b) { b[kCodeAt + 4] = 0; }},
+      {"a zero byte after the twentieth digit",
+       [](auto& b) {
+         b.insert(b.begin() + kCodeAt + b[kCodeLengthAt], uint8_t{0});
+         ++b[kCodeLengthAt];
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = *file_;
+    c.edit(file);
+    Reseal(file);
+    const std::string path = folder.Path() + "/zero.tlvrec";
+    WriteBytes(path, file);
+    const auto [status, out] = RunVerify(path);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out, "DAMAGED " + path + ": bad proof code: not all digits\n");
+  }
+
+  const std::string odd = folder.Path() + "/a\nOK 01234045061020002301 score=1234 b\\.tlvrec";
+  WriteBytes(odd, *file_);
+  const auto [status, out] = RunVerify("'" + odd + "'");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_NE(out.find(folder.Path() + "/a\\x0AOK 01234045061020002301 score=1234 b\\x5C.tlvrec\n"), std::string::npos)
+      << out;
+}
+
+}  // namespace
+}  // namespace tolvek::testing
