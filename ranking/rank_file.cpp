@@ -275,6 +275,7 @@ bool RankFile::Write(const RankTable& table) {
 
 RankFile::Merged RankFile::SaveMerged(const RankTable& inMemory, const std::function<int(RankTable&)>& enter) {
   Merged merged;
+  waitingForLock_ = false;  // a result still waiting goes into this save's table
   // A result that does not enter the table shown does not enter the file's either (other
   // copies only add better results): the file is not touched at all then.
   RankTable trial = unsaved_ ? *unsaved_ : inMemory;
@@ -329,6 +330,13 @@ RankFile::Merged RankFile::SaveMerged(const RankTable& inMemory, const std::func
   }
   if (lock.Busy()) {
     keepInMemory();
+    if (retryWhenLocked_) {
+      // Mended [lock-off-the-frame]: the window does not stand still for seconds waiting for
+      // another copy's save; the result waits in memory and is saved when the lock is free.
+      unsaved_ = merged.table;
+      waitingForLock_ = true;
+      return merged;
+    }
     Refuse(merged.table,
            "could not save the ranking (another copy of the game keeps it locked); the "
            "result is kept in memory only");
@@ -360,6 +368,46 @@ RankFile::Merged RankFile::SaveMerged(const RankTable& inMemory, const std::func
     }
   }
   return merged;
+}
+
+RankFile::Retry RankFile::RetryLockedSave(RankTable& saved) {
+  if (!waitingForLock_ || !unsaved_) return Retry::Failed;
+  const FollowedPath followed = FollowOwnedLinks(path_);
+  if (!followed.refused.empty()) {
+    waitingForLock_ = false;
+    Refuse(*unsaved_, "not saving the ranking: " + followed.refused + "; the result is kept in memory only");
+    return Retry::Failed;
+  }
+  RankLock lock(followed.path, 0);
+  if (lock.Busy()) return Retry::StillLocked;
+  waitingForLock_ = false;
+  if (!lock.Refused().empty()) {
+    Refuse(*unsaved_,
+           "could not save the ranking (the lock " + lock.Refused() + "); the result is kept in memory only");
+    return Retry::Failed;
+  }
+  // The file's table now, with this copy's results that it does not hold yet.
+  RankTable table = *unsaved_;
+  struct stat info {};
+  if (!unreadable_ && ::lstat(followed.path.c_str(), &info) == 0) {
+    const RankTable file = ReadFile(false);
+    if (!unreadable_) {
+      table = file;
+      for (const RankRow& row : pending_) EnterRow(table, row);
+    }
+  }
+  if (!Write(table)) return Retry::Failed;
+  pending_.clear();
+  saved = table;
+  return Retry::Saved;
+}
+
+void RankFile::GiveUpWaiting() {
+  if (!waitingForLock_) return;
+  waitingForLock_ = false;
+  Complain(path_,
+           "could not save the ranking (another copy of the game keeps it locked); the "
+           "result is kept in memory only");
 }
 
 }  // namespace tolvek

@@ -78,6 +78,22 @@ class RankFile {
   bool Saving() const { return saving_; }
   // How long a save waits for another copy's lock before the result is kept in memory.
   void SetLockWait(int milliseconds) { lockWaitMilliseconds_ = milliseconds; }
+  // The window's way: a game end waits at most `milliseconds` for the lock; when another copy
+  // still holds it the result is kept in memory, without a word yet, and RetryLockedSave
+  // saves it once the lock is free.
+  void WaitForLockOffTheFrame(int milliseconds) {
+    lockWaitMilliseconds_ = milliseconds;
+    retryWhenLocked_ = true;
+  }
+  // True while a result waits for the lock (after SaveMerged found it held).
+  bool WaitingForLock() const { return waitingForLock_; }
+  enum class Retry { Saved, StillLocked, Failed };
+  // One try without waiting: Saved (`saved` is then the table in the file), StillLocked, or
+  // Failed (one stderr line; the result stays in memory).
+  Retry RetryLockedSave(RankTable& saved);
+  // Stops waiting: one stderr line, the result stays in memory (and goes into the file's
+  // table with the next game end's save).
+  void GiveUpWaiting();
 
  private:
   // A result of this copy whose save failed, to be entered into the file's table next time.
@@ -104,6 +120,8 @@ class RankFile {
   std::vector<RankRow> pending_;      // this copy's results in it that the file does not hold
   bool leftoversCleared_ = false;     // stale temporaries are looked for once, at the first read
   int lockWaitMilliseconds_ = 5000;
+  bool retryWhenLocked_ = false;
+  bool waitingForLock_ = false;
 };
 
 }  // namespace tolvek
