@@ -132,12 +132,16 @@ TEST(ReplayBounds, AHundredGamesThroughAPipeStayUnderSixteenMegabytes) {
   // count this test's memory from before the exec too), read until it ends.
   long peakKb = 0;
   int status = 0;
+  const std::string proc = "/proc/" + std::to_string(child);
+  const fs::path program = fs::canonical(TOLVEK_REPLAY_PROGRAM);
   while (::waitpid(child, &status, WNOHANG) == 0) {
-    std::ifstream in("/proc/" + std::to_string(child) + "/status");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::error_code notYet;  // still the fork of this test, or already gone
+    if (fs::read_symlink(proc + "/exe", notYet) != program) continue;
+    std::ifstream in(proc + "/status");
     std::string line;
     while (std::getline(in, line))
       if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::stol(line.substr(6)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   feeder.join();
   ASSERT_TRUE(WIFEXITED(status));
