@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/version.h"
 #include "ranking/proof_code.h"
@@ -58,7 +59,7 @@ struct SeededFormRig {
   std::function<void()> betweenFrames;
   std::unique_ptr<Form1> form;
 
-  explicit SeededFormRig(const Recording* watch = nullptr) {
+  explicit SeededFormRig(const Recording* watch = nullptr, std::optional<std::string> rankingFile = std::nullopt) {
     images.files["back.JPG"] = MakeBackground();
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
@@ -79,6 +80,7 @@ struct SeededFormRig {
                                                 .media = media,
                                                 .folder = folder.Path(),
                                                 .endNow = [] {},
+                                                .rankingFile = rankingFile,
                                                 .watch = watch});
     form->Picture2.SetTextRasterizer(&canvasText);
     canvasText.watched = &form->Picture2;
@@ -108,6 +110,51 @@ struct SeededFormRig {
     return files;
   }
 };
+
+// Without a place for the ranking (no HOME) the game writes nothing anywhere: not into the
+// folder it was started from, not beside the program; the result is kept in memory.
+TEST(RecordedGame, NoRankingFolderMeansNoRecordingAnywhere) {
+  TempFolder startedFrom;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(startedFrom.Path());
+  ::testing::internal::CaptureStderr();
+  {
+    SeededFormRig rig(nullptr, std::string());
+    ASSERT_TRUE(rig.PlayOneGame());
+    EXPECT_TRUE(rig.form->SaveNotice.Visible());
+    EXPECT_TRUE(std::filesystem::is_empty(rig.folder.Path()));
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_empty(startedFrom.Path())) << "written into the folder the game was started from";
+  EXPECT_NE(said.find("tolvek: recordings: there is no folder to keep them in"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // the ranking's line and this one
+}
+
+// Another copy saved a better result while this game ran: the result takes a lower place in
+// the file's table, the panel shows it there in yellow, and the recording keeps that place
+// and the table it was entered into, so it still verifies.
+TEST(RecordedGame, TheRecordingKeepsThePlaceThePanelShows) {
+  SeededFormRig rig;
+  bool saved = false;
+  rig.betweenFrames = [&] {
+    if (saved || rig.player.frame < 1000) return;
+    saved = true;
+    RankTable other{};
+    other.RScore[1] = 32000;  // the other copy's game, saved in the middle of this one
+    ASSERT_TRUE(RankFile(rig.folder.Path() + "/Tolvek.DAT").Write(other));
+  };
+  ASSERT_TRUE(rig.PlayOneGame());
+  ASSERT_TRUE(saved);
+  const std::vector<std::string> files = rig.RecordingFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const DecodedRecording d = ReadRecordingFile(files[0]);
+  ASSERT_TRUE(d.recording) << d.reason;
+  EXPECT_EQ(d.recording->place, 2);
+  EXPECT_EQ(d.recording->before[1].score, 32000);
+  EXPECT_EQ(rig.canvasText.lines[3].colour, (Rgb{255, 255, 0}));  // place 2 in yellow
+  EXPECT_EQ(verify::VerifyRecording(*d.recording, files[0]).verdict, verify::Verdict::Ok);
+}
 
 TEST(RecordedGame, TheGameEndLeavesARecordingThatVerifies) {
   SeededFormRig rig;
