@@ -93,16 +93,10 @@ RankTable RankFile::Read() {
     const FollowedPath followed = FollowOwnedLinks(path_);
     if (followed.refused.empty()) RemoveStaleTemporaries(followed.path);
   }
-  if (unsaved_) {
-    Complain(path_.empty() ? "ranking" : path_, "showing the ranking kept in memory, which could not be saved");
-    return *unsaved_;
-  }
-  if (unreadable_) {
-    Complain(path_,
-             "not reading the ranking again after it could not be read; showing an "
-             "empty ranking");
-    return RankTable{};
-  }
+  // Mended [one-line-each]: what could not be saved or read was said once, when it happened;
+  // showing the ranking again says nothing more.
+  if (unsaved_) return *unsaved_;
+  if (unreadable_) return RankTable{};
   if (!path_.empty()) {
     bool missing = false;
     const RankTable table = ReadFile(true, &missing);

@@ -10,8 +10,9 @@
 //   read is never replaced by one built from zeros; later reads leave it alone too.
 // - a save that fails leaves the old file as it was (the new record goes to a temporary file
 //   in the same folder and is renamed over the old one only once it is safely on disk).
-// A table that could not be saved is kept here, and reads give it back (with a stderr line)
-// instead of the file until a save succeeds, so the ranking view never loses a result.
+// A table that could not be saved is kept here, and reads give it back (without a new line:
+// the failed save said it) instead of the file until a save succeeds, so the ranking view
+// never loses a result.
 // Every stderr line starts with "tolvek: " and names the file.
 //
 // The file that is there is respected:
