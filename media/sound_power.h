@@ -13,6 +13,7 @@
 
 namespace tolvek {
 
+// Intended [resting-sound]: outside a game the device rests once the last sound has played out.
 class SoundPower : public SoundSwitch {
  public:
   // How often a resting check looks at the mix, and how many checks in a row must find it

@@ -149,7 +149,8 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
     return Fault(RecordingFault::Checksum, "checksum mismatch: the file was damaged or edited");
 
   // The checksum is right, so what follows was written as it stands; still, never trust it.
-  // Every byte of the code counts: a zero byte in it is damage too, not a shorter code.
+  // Mended [exact-tools]: every byte of the code counts; a zero byte in it is damage too (it was
+  // dropped, so the code read shorter and the file passed or failed as a mismatch).
   r.code = in.Raw(codeLength);
   for (char c : r.code)
     if (c < '0' || c > '9') return Fault(RecordingFault::BadField, "bad proof code: not all digits");

@@ -159,7 +159,8 @@ void Form1::BuildAboutPanel() {
   };
   const Rgb highlightText{255, 255, 255};
   line(Label7, 80, 8, "Tolvek", Rgb{255, 255, 255}, 20.25f);
-  line(Label8, 120, 40, "ＳＤＬ２版", Rgb{255, 255, 128});  // this edition runs on SDL2
+  // Intended [about-panel]: this edition names what it runs on (SDL2) and its own version.
+  line(Label8, 120, 40, "ＳＤＬ２版", Rgb{255, 255, 128});
   line(Label9, 104, 56, "バージョン", highlightText);
   line(Label10, 176, 56, kVersion, highlightText);
   line(Label11, 64, 72, kAuthorLine, Rgb{0, 192, 0});
