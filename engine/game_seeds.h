@@ -8,6 +8,8 @@
 
 namespace tolvek {
 
+// Intended [per-game-seeds]: each game starts its random source from a seed of its own, so that
+// its recording replays it; the draws of a game are otherwise as they always were.
 class GameSeeds {
  public:
   void SeedFromClock(uint32_t clockReading) { gen_.seed(clockReading); }

@@ -20,11 +20,15 @@ bool SoundPower::Open() {
 }
 
 void SoundPower::Wake() {
-  if (!open_ && device_ != nullptr) {
+  if (!open_ && device_ != nullptr && !retryHeld_) {
     if (device_->Open(mixer_)) {
       open_ = true;
     } else {
-      device_ = nullptr;  // the device said so once; from now on the game is silent
+      // Mended [sound-comes-back]: a device that failed to open again left the rest of the
+      // session silent; it is tried again at the next game start, or the next sound outside a
+      // game (not at every hit of the game it failed in). The device says each kind of
+      // failure once.
+      retryHeld_ = inGame_;
     }
   }
   StartResting();
@@ -39,11 +43,13 @@ void SoundPower::Release() {
 
 void SoundPower::GameStarting() {
   inGame_ = true;
+  retryHeld_ = false;
   Wake();
 }
 
 void SoundPower::GameOver() {
   inGame_ = false;
+  retryHeld_ = false;
   StartResting();
 }
 

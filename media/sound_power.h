@@ -13,6 +13,7 @@
 
 namespace tolvek {
 
+// Intended [resting-sound]: outside a game the device rests once the last sound has played out.
 class SoundPower : public SoundSwitch {
  public:
   // How often a resting check looks at the mix, and how many checks in a row must find it
@@ -31,8 +32,9 @@ class SoundPower : public SoundSwitch {
   // Open to Release.
   void CloseWhenIdle(TimerSet& timers);
 
-  // Opens the device for the first time. A missing device is reported once (by the device)
-  // and the game goes on silently; false then.
+  // Opens the device for the first time. A missing device is reported (by the device, once
+  // for each kind of failure) and the game goes on silently; false then. It is tried again at
+  // the next game start, and at the next sound given outside a game.
   bool Open();
   // Makes sure the device runs before a sound is started: opens it if it is resting.
   void Wake();
@@ -54,6 +56,7 @@ class SoundPower : public SoundSwitch {
   AudioOutput* device_;
   bool open_ = false;
   bool inGame_ = false;
+  bool retryHeld_ = false;  // it failed in this game: its sounds do not try again
   bool closeWhenIdle_ = false;
   int silentChecks_ = 0;
   Timer check_;

@@ -31,8 +31,7 @@ int FindPlace(const RankTable& table, int32_t score) {
   return -1;
 }
 
-void EnterResult(RankTable& t, int rank, int32_t score, const std::string& rateText, float average, int16_t hits,
-                 int16_t misses) {
+void MakeRoom(RankTable& t, int rank) {
   for (int i = 20; i > rank; --i) {
     t.RRate[i] = t.RRate[i - 1];
     t.RScore[i] = t.RScore[i - 1];
@@ -40,6 +39,11 @@ void EnterResult(RankTable& t, int rank, int32_t score, const std::string& rateT
     t.RMisses[i] = t.RMisses[i - 1];
     t.RAvg[i] = t.RAvg[i - 1];
   }
+}
+
+void EnterResult(RankTable& t, int rank, int32_t score, const std::string& rateText, float average, int16_t hits,
+                 int16_t misses) {
+  MakeRoom(t, rank);
   // Mended [score-clamp]: the file keeps scores in 16 bits: a score beyond them is stored at the nearest end
   // (32767 for a very good game) instead of wrapping round to a negative number. The place
   // was found with the full score.

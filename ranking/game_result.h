@@ -14,6 +14,8 @@ std::string NetHitRateText(int16_t hits, int16_t misses, int16_t appeared);
 float AveragePerHit(int32_t score, int16_t hits);
 // The first place 1..20 whose score is below `score`, or -1: equal scores go below.
 int FindPlace(const RankTable& table, int32_t score);
+// Moves places rank..19 down one; place 20 drops out.
+void MakeRoom(RankTable& table, int rank);
 // Moves places rank..19 down one (place 20 drops out) and stores the result at `rank`.
 void EnterResult(RankTable& table, int rank, int32_t score, const std::string& rateText, float average, int16_t hits,
                  int16_t misses);

@@ -1,13 +1,14 @@
 #include "ranking/rank_file.h"
 
 #include "platform/file_io.h"
+#include "ranking/game_result.h"
+#include "ranking/owned_files.h"
 #include "ranking/rank_file_guard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,45 +21,6 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// Where the new record is written before it replaces the old file: an unnamed file in the
-// target's folder where the file system can make one (nothing is left if the save is cut
-// off), otherwise a named one. `named` is empty for an unnamed file.
-struct Temporary {
-  int fd = -1;
-  bool unnamed = false;
-};
-
-Temporary CreateTemporary(const std::string& target, mode_t mode) {
-  const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd >= 0) return {fd, true};
-  return {-1, false};
-}
-
-// A new named file beside the target, created fresh (never an old file reused).
-std::pair<int, std::string> CreateNamed(const std::string& target, mode_t mode) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = TemporaryName(target, counter++);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return {fd, name};
-  }
-  errno = EEXIST;
-  return {-1, ""};
-}
-
-// Gives an unnamed file a temporary name, so that it can be renamed over the old file.
-std::string NameUnnamed(int fd, const std::string& target) {
-  static std::atomic<unsigned> counter{1u << 20};
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = TemporaryName(target, counter++);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
-    if (errno != EEXIST) return "";
-  }
-  errno = EEXIST;
-  return "";
-}
-
 // The old file's rights on a new one; owner and group only where we may give them.
 void CopyRights(int fd, const struct stat& old) {
   ::fchmod(fd, old.st_mode & 07777);
@@ -68,40 +30,58 @@ void CopyRights(int fd, const struct stat& old) {
   }
 }
 
-// The old file under a temporary name, to become "<target>.bak" once the new file is in place:
-// a second name for the same file (so its rights are the old ones exactly), or a copy with the
-// same rights where the file system refuses that. Empty (errno set) when neither worked.
-std::string PrepareBackup(const std::string& target, const struct stat& old) {
-  static std::atomic<unsigned> counter{1u << 24};
-  const std::string name = TemporaryName(target, counter++);
-  if (::link(target.c_str(), name.c_str()) == 0) return name;
-  FileDescriptor from(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+// The old file `name` under a fresh temporary name in `folder`, to become "<name>.bak" once the
+// new file is in place: a second name for the same file (so its rights are the old ones
+// exactly), or a copy with the same rights where the file system refuses that. Empty (errno
+// set) when neither worked.
+std::string PrepareBackup(int folder, const std::string& name, const std::string& prefix, const struct stat& old) {
+  std::string backup = LinkFresh(folder, name, 0, folder, prefix);
+  if (!backup.empty() || errno == EEXIST) return backup;
+  FileDescriptor from(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (from.Get() < 0) return "";
-  FileDescriptor to(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (to.Get() < 0) return "";
+  FreshFile to = CreateFresh(folder, prefix, 0600);
+  if (to.name.empty()) return "";
+  auto fail = [&] {
+    const int error = errno;
+    ::unlinkat(folder, to.name.c_str(), 0);
+    errno = error;
+    return std::string();
+  };
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t n = ::read(from.Get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) break;
-    if (n < 0 || !WriteFully(to.Get(), chunk, static_cast<size_t>(n))) {
-      const int error = errno;
-      ::unlink(name.c_str());
-      errno = error;
-      return "";
-    }
+    if (n < 0 || !WriteFully(to.fd.Get(), chunk, static_cast<size_t>(n))) return fail();
   }
-  CopyRights(to.Get(), old);
-  if (to.Close() != 0) {
-    const int error = errno;
-    ::unlink(name.c_str());
-    errno = error;
-    return "";
-  }
-  return name;
+  CopyRights(to.fd.Get(), old);
+  if (to.fd.Close() != 0) return fail();
+  return to.name;
 }
 
 }  // namespace
+
+RankFile::RankRow RankFile::RowOf(const RankTable& table, int place) {
+  RankRow row{table.RScore[place],  table.RRate[place], table.RHits[place],
+              table.RMisses[place], table.RAvg[place],  place == 1 ? std::optional<RankTable>(table) : std::nullopt};
+  return row;
+}
+
+// A kept result into another table, by the usual rule (equal scores go below).
+void RankFile::EnterRow(RankTable& t, const RankRow& row) {
+  const int place = FindPlace(t, row.score);
+  if (place < 0) return;
+  MakeRoom(t, place);
+  t.RScore[place] = row.score;
+  t.RRate[place] = row.rate;
+  t.RHits[place] = row.hits;
+  t.RMisses[place] = row.misses;
+  t.RAvg[place] = row.average;
+  if (place == 1 && row.seriesFrom) {
+    std::copy(std::begin(row.seriesFrom->RSeriesX), std::end(row.seriesFrom->RSeriesX), std::begin(t.RSeriesX));
+    std::copy(std::begin(row.seriesFrom->RSeriesY), std::end(row.seriesFrom->RSeriesY), std::begin(t.RSeriesY));
+  }
+}
 
 RankFile::RankFile(std::string path) : path_(std::move(path)) {}
 
@@ -110,18 +90,13 @@ RankFile::RankFile(std::string path, RankFileOptions options) : path_(std::move(
 RankTable RankFile::Read() {
   if (!leftoversCleared_ && !path_.empty()) {
     leftoversCleared_ = true;
-    RemoveStaleTemporaries(FollowLinks(path_));
+    const FollowedPath followed = FollowOwnedLinks(path_);
+    if (followed.refused.empty()) RemoveStaleTemporaries(followed.path);
   }
-  if (unsaved_) {
-    Complain(path_.empty() ? "ranking" : path_, "showing the ranking kept in memory, which could not be saved");
-    return *unsaved_;
-  }
-  if (unreadable_) {
-    Complain(path_,
-             "not reading the ranking again after it could not be read; showing an "
-             "empty ranking");
-    return RankTable{};
-  }
+  // Mended [one-line-each]: what could not be saved or read was said once, when it happened;
+  // showing the ranking again says nothing more.
+  if (unsaved_) return *unsaved_;
+  if (unreadable_) return RankTable{};
   if (!path_.empty()) {
     bool missing = false;
     const RankTable table = ReadFile(true, &missing);
@@ -136,29 +111,26 @@ RankTable RankFile::Read() {
 }
 
 RankTable RankFile::ReadFile(bool sayIfShort, bool* missing) {
-  // Non-blocking so that a FIFO in the file's place cannot hang the game; it is refused below.
-  FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) {
+  // Mended [planted-files]: a link of another user is not followed, and the file is opened
+  // without waiting, so a FIFO in the file's place cannot hang the game; it is refused.
+  const FollowedPath followed = FollowOwnedLinks(path_);
+  if (!followed.refused.empty()) return Unreadable(followed.refused);
+  const FileBytes file =
+      ReadFileBounded(AT_FDCWD, followed.path, kRankTableBytes, BeyondLimit::ReadTheStart, O_NOFOLLOW);
+  if (!file.Read()) {
     // A folder that cannot exist yet (XDG_DATA_HOME naming a file) means no ranking yet; the
     // save then says why it cannot make the folder.
-    if (errno == ENOENT || (options_.makeFolder && errno == ENOTDIR)) {
+    if (file.error == ENOENT || (options_.makeFolder && file.error == ENOTDIR)) {
       if (missing != nullptr) *missing = true;
       return RankTable{};
     }
-    return Unreadable(Reason(errno));
+    return Unreadable(file.error == ELOOP ? "it was swapped for a symbolic link" : file.why);
   }
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) return Unreadable(Reason(errno));
-  if (S_ISDIR(info.st_mode)) return Unreadable("it is a folder");
-  if (!S_ISREG(info.st_mode)) return Unreadable("it is not a regular file");
-  std::vector<uint8_t> bytes(kRankTableBytes);
-  const ssize_t got = ReadFully(file.Get(), bytes.data(), bytes.size());
-  if (got < 0) return Unreadable(Reason(errno));
-  if (sayIfShort && static_cast<size_t>(got) < kRankTableBytes) {
-    Complain(path_, "the ranking is cut short (" + std::to_string(got) + " of " + std::to_string(kRankTableBytes) +
-                        " bytes); the missing places read as zero");
+  if (sayIfShort && file.bytes.size() < kRankTableBytes) {
+    Complain(path_, "the ranking is cut short (" + std::to_string(file.bytes.size()) + " of " +
+                        std::to_string(kRankTableBytes) + " bytes); the missing places read as zero");
   }
-  return DecodeRankTable(bytes.data(), static_cast<size_t>(got));
+  return DecodeRankTable(file.bytes.data(), file.bytes.size());
 }
 
 // Mended [unreadable-ranking]: a file that is there but cannot be read gives an empty table and
@@ -202,9 +174,30 @@ bool RankFile::Write(const RankTable& table) {
   }
   // Mended [file-respected]: a symbolic link is followed, so the file it points at gets the new table and the
   // link stays a link.
-  const std::string target = FollowLinks(path_);
+  const FollowedPath followed = FollowOwnedLinks(path_);
+  if (!followed.refused.empty()) {
+    return Refuse(table, "not saving the ranking: " + followed.refused + "; the result is kept in memory only");
+  }
+  const std::string& target = followed.path;
+  // Mended [planted-files]: everything below is done relative to the folder's descriptor, so a
+  // folder swapped for a link in the middle of the save is not followed.
+  FileDescriptor folder(OpenFolder(FolderOf(target)));
+  if (folder.Get() < 0) {
+    return Refuse(table, "could not save the ranking (cannot create a temporary file: " + Reason(errno) +
+                             "); any old file is left as it was and the result is kept in memory only");
+  }
+  const std::string name = NameOf(target);
+  const std::string prefix = TemporaryPrefix(target);
   struct stat old {};
-  const bool hasOld = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool there = ::fstatat(folder.Get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  // A folder in its place makes the rename fail below; a link, FIFO or device is refused here.
+  if (there && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+    return Refuse(table,
+                  std::string("not saving the ranking: ") +
+                      (S_ISLNK(old.st_mode) ? "it was swapped for a symbolic link" : "it is not a regular file") +
+                      "; the result is kept in memory only");
+  }
+  const bool hasOld = there && S_ISREG(old.st_mode);
   // Mended [file-respected]: a ranking its owner made read-only is left alone, rather than replaced by a new file.
   if (hasOld && (old.st_mode & S_IWUSR) == 0) {
     char mode[8];
@@ -217,18 +210,20 @@ bool RankFile::Write(const RankTable& table) {
   std::copy(encoded.begin(), encoded.end(), record.begin());
 
   const mode_t mode = hasOld ? (old.st_mode & 07777) : 0666;
-  Temporary temporary = CreateTemporary(target, mode);
-  std::string name;
-  if (temporary.fd < 0) {
-    auto [fd, named] = CreateNamed(target, mode);
-    if (fd < 0) {
+  // An unnamed file where the file system makes one (nothing is left if the save is cut off),
+  // otherwise a fresh named one.
+  FileDescriptor file(CreateUnnamed(folder.Get(), mode));
+  const bool unnamed = file.Get() >= 0;
+  std::string temporary;
+  if (!unnamed) {
+    FreshFile fresh = CreateFresh(folder.Get(), prefix, mode);
+    if (fresh.name.empty()) {
       return Refuse(table, "could not save the ranking (cannot create a temporary file: " + Reason(errno) +
                                "); any old file is left as it was and the result is kept in memory only");
     }
-    temporary.fd = fd;
-    name = named;
+    file = std::move(fresh.fd);
+    temporary = fresh.name;
   }
-  FileDescriptor file(temporary.fd);
   // Mended [file-respected]: the new file keeps the old one's rights (a private 0600 ranking stays private).
   if (hasOld) CopyRights(file.Get(), old);
   std::string backup;
@@ -237,35 +232,36 @@ bool RankFile::Write(const RankTable& table) {
     step = "writing";
   } else if (::fsync(file.Get()) != 0) {
     step = "flushing to disk";
-  } else if (temporary.unnamed && (name = NameUnnamed(file.Get(), target)).empty()) {
+  } else if (unnamed &&
+             (temporary = LinkFresh(AT_FDCWD, DescriptorPath(file.Get()), AT_SYMLINK_FOLLOW, folder.Get(), prefix))
+                 .empty()) {
     step = "naming the temporary file";
   } else if (file.Close() != 0) {
     step = "closing";
-  } else if (hasOld && (backup = PrepareBackup(target, old)).empty()) {
+  } else if (hasOld && (backup = PrepareBackup(folder.Get(), name, prefix, old)).empty()) {
     step = "keeping the old file as .bak";
-  } else if (::rename(name.c_str(), target.c_str()) != 0) {
+  } else if (::renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) != 0) {
     step = "replacing the old file";
   }
   if (step != nullptr) {
     const int error = errno;
     if (file.Get() >= 0) file.Close();
-    if (!name.empty()) ::unlink(name.c_str());
-    if (!backup.empty()) ::unlink(backup.c_str());
+    if (!temporary.empty()) ::unlinkat(folder.Get(), temporary.c_str(), 0);
+    if (!backup.empty()) ::unlinkat(folder.Get(), backup.c_str(), 0);
     return Refuse(table, std::string("could not save the ranking (") + step + ": " + Reason(error) +
                              "); any old file is left as it was and the result is kept in memory only");
   }
   unsaved_.reset();
-  if (!backup.empty() && ::rename(backup.c_str(), (target + ".bak").c_str()) != 0) {
+  if (!backup.empty() && ::renameat(folder.Get(), backup.c_str(), folder.Get(), (name + ".bak").c_str()) != 0) {
     const int error = errno;
-    ::unlink(backup.c_str());
+    ::unlinkat(folder.Get(), backup.c_str(), 0);
     Complain(path_, "the ranking was saved but the previous one could not be kept as " + target + ".bak (" +
                         Reason(error) + ")");
   }
 
   // The new file is in place; make the rename itself survive a power cut. Folders that cannot
   // be synced (EINVAL on some file systems) are simply left to the system.
-  FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() >= 0 && ::fsync(folder.Get()) != 0 && errno != EINVAL) {
+  if (::fsync(folder.Get()) != 0 && errno != EINVAL) {
     Complain(path_, "the ranking was saved but its folder could not be flushed to disk (" + Reason(errno) + ")");
   }
   return true;
@@ -273,58 +269,139 @@ bool RankFile::Write(const RankTable& table) {
 
 RankFile::Merged RankFile::SaveMerged(const RankTable& inMemory, const std::function<int(RankTable&)>& enter) {
   Merged merged;
+  waitingForLock_ = false;  // a result still waiting goes into this save's table
   // A result that does not enter the table shown does not enter the file's either (other
   // copies only add better results): the file is not touched at all then.
   RankTable trial = unsaved_ ? *unsaved_ : inMemory;
   if (enter(trial) <= 0) {
     merged.table = inMemory;
+    merged.before = inMemory;
     return merged;
   }
+  // The table the result goes into when the file is not read again; the result is then
+  // pending, to be entered into the file's table at the next save.
+  auto keepInMemory = [&] {
+    merged.before = unsaved_ ? *unsaved_ : inMemory;
+    merged.table = merged.before;
+    merged.place = enter(merged.table);
+    if (merged.place > 0) pending_.push_back(RowOf(merged.table, merged.place));
+  };
   // Not saving (watching a recorded game): the result enters the table shown, and nothing is
   // locked, read or written.
   if (!saving_) {
+    merged.before = inMemory;
     merged.table = inMemory;
     merged.place = enter(merged.table);
     return merged;
   }
   // Nowhere to save (no folder for the player's ranking): the result is kept in memory.
   if (path_.empty()) {
-    merged.table = unsaved_ ? *unsaved_ : inMemory;
-    merged.place = enter(merged.table);
+    keepInMemory();
     merged.saved = Write(merged.table);
     return merged;
   }
   // Mended [merged-save]: two copies of the game on one folder each saved their own table over the other's
   // results; the file is now read again under a lock and the result entered into it.
-  const std::string target = FollowLinks(path_);
+  const FollowedPath followed = FollowOwnedLinks(path_);
+  if (!followed.refused.empty()) {
+    keepInMemory();
+    Refuse(merged.table, "not saving the ranking: " + followed.refused + "; the result is kept in memory only");
+    return merged;
+  }
+  const std::string& target = followed.path;
   if (options_.makeFolder) {  // the lock lies beside the file: its folder comes first
     std::error_code ignored;  // a folder that cannot be made is reported by the save
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
   }
-  RankLock lock(target);
-  if (lock.Busy()) {
-    merged.table = unsaved_ ? *unsaved_ : inMemory;
-    merged.place = enter(merged.table);
-    if (merged.place > 0) {
-      Refuse(merged.table,
-             "could not save the ranking (another copy of the game keeps it locked); the "
-             "result is kept in memory only");
-    }
+  RankLock lock(target, lockWaitMilliseconds_);
+  // Mended [planted-files]: a lock file that is planted (another user's link, a FIFO) is refused
+  // with one line, never quietly skipped.
+  if (!lock.Refused().empty()) {
+    keepInMemory();
+    Refuse(merged.table,
+           "could not save the ranking (the lock " + lock.Refused() + "); the result is kept in memory only");
     return merged;
   }
-  struct stat info {};
-  const bool fileThere = ::stat(target.c_str(), &info) == 0;
-  if (unsaved_) {
-    merged.table = *unsaved_;  // a table that could not be saved before: it goes first
-  } else if (unreadable_ || !fileThere) {
-    merged.table = inMemory;
-  } else {
-    merged.table = ReadFile(false);            // a short file was reported when it was first read
-    if (unreadable_) merged.table = inMemory;  // it went bad since start-up: nothing is written
+  if (lock.Busy()) {
+    keepInMemory();
+    if (retryWhenLocked_) {
+      // Mended [lock-off-the-frame]: the window does not stand still for seconds waiting for
+      // another copy's save; the result waits in memory and is saved when the lock is free.
+      unsaved_ = merged.table;
+      waitingForLock_ = true;
+      return merged;
+    }
+    Refuse(merged.table,
+           "could not save the ranking (another copy of the game keeps it locked); the "
+           "result is kept in memory only");
+    return merged;
   }
+  // Mended [merged-save]: the result enters the table the file holds now, even after an earlier
+  // save failed: the table kept from then is older than what other copies have saved since, so
+  // only this copy's results that were not saved are entered into the file's table again.
+  struct stat info {};
+  const bool fileThere = ::lstat(target.c_str(), &info) == 0;
+  if (unreadable_ || !fileThere) {
+    merged.before = unsaved_ ? *unsaved_ : inMemory;
+  } else {
+    merged.before = ReadFile(false);  // a short file was reported when first read
+    if (unreadable_) {
+      merged.before = unsaved_ ? *unsaved_ : inMemory;  // it went bad since start-up: nothing is written
+    } else {
+      for (const RankRow& row : pending_) EnterRow(merged.before, row);
+    }
+  }
+  merged.table = merged.before;
   merged.place = enter(merged.table);
-  if (merged.place > 0) merged.saved = Write(merged.table);
+  if (merged.place > 0) {
+    merged.saved = Write(merged.table);
+    if (merged.saved) {
+      pending_.clear();
+    } else {
+      pending_.push_back(RowOf(merged.table, merged.place));
+    }
+  }
   return merged;
+}
+
+RankFile::Retry RankFile::RetryLockedSave(RankTable& saved) {
+  if (!waitingForLock_ || !unsaved_) return Retry::Failed;
+  const FollowedPath followed = FollowOwnedLinks(path_);
+  if (!followed.refused.empty()) {
+    waitingForLock_ = false;
+    Refuse(*unsaved_, "not saving the ranking: " + followed.refused + "; the result is kept in memory only");
+    return Retry::Failed;
+  }
+  RankLock lock(followed.path, 0);
+  if (lock.Busy()) return Retry::StillLocked;
+  waitingForLock_ = false;
+  if (!lock.Refused().empty()) {
+    Refuse(*unsaved_,
+           "could not save the ranking (the lock " + lock.Refused() + "); the result is kept in memory only");
+    return Retry::Failed;
+  }
+  // The file's table now, with this copy's results that it does not hold yet.
+  RankTable table = *unsaved_;
+  struct stat info {};
+  if (!unreadable_ && ::lstat(followed.path.c_str(), &info) == 0) {
+    const RankTable file = ReadFile(false);
+    if (!unreadable_) {
+      table = file;
+      for (const RankRow& row : pending_) EnterRow(table, row);
+    }
+  }
+  if (!Write(table)) return Retry::Failed;
+  pending_.clear();
+  saved = table;
+  return Retry::Saved;
+}
+
+void RankFile::GiveUpWaiting() {
+  if (!waitingForLock_) return;
+  waitingForLock_ = false;
+  Complain(path_,
+           "could not save the ranking (another copy of the game keeps it locked); the "
+           "result is kept in memory only");
 }
 
 }  // namespace tolvek

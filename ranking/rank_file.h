@@ -10,8 +10,9 @@
 //   read is never replaced by one built from zeros; later reads leave it alone too.
 // - a save that fails leaves the old file as it was (the new record goes to a temporary file
 //   in the same folder and is renamed over the old one only once it is safely on disk).
-// A table that could not be saved is kept here, and reads give it back (with a stderr line)
-// instead of the file until a save succeeds, so the ranking view never loses a result.
+// A table that could not be saved is kept here, and reads give it back (without a new line:
+// the failed save said it) instead of the file until a save succeeds, so the ranking view
+// never loses a result.
 // Every stderr line starts with "tolvek: " and names the file.
 //
 // The file that is there is respected:
@@ -30,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ranking/rank_table.h"
 
@@ -60,6 +62,7 @@ class RankFile {
   // result took in it (-1 when it did not enter) and whether the file holds it.
   struct Merged {
     RankTable table;
+    RankTable before;  // the table the result was entered into (what its recording keeps)
     int place = -1;
     bool saved = false;
   };
@@ -76,8 +79,38 @@ class RankFile {
   const std::string& Path() const { return path_; }
   // From now on nothing is saved, locked or said about saving (watching a recorded game).
   void StopSaving() { saving_ = false; }
+  bool Saving() const { return saving_; }
+  // How long a save waits for another copy's lock before the result is kept in memory.
+  void SetLockWait(int milliseconds) { lockWaitMilliseconds_ = milliseconds; }
+  // The window's way: a game end waits at most `milliseconds` for the lock; when another copy
+  // still holds it the result is kept in memory, without a word yet, and RetryLockedSave
+  // saves it once the lock is free.
+  void WaitForLockOffTheFrame(int milliseconds) {
+    lockWaitMilliseconds_ = milliseconds;
+    retryWhenLocked_ = true;
+  }
+  // True while a result waits for the lock (after SaveMerged found it held).
+  bool WaitingForLock() const { return waitingForLock_; }
+  enum class Retry { Saved, StillLocked, Failed };
+  // One try without waiting: Saved (`saved` is then the table in the file), StillLocked, or
+  // Failed (one stderr line; the result stays in memory).
+  Retry RetryLockedSave(RankTable& saved);
+  // Stops waiting: one stderr line, the result stays in memory (and goes into the file's
+  // table with the next game end's save).
+  void GiveUpWaiting();
 
  private:
+  // A result of this copy whose save failed, to be entered into the file's table next time.
+  struct RankRow {
+    int16_t score = 0;
+    float rate = 0;
+    int16_t hits = 0, misses = 0;
+    float average = 0;
+    std::optional<RankTable> seriesFrom;  // the table it took place 1 in, for its two series
+  };
+  static RankRow RowOf(const RankTable& table, int place);
+  static void EnterRow(RankTable& table, const RankRow& row);
+
   // The file's table; `missing` (when given) is set when there is no file at all.
   RankTable ReadFile(bool sayIfShort, bool* missing = nullptr);
   RankTable Unreadable(const std::string& why);                 // zeros, one stderr line, no more saving
@@ -88,7 +121,11 @@ class RankFile {
   bool saving_ = true;
   bool unreadable_ = false;           // a read failed: leave the file alone for this run
   std::optional<RankTable> unsaved_;  // the last table whose save failed or was refused
+  std::vector<RankRow> pending_;      // this copy's results in it that the file does not hold
   bool leftoversCleared_ = false;     // stale temporaries are looked for once, at the first read
+  int lockWaitMilliseconds_ = 5000;
+  bool retryWhenLocked_ = false;
+  bool waitingForLock_ = false;
 };
 
 }  // namespace tolvek

@@ -1,61 +1,11 @@
 #include "ranking/recording.h"
 
-#include <bit>
 #include <cstring>
+
+#include "ranking/little_endian.h"
 
 namespace tolvek {
 namespace {
-
-// Little-endian writing and reading.
-class Writer {
- public:
-  void U8(uint8_t v) { bytes.push_back(v); }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
-  void U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v));
-    U16(static_cast<uint16_t>(v >> 16));
-  }
-  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-  void Text(const std::string& s, size_t width) {
-    for (size_t i = 0; i < width; ++i) U8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
-  }
-  std::vector<uint8_t> bytes;
-};
-
-class Reader {
- public:
-  explicit Reader(const uint8_t* data) : p_(data) {}
-  uint8_t U8() { return p_[at_++]; }
-  uint16_t U16() {
-    const uint16_t lo = U8();
-    return static_cast<uint16_t>(lo | (U8() << 8));
-  }
-  uint32_t U32() {
-    const uint32_t lo = U16();
-    return lo | (static_cast<uint32_t>(U16()) << 16);
-  }
-  int16_t I16() { return static_cast<int16_t>(U16()); }
-  int32_t I32() { return static_cast<int32_t>(U32()); }
-  float F32() { return std::bit_cast<float>(U32()); }
-  std::string Text(size_t width) {
-    std::string s;
-    for (size_t i = 0; i < width; ++i) {
-      const char c = static_cast<char>(U8());
-      if (c != '\0') s += c;
-    }
-    return s;
-  }
-  size_t At() const { return at_; }
-
- private:
-  const uint8_t* p_;
-  size_t at_ = 0;
-};
 
 DecodedRecording Fault(RecordingFault fault, std::string reason) {
   DecodedRecording d;
@@ -108,7 +58,7 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> EncodeRecording(const Recording& r) {
-  Writer w;
+  LittleEndianWriter w;
   for (char c : kRecordingMagic) w.U8(static_cast<uint8_t>(c));
   w.U16(kRecordingVersion);
   w.Text(r.programVersion, kProgramVersionBytes);
@@ -139,8 +89,8 @@ std::vector<uint8_t> EncodeRecording(const Recording& r) {
     w.F32(p.rate);
   }
   for (uint16_t m : r.masks) w.U16(m);
-  w.U32(Crc32(w.bytes.data(), w.bytes.size()));
-  return w.bytes;
+  w.U32(Crc32(w.Bytes().data(), w.Bytes().size()));
+  return w.Take();
 }
 
 DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
@@ -155,7 +105,7 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
   }
   if (size < kRecordingHeadBytes) return Fault(RecordingFault::Truncated, "truncated: only " + Bytes(size));
 
-  Reader in(data);
+  LittleEndianReader in(data, size);
   Recording r;
   in.Text(sizeof kRecordingMagic);
   const uint16_t version = in.U16();
@@ -194,12 +144,14 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
   if (size > want)
     return Fault(RecordingFault::ExtraBytes, "frame count " + std::to_string(frames) + " does not match the data: " +
                                                  Bytes(size - want) + " more than the frames need");
-  const uint32_t stored = Reader(data + size - 4).U32();
+  const uint32_t stored = LittleEndianReader(data + size - 4, 4).U32();
   if (stored != Crc32(data, size - 4))
     return Fault(RecordingFault::Checksum, "checksum mismatch: the file was damaged or edited");
 
   // The checksum is right, so what follows was written as it stands; still, never trust it.
-  r.code = in.Text(codeLength);
+  // Mended [exact-tools]: every byte of the code counts; a zero byte in it is damage too (it was
+  // dropped, so the code read shorter and the file passed or failed as a mismatch).
+  r.code = in.Raw(codeLength);
   for (char c : r.code)
     if (c < '0' || c > '9') return Fault(RecordingFault::BadField, "bad proof code: not all digits");
   if (r.place > kRecordedPlaces) return Fault(RecordingFault::BadField, "bad ranking place " + std::to_string(r.place));

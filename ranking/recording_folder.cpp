@@ -1,5 +1,6 @@
 #include "ranking/recording_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "ranking/owned_files.h"
 
 namespace tolvek {
 namespace {
@@ -76,133 +78,166 @@ RecordingTime LocalTimeNow() {
   return r;
 }
 
-std::optional<std::string> SaveRecording(const std::string& folder, const Recording& recording) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    Complain(folder, "cannot make the recordings folder (" + error.message() + "); this game is not recorded");
+namespace {
+
+// The recordings folder, made when missing (`make`), as a descriptor. A symbolic link in its
+// place is followed only when it belongs to the player or root. -1 after setting `why`.
+int OpenRecordingsFolder(const std::string& folder, bool make, std::string& why) {
+  FileDescriptor parent(OpenFolder(FolderOf(folder)));
+  if (parent.Get() < 0 && make && errno == ENOENT) {
+    std::error_code error;
+    std::filesystem::create_directories(FolderOf(folder), error);
+    parent = FileDescriptor(OpenFolder(FolderOf(folder)));
+  }
+  if (parent.Get() < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  const std::string name = NameOf(folder);
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(parent.Get(), name.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT && make) {
+    // Mended [shared-folder]: in a folder its group may write, the recordings folder is made
+    // group-writable too, so every player of the group can record there.
+    if (::mkdirat(parent.Get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+      why = std::strerror(errno);
+      return -1;
+    }
+    fd = ::openat(parent.Get(), name.c_str(), kFlags);
+    if (fd >= 0) ShareWithGroup(fd, parent.Get());
+  }
+  if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+    // Mended [planted-files]: a link in the folder's place is followed only when it is ours.
+    const FollowedPath followed = FollowOwnedLinks(folder);
+    if (!followed.refused.empty()) {
+      why = followed.refused;
+      return -1;
+    }
+    fd = ::open(followed.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (fd < 0) why = errno == ENOTDIR ? "a file is in its place" : std::strerror(errno);
+  return fd;
+}
+
+// Links the written file under `candidate` in `folder`, never over a name that is taken
+// (linkat neither replaces nor follows). A file system without hard links renames it instead,
+// with the same promise (RENAME_NOREPLACE).
+bool PlaceUnder(int folder, const FreshFile& written, const std::string& candidate) {
+  if (written.name.empty()) {
+    return ::linkat(AT_FDCWD, DescriptorPath(written.fd.Get()).c_str(), folder, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+           0;
+  }
+  if (::linkat(folder, written.name.c_str(), folder, candidate.c_str(), 0) == 0) return true;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  return ::renameat2(folder, written.name.c_str(), folder, candidate.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> SaveRecording(const std::string& folderPath, const Recording& recording) {
+  std::string why;
+  FileDescriptor folder(OpenRecordingsFolder(folderPath, true, why));
+  if (folder.Get() < 0) {
+    Complain(folderPath, "cannot make the recordings folder (" + why + "); this game is not recorded");
     return std::nullopt;
   }
   const std::vector<uint8_t> bytes = EncodeRecording(recording);
   const std::string name = RecordingFileName(recording);
-  const std::string stem = folder + "/" + name.substr(0, name.size() - std::strlen(kExtension));
-  const std::string temporary = folder + "/.recording.tmp." + std::to_string(::getpid());
+  const std::string stem = name.substr(0, name.size() - std::strlen(kExtension));
 
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    Complain(temporary,
+  // Mended [planted-files]: the recording is written to an unnamed file (or, where the file
+  // system has none, a fresh one under an unguessable name made with O_EXCL), so nothing
+  // planted in the folder can take it elsewhere or keep it waiting.
+  FreshFile written;
+  written.fd = FileDescriptor(CreateUnnamed(folder.Get(), 0666));
+  if (written.fd.Get() < 0) written = CreateFresh(folder.Get(), ".recording.tmp.", 0666);
+  if (written.fd.Get() < 0) {
+    Complain(folderPath + "/" + name,
              std::string("cannot write a recording (") + std::strerror(errno) + "); this game is not recorded");
     return std::nullopt;
   }
+  ShareWithGroup(written.fd.Get(), folder.Get());
   const char* step = nullptr;
   int reason = 0;
-  if (!WriteFully(fd, bytes.data(), bytes.size())) {
+  if (!WriteFully(written.fd.Get(), bytes.data(), bytes.size())) {
     step = "writing";
     reason = errno;
-  } else if (::fsync(fd) != 0) {
+  } else if (::fsync(written.fd.Get()) != 0) {
     step = "flushing to disk";
     reason = errno;
   }
-  if (::close(fd) != 0 && step == nullptr) {
-    step = "closing";
-    reason = errno;
-  }
-  std::string path;
+  std::string placed;
   // Never over an existing file: a second game ending in the same second gets "-2".
-  for (int n = 1; step == nullptr && path.empty(); ++n) {
+  for (int n = 1; step == nullptr && placed.empty(); ++n) {
     std::string candidate = stem;
     if (n > 1) candidate.append("-").append(std::to_string(n));
     candidate += kExtension;
-    if (::link(temporary.c_str(), candidate.c_str()) == 0) {
-      path = candidate;
-    } else if ((errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) && ::access(candidate.c_str(), F_OK) != 0) {
-      // A file system without hard links: a rename, after the check that the name is free.
-      if (::rename(temporary.c_str(), candidate.c_str()) == 0) {
-        path = candidate;
-      } else {
-        step = "naming it";
-        reason = errno;
-      }
+    if (PlaceUnder(folder.Get(), written, candidate)) {
+      placed = candidate;
     } else if (errno != EEXIST || n == 99) {
       step = "naming it";
       reason = errno;
     }
   }
-  ::unlink(temporary.c_str());
+  if (!written.name.empty()) ::unlinkat(folder.Get(), written.name.c_str(), 0);
+  if (written.fd.Close() != 0 && step == nullptr) {
+    step = "closing";
+    reason = errno;
+  }
   if (step != nullptr) {
-    Complain(stem + kExtension, std::string("could not save the recording (") + step + ": " + std::strerror(reason) +
-                                    "); this game is not recorded");
+    Complain(folderPath + "/" + stem + kExtension, std::string("could not save the recording (") + step + ": " +
+                                                       std::strerror(reason) + "); this game is not recorded");
     return std::nullopt;
   }
-  return path;
+  return folderPath + "/" + placed;
 }
 
 DecodedRecording ReadRecordingFile(const std::string& path) {
   DecodedRecording d;
-  d.fault = RecordingFault::Unreadable;
-  // Non-blocking, so that a FIFO given as the file cannot hang the reader; it is refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    d.reason = std::string("cannot read it: ") + std::strerror(errno);
+  FileBytes file = ReadFileBounded(path, kRecordingMaxBytes, BeyondLimit::Refuse);
+  if (!file.Read()) {
+    d.fault = RecordingFault::Unreadable;
+    d.reason = "cannot read it: " + file.why;
     return d;
   }
-  struct stat info {};
-  std::vector<uint8_t> bytes;
-  if (::fstat(fd, &info) != 0) {
-    d.reason = std::string("cannot read it: ") + std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    d.reason = "cannot read it: it is a folder";
-  } else if (!S_ISREG(info.st_mode)) {
-    d.reason = "cannot read it: it is not a regular file";
-  } else {
-    // One byte more than the largest recording tells an oversized file without reading it all.
-    bytes.resize(kRecordingMaxBytes + 1);
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        d.reason = std::string("cannot read it: ") + std::strerror(errno);
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-  }
-  ::close(fd);
-  if (!d.reason.empty()) return d;
-  if (bytes.size() > kRecordingMaxBytes) {
+  if (file.tooLarge) {
     d.fault = RecordingFault::Oversized;
-    d.reason = "oversized: " + std::to_string(std::max<uintmax_t>(info.st_size, bytes.size())) +
-               " bytes, a recording is at most " + std::to_string(kRecordingMaxBytes) + " bytes";
+    d.reason = "oversized: " + std::to_string(file.size) + " bytes, a recording is at most " +
+               std::to_string(kRecordingMaxBytes) + " bytes";
     return d;
   }
-  return DecodeRecording(bytes.data(), bytes.size());
+  return DecodeRecording(file.bytes.data(), file.bytes.size());
 }
 
-std::vector<std::string> PruneRecordings(const std::string& folder, size_t keep) {
+std::vector<std::string> PruneRecordings(const std::string& folderPath, size_t keep) {
+  std::string why;
+  FileDescriptor folder(OpenRecordingsFolder(folderPath, false, why));
   std::vector<std::string> unranked;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    bool ranked = false;
-    std::error_code typeError;
-    if (IsRecordingFileName(name, &ranked) && !ranked && it->is_regular_file(typeError)) unranked.push_back(name);
-  }
-  if (error) {
-    Complain(folder, "cannot list the recordings (" + error.message() + "); old recordings are kept");
+  DIR* listing = folder.Get() < 0 ? nullptr : ::fdopendir(::dup(folder.Get()));
+  if (listing == nullptr) {
+    if (why.empty()) why = std::strerror(errno);
+    Complain(folderPath, "cannot list the recordings (" + why + "); old recordings are kept");
     return {};
   }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    bool ranked = false;
+    struct stat info {};
+    // Only regular files: a link or anything else under a recording's name is left alone.
+    if (IsRecordingFileName(name, &ranked) && !ranked &&
+        ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      unranked.push_back(name);
+  }
+  ::closedir(listing);
   std::vector<std::string> removed;
   if (unranked.size() <= keep) return removed;
   std::sort(unranked.begin(), unranked.end());
   for (size_t i = 0; i + keep < unranked.size(); ++i) {
-    const std::string path = folder + "/" + unranked[i];
-    if (::unlink(path.c_str()) == 0) {
+    if (::unlinkat(folder.Get(), unranked[i].c_str(), 0) == 0) {
       removed.push_back(unranked[i]);
     } else {
-      Complain(path, std::string("cannot remove this old recording (") + std::strerror(errno) + "); it is kept");
+      Complain(folderPath + "/" + unranked[i],
+               std::string("cannot remove this old recording (") + std::strerror(errno) + "); it is kept");
     }
   }
   return removed;

@@ -129,8 +129,12 @@ Form1::Form1(Form1Devices devices)
   Timer2.onTick = [this] { Timer2_Timer(); };
   Timer3.interval = 10;
   Timer3.onTick = [this] { Timer3_Timer(); };
+  SaveRetry.interval = 50;
+  SaveRetry.onTick = [this] { SaveRetry_Timer(); };
   d_.timers.Add(Timer2);
   d_.timers.Add(Timer3);
+  d_.timers.Add(SaveRetry);
+  rankFile_.WaitForLockOffTheFrame(kLockWaitInFrameMs);
 }
 
 void Form1::BuildMenu() {
@@ -156,7 +160,8 @@ void Form1::BuildAboutPanel() {
   };
   const Rgb highlightText{255, 255, 255};
   line(Label7, 80, 8, "Tolvek", Rgb{255, 255, 255}, 20.25f);
-  line(Label8, 120, 40, "ＳＤＬ２版", Rgb{255, 255, 128});  // this edition runs on SDL2
+  // Intended [about-panel]: this edition names what it runs on (SDL2) and its own version.
+  line(Label8, 120, 40, "ＳＤＬ２版", Rgb{255, 255, 128});
   line(Label9, 104, 56, "バージョン", highlightText);
   line(Label10, 176, 56, kVersion, highlightText);
   line(Label11, 64, 72, kAuthorLine, Rgb{0, 192, 0});
@@ -254,9 +259,40 @@ void Form1::NewGame_Click() {
   }
 }
 
-// The quit commands end the program at once: no unload, nothing saved.
-void Form1::EndGame_Click() { d_.endNow(); }
-void Form1::Command1_Click() { d_.endNow(); }
+// The quit commands end the program at once: no unload, nothing saved (a result still waiting
+// for another copy's lock gets one last try, without waiting).
+void Form1::EndGame_Click() {
+  FinishWaitingSave();
+  d_.endNow();
+}
+void Form1::Command1_Click() {
+  FinishWaitingSave();
+  d_.endNow();
+}
+
+void Form1::FinishWaitingSave() {
+  if (!rankFile_.WaitingForLock()) return;
+  RankTable saved;
+  if (rankFile_.RetryLockedSave(saved) == RankFile::Retry::StillLocked) rankFile_.GiveUpWaiting();
+}
+
+void Form1::SaveRetry_Timer() {
+  RankTable saved;
+  switch (rankFile_.RetryLockedSave(saved)) {
+    case RankFile::Retry::Saved:
+      RankTable_ = saved;
+      SaveRetry.SetEnabled(false);
+      return;
+    case RankFile::Retry::StillLocked:
+      if (d_.clock.timeGetTime() - saveRetryUntil_ < 0) return;
+      rankFile_.GiveUpWaiting();
+      break;
+    case RankFile::Retry::Failed:
+      break;
+  }
+  SaveRetry.SetEnabled(false);
+  SaveNotice.SetVisible(!state.Playing && rankFile_.HoldsUnsaved());
+}
 
 void Form1::Varsion_Click() {
   if (!state.Playing) Picture4.SetVisible(true);
@@ -277,9 +313,14 @@ ResultsParts Form1::Results() {
 }
 
 void Form1::GameEnd() {
-  const RankTable before = RankTable_;
-  RunGameEnd(Results());
-  SaveNotice.SetVisible(rankFile_.HoldsUnsaved());
+  // Mended [merged-save]: the recording keeps the table the result was entered into, so its
+  // place is the one the yellow line shows.
+  const RankTable before = RunGameEnd(Results());
+  SaveNotice.SetVisible(rankFile_.HoldsUnsaved() && !rankFile_.WaitingForLock());
+  if (rankFile_.WaitingForLock()) {
+    saveRetryUntil_ = d_.clock.timeGetTime() + kLockWaitMs;
+    SaveRetry.SetEnabled(true);
+  }
   if (d_.sound != nullptr) d_.sound->GameOver();
   // An outside random source (a test's) has no seed to replay the game from: no recording.
   if (d_.random == nullptr) recorder_.GameEnded(state, before, rankFile_.Path());

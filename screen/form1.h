@@ -75,6 +75,7 @@ class Form1 : public GameEnder {
   void ToggleMute();                              // M: all sound off, or back on (ours, not the window's)
   void Timer2_Timer() { engine.Timer2_Timer(); }  // a countdown tick
   void Timer3_Timer();                            // a step of the results panel's fade
+  void SaveRetry_Timer();                         // ours: the ranking's save tried again
   void GameEnd() override;                        // the frame in which the time runs out
 
   Window& window() { return window_; }
@@ -112,6 +113,11 @@ class Form1 : public GameEnder {
   Label Label12;                 // about panel: "send comments and bugs here"
   Timer Timer2;                  // the countdown, every 50 ms
   Timer Timer3;                  // the results panel's fade, every 10 ms
+  // Ours: while another copy of the game keeps the ranking locked at a game end, the save is
+  // tried again every 50 ms, off the frame, for up to 5 seconds.
+  Timer SaveRetry;
+  static constexpr int kLockWaitInFrameMs = 50;
+  static constexpr int32_t kLockWaitMs = 5000;
   // Ours: a red line under the quit button saying the ranking could not be saved, from the
   // game end that failed to save until the next game starts (stderr is out of a full-screen
   // player's sight).
@@ -132,6 +138,9 @@ class Form1 : public GameEnder {
   void LoadInto(Picture& picture, const std::string& name, bool sizeToImage);
   void LoadBackground();
   ResultsParts Results();
+  void FinishWaitingSave();  // before quitting: one last try, or the line that it failed
+
+  int32_t saveRetryUntil_ = 0;  // the clock reading when the save stops waiting for the lock
 
   Form1Devices d_;
   Window window_;

@@ -12,7 +12,7 @@ void PrintRankingLine(Picture& canvas, const RankTable& t, int place) {
                       std::string("命"), t.RRate[place], std::string("%")});
 }
 
-void RunGameEnd(ResultsParts p) {
+RankTable RunGameEnd(ResultsParts p) {
   GameState& s = p.state;
   p.cues.End();
 
@@ -71,6 +71,7 @@ void RunGameEnd(ResultsParts p) {
   PrintItems(p.Picture2, {std::string(kClipboardNote)});
 
   p.clipboard.SetText(code);
+  return merged.before;
 }
 
 }  // namespace tolvek

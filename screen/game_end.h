@@ -33,8 +33,9 @@ struct ResultsParts {
 inline constexpr const char* kClipboardNote = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)";
 
 // The game end: figures, summary and ranking on the canvas, the entry into the ranking and
-// its file, the fade, the proof code on the canvas and the clipboard.
-void RunGameEnd(ResultsParts p);
+// its file, the fade, the proof code on the canvas and the clipboard. Returns the table the
+// result was entered into (the file's, as it was just before), which its recording keeps.
+RankTable RunGameEnd(ResultsParts p);
 
 // Prints place `place` of the table as one line of the results canvas: the place, the score,
 // the hits and misses, the average (平) and the net hit rate (命) in percent.

@@ -1,5 +1,6 @@
 #include "screen/game_recorder.h"
 
+#include "platform/file_io.h"
 #include "platform/version.h"
 #include "ranking/game_result.h"
 #include "ranking/proof_code.h"
@@ -28,6 +29,12 @@ std::optional<uint32_t> GameRecorder::NewGame() {
 std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const RankTable& before,
                                                    const std::string& rankPath) {
   if (watch_ != nullptr) return std::nullopt;
+  // Mended [no-home]: without a place for the ranking there is none for recordings either;
+  // nothing is written into whatever folder the game was started from.
+  if (rankPath.empty()) {
+    Complain("recordings", "there is no folder to keep them in (no ranking folder); this game is not recorded");
+    return std::nullopt;
+  }
   Recording r;
   r.programVersion = kVersion;
   r.time = LocalTimeNow();

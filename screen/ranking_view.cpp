@@ -8,7 +8,9 @@ namespace tolvek {
 
 void ShowRankingView(ResultsParts p) {
   p.Picture2.Cls();
-  p.table = p.file.Read();
+  // Mended [watch-reads-nothing]: watching shows the recording's ranking (with its result
+  // entered once the game has ended); the live file is neither read nor shown.
+  if (p.file.Saving()) p.table = p.file.Read();
   p.Text2.SetVisible(true);  // Intended [code-box-stays]: only a new game hides it again
   p.Picture1.SetVisible(true);
   p.Picture2.font.points = 12;

@@ -11,7 +11,7 @@ bool SdlAudio::Open(AudioRenderer& renderer) {
   // Audio is brought up on its own, apart from the display, so that a machine without sound
   // still gets its window.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "tolvek: sound: no audio device (%s); the game plays silently\n", SDL_GetError());
+    Say(Failure::NoDevice, "tolvek: sound: no audio device (%s); the game plays silently\n");
     return false;
   }
   subsystemUp_ = true;
@@ -28,13 +28,21 @@ bool SdlAudio::Open(AudioRenderer& renderer) {
   // No changes allowed: if the hardware differs, SDL converts our 44100 Hz stereo for us.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    std::fprintf(stderr, "tolvek: sound: the audio device did not open (%s); the game plays silently\n",
-                 SDL_GetError());
+    Say(Failure::DidNotOpen, "tolvek: sound: the audio device did not open (%s); the game plays silently\n");
     Close();
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
+  lastSaid_ = Failure::None;  // a later failure is news again
   return true;
+}
+
+// One line per kind of failure, not per attempt: a device tried again at every game start
+// says nothing new while it fails the same way.
+void SdlAudio::Say(Failure kind, const char* format) {
+  if (kind == lastSaid_) return;
+  lastSaid_ = kind;
+  std::fprintf(stderr, format, SDL_GetError());
 }
 
 void SdlAudio::Close() {

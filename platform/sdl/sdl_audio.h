@@ -23,10 +23,13 @@ class SdlAudio : public AudioOutput {
 
  private:
   static void Pull(void* self, uint8_t* stream, int bytes);
+  enum class Failure { None, NoDevice, DidNotOpen };
+  void Say(Failure kind, const char* format);
 
   uint32_t device_ = 0;  // SDL_AudioDeviceID; 0 while closed
   bool subsystemUp_ = false;
   AudioRenderer* renderer_ = nullptr;
+  Failure lastSaid_ = Failure::None;
 };
 
 }  // namespace tolvek

@@ -65,6 +65,12 @@ bool SdlHost::Open(bool fullScreen) {
       std::fprintf(stderr, "tolvek: no display: %s; the game window cannot open\n", why.c_str());
       return false;
     }
+    // Mended [one-line-each]: only the kind of display the variables name is tried, so a
+    // DISPLAY naming no server is not followed by a Wayland library's own line about
+    // XDG_RUNTIME_DIR before ours.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && Set("DISPLAY") != Set("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("DISPLAY") ? "x11" : "wayland");
+    }
     if (SDL_Init(0) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "tolvek: no display: no video display is available (%s); the game window cannot open\n",
                    SDL_GetError());

@@ -19,8 +19,9 @@ void FillPcKeyState(const uint8_t* sdlState, int sdlKeyCount, uint8_t (&state)[2
 // True for the 27 keys of the holes: the keypad's 1..9 and the two letter layouts.
 bool IsHoleKey(int sdlScancode);
 
-// Reads the keyboard as SDL last saw it through its events (only while our window has the
-// focus), so the snapshot is as fresh as the last event dispatch.
+// Reads the keyboard as SDL last saw it through its events, so the snapshot is as fresh as the
+// last event dispatch. Intended [keys-with-focus]: keys are read only while our window has the
+// focus; keys meant for other programs never hit a hole.
 class SdlKeySnapshot : public KeySnapshotSource {
  public:
   void Snapshot(uint8_t (&state)[256]) override;

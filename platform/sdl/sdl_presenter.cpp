@@ -47,9 +47,12 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
   // would load the desktop's OpenGL (tens of megabytes, and on a machine without a graphics
   // card a processor-drawn one that scales the whole screen every frame). The renderers are
   // there for windows whose pixels cannot be written. On a local X server the pixels are
-  // shared with it directly, so that showing a frame does not wait for the server.
-  p->output_ = MakeX11SharedOutput(p->window_);
-  if (!p->output_) p->output_ = MakeWindowPixelsOutput(p->window_);
+  // shared with it directly, so that showing a frame does not wait for the server; where it
+  // cannot share them they are sent to it.
+  // Mended [private-pictures]: on X our own output is used, shared or sent; SDL's window
+  // pixels there share a segment any local user may read and write.
+  p->output_ = MakeX11Output(p->window_);
+  if (!p->output_ && !OnX11(p->window_)) p->output_ = MakeWindowPixelsOutput(p->window_);
   if (!p->output_) p->output_ = MakeRendererOutput(p->window_);
   if (!p->output_) p->output_ = MakeSoftwareRendererOutput(p->window_);
   if (!p->output_) {

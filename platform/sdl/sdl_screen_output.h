@@ -32,9 +32,13 @@ class ScreenOutput {
 std::unique_ptr<ScreenOutput> MakeRendererOutput(SDL_Window* window);
 // SDL's software renderer, for windows whose pixels are not 32-bit words.
 std::unique_ptr<ScreenOutput> MakeSoftwareRendererOutput(SDL_Window* window);
-// A picture shared with the X server, shown without waiting for the server; null unless the
-// window is on a local X server that can share memory, with 8-bit channels.
-std::unique_ptr<ScreenOutput> MakeX11SharedOutput(SDL_Window* window);
+// Our own X output: a picture shared with a local X server that can share memory (private to
+// our user, shown without waiting for the server), otherwise one sent to the server in its
+// requests. Null unless the window is on an X server, with 8-bit channels.
+enum class X11Sharing { WherePossible, Never };
+std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing = X11Sharing::WherePossible);
+// True when the window is on an X server.
+bool OnX11(SDL_Window* window);
 // The window's own pixels; null when they are not 32-bit words.
 std::unique_ptr<ScreenOutput> MakeWindowPixelsOutput(SDL_Window* window);
 

@@ -16,6 +16,7 @@
 #include <sys/shm.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/color.h"
@@ -48,8 +49,8 @@ int ByteShift(unsigned long mask) {
 
 class X11SharedOutput : public ScreenOutput {
  public:
-  X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth)
-      : window_(window), display_(display), xwindow_(xwindow), visual_(visual), depth_(depth) {
+  X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth, bool share)
+      : window_(window), display_(display), xwindow_(xwindow), visual_(visual), depth_(depth), share_(share) {
     gc_ = XCreateGC(display_, xwindow_, 0, nullptr);
   }
   ~X11SharedOutput() override {
@@ -57,9 +58,25 @@ class X11SharedOutput : public ScreenOutput {
     XFreeGC(display_, gc_);
   }
 
-  // Makes the shared picture for the window's current size; false (and nothing kept) when
-  // the server cannot share memory with us.
+  // Makes the picture for the window's current size: shared with the server where it can
+  // share memory with us, otherwise one sent to it. False (and nothing kept) only when the
+  // window's pixels are not 32-bit words with 8-bit channels.
   bool MakePicture(int width, int height) {
+    if (share_ && MakeSharedPicture(width, height)) return true;
+    if (share_) {
+      // Mended [pictures-go-on]: the screen froze until the next size change when no shared
+      // picture could be made at this size; it is sent to the server instead, said once.
+      std::fprintf(stderr,
+                   "tolvek: display: cannot share a %d x %d picture with the X server; the picture is "
+                   "sent to it instead\n",
+                   width, height);
+      share_ = false;
+    }
+    return MakeSentPicture(width, height);
+  }
+
+  // Only our own user (and the server, when it runs as root) may read or write the picture.
+  bool MakeSharedPicture(int width, int height) {
     DropPicture();
     // The picture keeps a pointer to its segment's description: it lives in the output.
     XShmSegmentInfo& segment = segment_;
@@ -73,7 +90,6 @@ class X11SharedOutput : public ScreenOutput {
       XDestroyImage(image);
       return false;
     }
-    // Only our own user (and the server, when it runs as root) may read or write the picture.
     segment.shmid =
         shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), IPC_CREAT | 0600);
     if (segment.shmid < 0) {
@@ -99,6 +115,36 @@ class X11SharedOutput : public ScreenOutput {
       XDestroyImage(image);
       return false;
     }
+    Keep(image, width, height, red, green, blue);
+    shared_ = true;
+    return true;
+  }
+
+  // A picture in our own memory, sent to the server in the requests that show it (as over a
+  // network): slower, but it needs nothing of the server and no memory anyone else can see.
+  bool MakeSentPicture(int width, int height) {
+    DropPicture();
+    XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (image == nullptr) return false;
+    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
+              blue = ByteShift(image->blue_mask);
+    if (image->bits_per_pixel != 32 || red < 0 || green < 0 || blue < 0) {
+      XDestroyImage(image);
+      return false;
+    }
+    image->data =
+        static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
+    if (image->data == nullptr) {
+      XDestroyImage(image);
+      return false;
+    }
+    Keep(image, width, height, red, green, blue);
+    shared_ = false;
+    return true;
+  }
+
+  void Keep(XImage* image, int width, int height, int red, int green, int blue) {
     image_ = image;
     width_ = width;
     height_ = height;
@@ -107,7 +153,6 @@ class X11SharedOutput : public ScreenOutput {
           [=](Rgb c) { return (uint32_t{c.r} << red) | (uint32_t{c.g} << green) | (uint32_t{c.b} << blue); });
     }
     scaler_.reset();
-    return true;
   }
 
   void Show(const Surface565& screen, const std::vector<Rect>& changed) override {
@@ -115,16 +160,7 @@ class X11SharedOutput : public ScreenOutput {
     SDL_GetWindowSize(window_, &width, &height);
     bool fresh = false;
     if (image_ == nullptr || width != width_ || height != height_) {
-      if (!MakePicture(width, height)) {
-        if (!warned_) {
-          std::fprintf(stderr,
-                       "tolvek: display: cannot share a %d x %d picture with the X server; "
-                       "the window stays as it is until its size changes\n",
-                       width, height);
-        }
-        warned_ = true;
-        return;
-      }
+      if (!MakePicture(width, height)) return;  // not an 8-bit visual: it cannot change
       fresh = true;
     }
     if (scaler_ == nullptr) {  // a new picture or a new scale mode
@@ -140,10 +176,15 @@ class X11SharedOutput : public ScreenOutput {
       const Rect& r = shown[i];
       // The server reports when it has copied the last area (it copies them in order).
       const Bool report = i + 1 == shown.size() ? True : False;
-      XShmPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-                   static_cast<unsigned>(r.h), report);
+      if (shared_) {
+        XShmPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                     static_cast<unsigned>(r.h), report);
+      } else {
+        XPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                  static_cast<unsigned>(r.h));
+      }
     }
-    lastCopy_ = XNextRequest(display_) - 1;
+    if (shared_) lastCopy_ = XNextRequest(display_) - 1;
     XFlush(display_);
   }
 
@@ -152,7 +193,7 @@ class X11SharedOutput : public ScreenOutput {
     mode_ = mode;
     scaler_.reset();
   }
-  std::string Name() const override { return "X11 shared memory"; }
+  std::string Name() const override { return shared_ ? "X11 shared memory" : "X11"; }
 
  private:
   // The server may still be copying out of the picture: the frame's event read normally
@@ -164,11 +205,13 @@ class X11SharedOutput : public ScreenOutput {
 
   void DropPicture() {
     if (image_ == nullptr) return;
-    XShmDetach(display_, &segment_);
-    XSync(display_, False);
-    shmdt(segment_.shmaddr);
-    image_->data = nullptr;
-    XDestroyImage(image_);
+    if (shared_) {
+      XShmDetach(display_, &segment_);
+      XSync(display_, False);
+      shmdt(segment_.shmaddr);
+      image_->data = nullptr;
+    }
+    XDestroyImage(image_);  // a sent picture's memory goes with it
     image_ = nullptr;
     lastCopy_ = 0;
   }
@@ -187,26 +230,37 @@ class X11SharedOutput : public ScreenOutput {
   ScaleMode mode_ = ScaleMode::Sharp;
   std::vector<uint32_t> palette_;
   std::unique_ptr<ScreenScaler> scaler_;
-  bool warned_ = false;
+  bool share_;           // a shared picture is (still) worth trying
+  bool shared_ = false;  // the picture kept is shared with the server
 };
 
 }  // namespace
 
-std::unique_ptr<ScreenOutput> MakeX11SharedOutput(SDL_Window* window) {
+bool OnX11(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* display = info.info.x11.display;
   const ::Window xwindow = info.info.x11.window;
-  int major = 0, minor = 0;
-  Bool pixmaps = False;
-  // A server on another machine cannot see our memory: its display name has a host part.
+  // A server on another machine cannot see our memory: its display name has a host part. The
+  // extension is looked up by name first: asking a server without it for its version makes
+  // Xlib print a line of its own.
   const char* name = DisplayString(display);
   const bool local = name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
-  if (!local || XShmQueryVersion(display, &major, &minor, &pixmaps) == 0) return nullptr;
+  int opcode = 0, event = 0, error = 0, major = 0, minor = 0;
+  Bool pixmaps = False;
+  const bool share = sharing == X11Sharing::WherePossible && local &&
+                     XQueryExtension(display, "MIT-SHM", &opcode, &event, &error) != 0 &&
+                     XShmQueryVersion(display, &major, &minor, &pixmaps) != 0;
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return nullptr;
-  auto output = std::make_unique<X11SharedOutput>(window, display, xwindow, attributes.visual, attributes.depth);
+  auto output = std::make_unique<X11SharedOutput>(window, display, xwindow, attributes.visual, attributes.depth, share);
   int width = kWidth, height = kHeight;
   SDL_GetWindowSize(window, &width, &height);
   if (!output->MakePicture(width, height)) return nullptr;

@@ -168,13 +168,13 @@ def run(main, time_limit_s):
 
 class XServer:
     """A private Xvfb with a 640 x 480 screen (or `screen`, "WxH") on a display number it
-    picks itself."""
+    picks itself; `extra` adds server options (["-extension", "MIT-SHM"] turns sharing off)."""
 
-    def __init__(self, screen="640x480"):
+    def __init__(self, screen="640x480", extra=()):
         require_tools("Xvfb", "xdotool", "xclip")
         read_end, write_end = os.pipe()
         self.proc = spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
-                           "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                           "-nolisten", "tcp", "-noreset"] + list(extra), pass_fds=(write_end,),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

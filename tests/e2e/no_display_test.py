@@ -24,7 +24,8 @@ def main():
     e2e._cleanups.append(lambda: shutil.rmtree(root, ignore_errors=True))
     folder = os.path.join(root, "game")
     shutil.copytree(game_dir, folder)
-    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
     base["SDL_AUDIODRIVER"] = "dummy"
     cases = [
         ("no DISPLAY, no WAYLAND_DISPLAY", {}),
@@ -42,7 +43,9 @@ def main():
             p.kill()
             raise e2e.Failure("%s: the program was still running after 10 s" % name)
         spent = time.time() - started
-        ours = [l for l in err.decode(errors="replace").splitlines() if l.startswith("tolvek: ")]
+        lines = [l for l in err.decode(errors="replace").splitlines() if l.strip()]
+        ours = [l for l in lines if l.startswith("tolvek: ")]
+        check(lines == ours, "%s: lines of libraries before or after ours: %s" % (name, lines))
         check(p.returncode == 1, "%s: exit status %s, not 1" % (name, p.returncode))
         check(len(ours) == 1 and ours[0].startswith("tolvek: no display: "),
               "%s: expected one 'tolvek: no display: ...' line, got %s" % (name, ours))

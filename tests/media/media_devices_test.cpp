@@ -167,12 +167,13 @@ TEST_F(SoundFolder, MissingFileOrDeviceLeavesThatSoundSilentAndTheRestPlaying) {
   EXPECT_EQ(err, line) << "one line, although both miss buffers use the file";
   EXPECT_EQ(looked.size(), 5u);
 
-  // The game goes on calling the voices; with the device gone nothing is pulled or closed.
+  // The game goes on calling the voices; with the device gone nothing is pulled or closed,
+  // and each sound outside a game asks for the device again (it says each kind of failure once).
   media.Cues().Miss(2);
   media.Cues().Hit(0, -5000);
   media.Cues().End();
   media.Release();
-  EXPECT_EQ(out.log, std::vector<std::string>{"open"});
+  EXPECT_EQ(out.log, (std::vector<std::string>{"open", "open", "open", "open"}));
 }
 
 TEST_F(SoundFolder, ReleaseClosesTheDeviceFirstThenSilencesTheBuffers) {

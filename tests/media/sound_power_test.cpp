@@ -189,7 +189,9 @@ TEST(SoundPower, ACueWhileTheDeviceRestsIsHeardWholeFromItsFirstFrame) {
   }
 }
 
-TEST(SoundPower, ADeviceThatWillNotOpenAgainLeavesTheGameSilentWithoutAskingAgain) {
+// A device that fails to open again at a game start: that game's sounds do not ask again (no
+// retry at every hit), but the next game start does, and its sounds are heard.
+TEST(SoundPower, ADeviceThatFailedOnceIsTriedAgainAtTheNextGame) {
   Rig r;
   r.power.CloseWhenIdle(r.timers);
   ASSERT_TRUE(r.power.Open());
@@ -197,15 +199,42 @@ TEST(SoundPower, ADeviceThatWillNotOpenAgainLeavesTheGameSilentWithoutAskingAgai
   r.device.failOpens = 1;
   r.power.GameStarting();
   EXPECT_FALSE(r.power.DeviceOpen());
+  for (int hit = 0; hit < 5; ++hit) {
+    r.power.Wake();  // the game's cues
+    r.Restart0();
+    r.Run(100);
+  }
+  EXPECT_EQ(r.device.log, (std::vector<std::string>{"open", "close", "open"})) << "no retry at every hit";
+  EXPECT_TRUE(r.heard.empty() ||
+              std::count(r.heard.begin(), r.heard.end(), int16_t{0}) == static_cast<long>(r.heard.size()));
   r.power.GameOver();
+
+  r.heard.clear();
+  r.power.GameStarting();  // the next game: the device works again
+  EXPECT_TRUE(r.power.DeviceOpen());
   r.power.Wake();
   r.Restart0();
-  r.Run(1000);
-  EXPECT_EQ(r.device.log, (std::vector<std::string>{"open", "close", "open"}))
-      << "one failed opening (with its one stderr line from the device), then silence";
-  EXPECT_FALSE(r.TimerRunning());
+  r.Run(100);
+  EXPECT_EQ(r.device.log, (std::vector<std::string>{"open", "close", "open", "open"}));
+  EXPECT_NE(std::count(r.heard.begin(), r.heard.end(), int16_t{0}), static_cast<long>(r.heard.size()))
+      << "the next game's cue was not heard";
   r.power.Release();
-  EXPECT_EQ(r.device.log.size(), 3u);
+}
+
+// Failing outside a game (a sound after the game, the device resting), the next sound tries
+// again.
+TEST(SoundPower, ASoundOutsideAGameTriesAgainEachTime) {
+  Rig r;
+  r.power.CloseWhenIdle(r.timers);
+  ASSERT_TRUE(r.power.Open());
+  ASSERT_GE(r.MsUntilClosed(5000), 0);
+  r.device.failOpens = 2;
+  r.power.Wake();
+  r.power.Wake();
+  EXPECT_FALSE(r.power.DeviceOpen());
+  r.power.Wake();
+  EXPECT_TRUE(r.power.DeviceOpen());
+  EXPECT_EQ(r.device.log, (std::vector<std::string>{"open", "close", "open", "open", "open"}));
 }
 
 TEST(SoundPower, WithoutTimersTheDeviceStaysOpenUntilReleased) {

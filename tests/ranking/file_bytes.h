@@ -1,9 +1,7 @@
 #pragma once
 // Bytes in and out of files for the ranking file tests, and the 20000-byte record the game
 // saves for a table.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,21 +12,15 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "ranking/rank_table.h"
 
 namespace tolvek::testing {
 
-// The bytes of a file, as far as they can be read (opened without waiting, so a FIFO in the
-// ranking's place gives what is in it instead of hanging the test).
+// The bytes of a file, as far as they can be read, by the game's own bounded reader (a FIFO
+// in the ranking's place reads as nothing instead of hanging the test).
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return bytes;
-  uint8_t chunk[4096];
-  ssize_t n;
-  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  ::close(fd);
-  return bytes;
+  return ReadFileBounded(path, size_t{64} << 20, BeyondLimit::ReadTheStart).bytes;
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -223,7 +223,7 @@ TEST(RankFileTest, ReadingOddFiles) {
       EXPECT_EQ(Entries(folder.Path()), entriesBefore);
       // The result is not lost for the rest of the run: reading again gives it back.
       EXPECT_EQ(FirstDifference(reread, NextTable()), "");
-      EXPECT_EQ(Lines(rereadLog), 1) << rereadLog;
+      EXPECT_EQ(Lines(rereadLog), 0) << rereadLog;  // said once, by the save
     } else {
       EXPECT_TRUE(saved);
       EXPECT_EQ(saveLog, "");
@@ -354,7 +354,7 @@ TEST(RankFileTest, FailedSavesLeaveTheOldFile) {
 
     CaptureStderr();
     const RankTable kept = file.Read();
-    EXPECT_EQ(Lines(GetCapturedStderr()), 1);
+    EXPECT_EQ(Lines(GetCapturedStderr()), 0);  // said once, by the save
     EXPECT_EQ(FirstDifference(kept, table), "");
 
     c.clear(folder);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/hole_keys.h"
 #include "platform/version.h"
@@ -59,7 +60,7 @@ struct SeededFormRig {
   std::function<void()> betweenFrames;
   std::unique_ptr<Form1> form;
 
-  explicit SeededFormRig(const Recording* watch = nullptr) {
+  explicit SeededFormRig(const Recording* watch = nullptr, std::optional<std::string> rankingFile = std::nullopt) {
     images.files["back.JPG"] = MakeBackground();
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
@@ -78,6 +79,7 @@ struct SeededFormRig {
                                                 .media = media,
                                                 .folder = folder.Path(),
                                                 .endNow = [] {},
+                                                .rankingFile = rankingFile,
                                                 .watch = watch});
     loop.frames = &form->Pacing();
     form->Picture2.SetTextRasterizer(&canvasText);
@@ -103,6 +105,51 @@ struct SeededFormRig {
     return files;
   }
 };
+
+// Without a place for the ranking (no HOME) the game writes nothing anywhere: not into the
+// folder it was started from, not beside the program; the result is kept in memory.
+TEST(RecordedGame, NoRankingFolderMeansNoRecordingAnywhere) {
+  TempFolder startedFrom;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(startedFrom.Path());
+  ::testing::internal::CaptureStderr();
+  {
+    SeededFormRig rig(nullptr, std::string());
+    ASSERT_TRUE(rig.PlayOneGame());
+    EXPECT_TRUE(rig.form->SaveNotice.Visible());
+    EXPECT_TRUE(std::filesystem::is_empty(rig.folder.Path()));
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_empty(startedFrom.Path())) << "written into the folder the game was started from";
+  EXPECT_NE(said.find("tolvek: recordings: there is no folder to keep them in"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // the ranking's line and this one
+}
+
+// Another copy saved a better result while this game ran: the result takes a lower place in
+// the file's table, the panel shows it there in yellow, and the recording keeps that place
+// and the table it was entered into, so it still verifies.
+TEST(RecordedGame, TheRecordingKeepsThePlaceThePanelShows) {
+  SeededFormRig rig;
+  bool saved = false;
+  rig.betweenFrames = [&] {
+    if (saved || rig.player.frame < 1000) return;
+    saved = true;
+    RankTable other{};
+    other.RScore[1] = 32000;  // the other copy's game, saved in the middle of this one
+    ASSERT_TRUE(RankFile(rig.folder.Path() + "/Tolvek.DAT").Write(other));
+  };
+  ASSERT_TRUE(rig.PlayOneGame());
+  ASSERT_TRUE(saved);
+  const std::vector<std::string> files = rig.RecordingFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const DecodedRecording d = ReadRecordingFile(files[0]);
+  ASSERT_TRUE(d.recording) << d.reason;
+  EXPECT_EQ(d.recording->place, 2);
+  EXPECT_EQ(d.recording->before[1].score, 32000);
+  EXPECT_EQ(rig.canvasText.lines[3].colour, (Rgb{255, 255, 0}));  // place 2 in yellow
+  EXPECT_EQ(verify::VerifyRecording(*d.recording, files[0]).verdict, verify::Verdict::Ok);
+}
 
 TEST(RecordedGame, TheGameEndLeavesARecordingThatVerifies) {
   SeededFormRig rig;
@@ -363,6 +410,49 @@ TEST_F(Tampering, TheToolsLinesAndStatus) {
   std::tie(status, out) = RunVerify("/dev/zero");
   EXPECT_EQ(status, 2) << out;
   EXPECT_NE(out.find("not a regular file"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tolvek::testing
+
+namespace tolvek::testing {
+namespace {
+
+// Zero bytes in the proof code are damage (status 2), whether in place of a digit or after
+// the twentieth; a file name holding a newline stays on its one line, escaped.
+TEST_F(Tampering, ZeroBytesInTheCodeAndOddNamesAreExact) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> edit;
+  };
+  const Case cases[] = {
+      {"a zero byte for the fifth digit", [](auto& b) { b[kCodeAt + 4] = 0; }},
+      {"a zero byte after the twentieth digit",
+       [](auto& b) {
+         b.insert(b.begin() + kCodeAt + b[kCodeLengthAt], uint8_t{0});
+         ++b[kCodeLengthAt];
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = *file_;
+    c.edit(file);
+    Reseal(file);
+    const std::string path = folder.Path() + "/zero.tlvrec";
+    WriteBytes(path, file);
+    const auto [status, out] = RunVerify(path);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out, "DAMAGED " + path + ": bad proof code: not all digits\n");
+  }
+
+  const std::string odd = folder.Path() + "/a\nOK 01234045061020002301 score=1234 b\\.tlvrec";
+  WriteBytes(odd, *file_);
+  const auto [status, out] = RunVerify("'" + odd + "'");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_NE(out.find(folder.Path() + "/a\\x0AOK 01234045061020002301 score=1234 b\\x5C.tlvrec\n"), std::string::npos)
+      << out;
 }
 
 }  // namespace

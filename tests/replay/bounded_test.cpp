@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +89,68 @@ TEST(ReplayBounds, InterruptedRunRemovesItsScratchFolder) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     EXPECT_TRUE(fs::is_empty(tmp)) << "the scratch folder was left in " << tmp;
   }
+}
+
+// A script piped in can be read only once; it used to be kept whole in memory, so 100 games
+// written out at length (here 56 MB, with keys and comments) took more than the script's
+// size. It is copied to a private file in TMPDIR and streamed like a file, and the copy is
+// gone afterwards.
+TEST(ReplayBounds, AHundredGamesThroughAPipeStayUnderSixteenMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory would be counted";
+#endif
+  TempFolder folder;
+  std::string game = "game\ndraws";
+  for (int i = 0; i < 9 * 2001; ++i) game += " 0.5";
+  game += "\n";
+  for (int frame = 100; frame < 2000; frame += 40) game += "keys " + std::to_string(frame) + " 5\n";
+  const std::string remark = "# " + std::string(98, '-') + "\n";
+  for (int i = 0; i < 4800; ++i) game += remark;
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[0], STDIN_FILENO);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ::setenv("TMPDIR", folder.Path().c_str(), 1);
+    std::freopen("/dev/null", "w", stdout);
+    ::execl(TOLVEK_REPLAY_PROGRAM, TOLVEK_REPLAY_PROGRAM, "/dev/stdin", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  ::close(pipeEnds[0]);
+  size_t written = 0;
+  std::thread feeder([&] {
+    for (int n = 0; n < 100; ++n) {
+      if (::write(pipeEnds[1], game.data(), game.size()) != static_cast<ssize_t>(game.size())) break;
+      written += game.size();
+    }
+    ::close(pipeEnds[1]);
+  });
+  // The program's own peak (VmHWM of its memory after the exec; the child's rusage would
+  // count this test's memory from before the exec too), read until it ends.
+  long peakKb = 0;
+  int status = 0;
+  const std::string proc = "/proc/" + std::to_string(child);
+  const fs::path program = fs::canonical(TOLVEK_REPLAY_PROGRAM);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::error_code notYet;  // still the fork of this test, or already gone
+    if (fs::read_symlink(proc + "/exe", notYet) != program) continue;
+    std::ifstream in(proc + "/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::stol(line.substr(6)));
+  }
+  feeder.join();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(written, 100 * game.size());
+  RecordProperty("peak_resident_kb", std::to_string(peakKb));
+  EXPECT_GT(peakKb, 0);
+  EXPECT_LT(peakKb, 16 * 1024) << "peak resident " << peakKb << " KB for a " << written << "-byte script";
+  EXPECT_TRUE(fs::is_empty(folder.Path())) << "the copy of the script was left behind";
 }
 
 }  // namespace

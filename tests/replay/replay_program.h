@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "tools/headless/temp_folder.h"
 
 namespace tolvek::replay::testing {
@@ -29,10 +30,8 @@ struct Ran {
 inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
+  const std::vector<uint8_t> bytes = ReadFileBounded(path.string(), size_t{256} << 20, BeyondLimit::ReadTheStart).bytes;
+  return std::string(bytes.begin(), bytes.end());
 }
 
 using headless::TempFolder;

@@ -1,9 +1,13 @@
 // The red "not saved" line: shown by a game end whose ranking could not be saved, gone with
 // the next new game, and placed where it covers nothing the game draws.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -78,6 +82,66 @@ TEST(SaveNotice, DrawnInRedClearOfEverythingElse) {
   for (int y = notice.y; y < notice.y + notice.h; ++y)
     for (int x = notice.x; x < notice.x + notice.w; ++x) red += screen.At(x, y) == ToRgb565(Rgb{255, 0, 0});
   EXPECT_GT(red, notice.w * notice.h / 4);
+}
+
+// Another copy of the game keeps the ranking locked at this one's game end: the frame waits at
+// most a moment, the results show at once, and the save is tried again off the frame, saved
+// when the lock comes free (or, after 5 seconds, the notice and one line), or tried one last
+// time by F2.
+TEST(SaveNotice, ALockedRankingIsSavedOffTheFrame) {
+  enum class Then { Released, KeptForGood, QuitWhileReleased, QuitWhileKept };
+  struct Case {
+    const char* name;
+    Then then;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"the other copy lets go after a second", Then::Released, true},
+      {"the other copy never lets go", Then::KeptForGood, false},
+      {"F2 after the other copy let go", Then::QuitWhileReleased, true},
+      {"F2 while the other copy still holds it", Then::QuitWhileKept, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormRig rig;
+    rig.Load();
+    const int held = ::open((rig.RankPath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    rig.EndGameWith(500, 10, 2, 20);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(rig.f().Picture1.Visible());  // the results show at once
+    EXPECT_FALSE(rig.f().SaveNotice.Visible());
+    EXPECT_TRUE(rig.f().SaveRetry.Enabled());
+    rig.RunTimersUntil([] { return false; }, 1000);  // a second of the window's life
+    EXPECT_TRUE(rig.f().SaveRetry.Enabled());
+    EXPECT_FALSE(std::filesystem::exists(rig.RankPath()));
+
+    if (c.then == Then::Released || c.then == Then::QuitWhileReleased) ::close(held);
+    if (c.then == Then::Released || c.then == Then::KeptForGood) {
+      EXPECT_TRUE(rig.RunTimersUntil([&] { return !rig.f().SaveRetry.Enabled(); }, 6000));
+    } else {
+      rig.f().EndGame_Click();
+      EXPECT_EQ(rig.endNowCalls, 1);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (c.then == Then::KeptForGood || c.then == Then::QuitWhileKept) ::close(held);
+    EXPECT_EQ(std::filesystem::exists(rig.RankPath()), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(RankFile(rig.RankPath()).Read().RScore[1], 500);
+      EXPECT_FALSE(rig.f().SaveNotice.Visible());
+    } else {
+      EXPECT_EQ(said, "tolvek: " + rig.RankPath() +
+                          ": could not save the ranking (another copy of the game keeps it locked); the result is "
+                          "kept in memory only\n");
+    }
+    if (c.then == Then::KeptForGood) {
+      EXPECT_TRUE(rig.f().SaveNotice.Visible());
+    }
+  }
 }
 
 }  // namespace

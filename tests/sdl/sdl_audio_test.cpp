@@ -78,7 +78,8 @@ TEST(SdlAudio, WithoutADeviceTheGamePlaysSilentlyAfterOneLine) {
   ::testing::internal::CaptureStderr();
   media.SetUpSound(
       [](const std::string& name) { return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1); });
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the game plays silently"), std::string::npos);
+  // The same failure again: no second line.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("the game plays silently"), std::string::npos);
   media.Cues().Hit(0, 5000);
   media.Cues().Miss(3);
   media.Cues().End();

@@ -10,8 +10,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/color.h"
@@ -71,7 +76,7 @@ class X11SharedOutputTest : public ::testing::Test {
 };
 
 TEST_F(X11SharedOutputTest, ShowsWhatTheWindowPixelsShowFrameAfterFrame) {
-  std::unique_ptr<ScreenOutput> shared = MakeX11SharedOutput(shared_);
+  std::unique_ptr<ScreenOutput> shared = MakeX11Output(shared_);
   std::unique_ptr<ScreenOutput> reference = MakeWindowPixelsOutput(reference_);
   ASSERT_TRUE(shared) << "a local X server with shared memory gave no shared picture";
   ASSERT_TRUE(reference);
@@ -110,7 +115,7 @@ TEST_F(X11SharedOutputTest, ShowsWhatTheWindowPixelsShowFrameAfterFrame) {
 TEST_F(X11SharedOutputTest, AnExposeSendsTheBarsAgain) {
   SDL_SetWindowSize(shared_, kW + 100, kH);  // bars of 50 pixels either side
   SDL_PumpEvents();
-  std::unique_ptr<ScreenOutput> shared = MakeX11SharedOutput(shared_);
+  std::unique_ptr<ScreenOutput> shared = MakeX11Output(shared_);
   ASSERT_TRUE(shared);
   Surface565 screen = TestScreen();
   shared->Show(screen, {Rect{0, 0, 640, 480}});
@@ -133,6 +138,47 @@ TEST_F(X11SharedOutputTest, AnExposeSendsTheBarsAgain) {
   const Rgb c = FromRgb565(screen.At(0, 0));
   EXPECT_EQ(XGetPixel(image, 51, 1) & 0xFFFFFFu, (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b);
   XDestroyImage(image);
+}
+
+// The segments this process made that are still there, with their modes.
+std::vector<unsigned> OurSegmentModes() {
+  std::vector<unsigned> modes;
+  std::ifstream in("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    long long key = 0, id = 0, size = 0, creator = 0;
+    unsigned mode = 0;
+    fields >> key >> id >> std::oct >> mode >> std::dec >> size >> creator;
+    if (creator == ::getpid()) modes.push_back(mode & 0777);
+  }
+  return modes;
+}
+
+// Where no picture can be shared, our own output sends it to the server: the same pixels as
+// the shared one, and no memory segment at all; a shared one is private to our user.
+TEST_F(X11SharedOutputTest, ASentPictureShowsTheSameAndNoSegmentIsOpenToOthers) {
+  std::unique_ptr<ScreenOutput> sent = MakeX11Output(reference_, X11Sharing::Never);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->Name(), "X11");
+  std::unique_ptr<ScreenOutput> shared = MakeX11Output(shared_);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->Name(), "X11 shared memory");
+  Surface565 screen = TestScreen();
+  for (int frame = 0; frame < 3; ++frame) {
+    const std::vector<Rect> changed{frame == 0 ? Rect{0, 0, 640, 480} : Rect{100 * frame, 50, 68, 68}};
+    for (int y = changed[0].y; frame > 0 && y < changed[0].y + 68; ++y)
+      for (int x = changed[0].x; x < changed[0].x + 68; ++x) screen.Set(x, y, static_cast<uint16_t>(0xF81F));
+    sent->Show(screen, changed);
+    shared->Show(screen, changed);
+    for (unsigned mode : OurSegmentModes()) EXPECT_LE(mode, 0600u) << std::oct << mode;
+  }
+  const std::vector<uint32_t> seen = Grab(reference_), wanted = Grab(shared_);
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kW) * kH);
+  EXPECT_TRUE(seen == wanted) << "the sent picture differs from the shared one";
+  shared.reset();
+  EXPECT_TRUE(OurSegmentModes().empty()) << "a segment outlived the output";
 }
 
 }  // namespace

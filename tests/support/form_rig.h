@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "screen/form1.h"
 #include "tests/support/engine_fakes.h"
 #include "tools/headless/recording_clipboard.h"
@@ -165,9 +166,9 @@ class RecordingMedia : public MediaHooks {
   std::vector<std::string>& calls_;
 };
 
+// The bytes of a file, by the game's own bounded reader (nothing for a FIFO or a folder).
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFileBounded(path, size_t{64} << 20, BeyondLimit::ReadTheStart).bytes;
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

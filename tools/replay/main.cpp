@@ -14,12 +14,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+#include "ranking/owned_files.h"
 #include "ranking/rank_table.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
@@ -34,52 +37,42 @@ int Usage(const std::string& why) {
   return kBadInput;
 }
 
-// The whole script, or false with the reason in `why`.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+// Mended [exact-tools]: a script that can be read only once (a pipe, a terminal) was read
+// whole into memory (100 games took 69 MB); it is copied to a private unnamed file in TMPDIR
+// instead and read from there twice, a line at a time, like a script file. The path that
+// names the copy, or false with the reason in `why`.
+bool SpoolOnce(const std::string& path, tolvek::FileDescriptor& spool, std::string& why) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+  spool = tolvek::FileDescriptor(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (spool.Get() < 0) {
+    why = "cannot make a temporary copy in " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  tolvek::FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) {
     why = std::strerror(errno);
     return false;
   }
   uint8_t chunk[65536];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool failed = std::ferror(file) != 0;
-  if (failed) why = std::strerror(errno);
-  std::fclose(file);
-  return !failed;
+  for (;;) {
+    const ssize_t n = ::read(in.Get(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return true;
+    if (n < 0 || !tolvek::WriteFully(spool.Get(), chunk, static_cast<size_t>(n))) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
 }
 
 // The first bytes of a ranking file, as many as the table has: a regular file only (checked
 // without blocking), so `--table /dev/zero` or a FIFO is refused instead of read without end.
 bool ReadTable(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0;
-  if (!ok) why = std::strerror(errno);
-  if (ok && !S_ISREG(info.st_mode)) {
-    ok = false;
-    why = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-  }
-  bytes.assign(tolvek::kRankTableBytes, 0);
-  size_t got = 0;
-  while (ok && got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) {
-      ok = false;
-      why = std::strerror(errno);
-    }
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return ok;
+  tolvek::FileBytes file = tolvek::ReadFileBounded(path, tolvek::kRankTableBytes, tolvek::BeyondLimit::ReadTheStart);
+  why = file.why;
+  bytes = std::move(file.bytes);
+  return file.Read();
 }
 
 }  // namespace
@@ -115,28 +108,26 @@ int Run(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::string why;
   try {
+    // A file is read twice, a line at a time: memory does not grow with its games. A pipe or
+    // a terminal is first copied to a private file and read from there the same way.
     struct stat info {};
-    if (::stat(scriptPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      // A file is read twice, a line at a time: memory does not grow with its games.
-      replay::ScriptStream stream;
-      if (!stream.Open(scriptPath, why)) {
+    FileDescriptor spool(-1);
+    std::string readFrom = scriptPath;
+    if (::stat(scriptPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      if (!SpoolOnce(scriptPath, spool, why)) {
         std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
         return kBadInput;
       }
-      replay::ScriptRunner runner(stream.Draws(), table, &std::cout);
-      replay::ScriptGame game;
-      while (stream.NextGame(game)) runner.Play(game);
-    } else {
-      // A pipe or a terminal can be read only once: the script is read whole.
-      std::vector<uint8_t> text;
-      if (!ReadWhole(scriptPath, text, why)) {
-        std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
-        return kBadInput;
-      }
-      const replay::ReplayScript script =
-          replay::ParseScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-      replay::PlayScript(script, table, &std::cout);
+      readFrom = DescriptorPath(spool.Get());
     }
+    replay::ScriptStream stream;
+    if (!stream.Open(readFrom, why)) {
+      std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
+      return kBadInput;
+    }
+    replay::ScriptRunner runner(stream.Draws(), table, &std::cout);
+    replay::ScriptGame game;
+    while (stream.NextGame(game)) runner.Play(game);
   } catch (const replay::ScriptFault& fault) {
     std::cout.flush();
     std::fprintf(stderr, "tolvek-replay: %s:%lld: %s\n", scriptPath.c_str(), static_cast<long long>(fault.line()),

@@ -87,6 +87,8 @@ class Parser {
     Statement(line);
   }
   ReplayScript& Script() { return script_; }
+  // How many draws the lines so far held, kept or not.
+  size_t DrawsSeen() const { return drawsSeen_; }
 
  private:
   [[noreturn]] void Fault(const std::string& what) const { throw ScriptFault(line_, what); }
@@ -139,6 +141,7 @@ class Parser {
     if (w.size() < 2) Fault("draws needs at least one value");
     for (size_t i = 1; i < w.size(); ++i) {
       const float value = DrawValue(w[i]);
+      ++drawsSeen_;
       if (keepDraws_) script_.draws.push_back(value);
     }
   }
@@ -162,6 +165,7 @@ class Parser {
   bool keepGames_;
   bool keepDraws_;
   bool sawGame_ = false;
+  size_t drawsSeen_ = 0;
   int64_t line_ = 0;  // Mended: a 32-bit counter overflowed at 2^31 lines
 };
 
@@ -194,15 +198,26 @@ bool ScriptStream::Open(const std::string& path, std::string& why) {
     why = std::strerror(errno);
     return false;
   }
-  // The first reading: every line is checked and the draws are gathered; no game is kept.
-  Parser check(false, true);
+  // The first reading: every line is checked and the draws are counted; no game is kept.
+  Parser check(false, false);
   std::string line;
   while (std::getline(in, line)) check.Line(line);
   if (in.bad()) {
     why = std::strerror(errno);
     return false;
   }
-  draws_ = std::move(check.Script().draws);
+  // The second gathers the draws into a queue made once at its size: grown as it filled, a
+  // long script's queue briefly took twice its size and more.
+  in.clear();
+  in.seekg(0);
+  Parser gather(false, true);
+  gather.Script().draws.reserve(check.DrawsSeen());
+  while (std::getline(in, line)) gather.Line(line);
+  if (in.bad() || !in.eof()) {
+    why = std::strerror(errno);
+    return false;
+  }
+  draws_ = std::move(gather.Script().draws);
   in_ = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!*in_) {
     why = std::strerror(errno);

@@ -112,10 +112,28 @@ Verification VerifyRecording(const Recording& r, const std::string& file) {
                            " misses=" + std::to_string(r.misses) + " " + file};
 }
 
+// Mended [exact-tools]: a file name is printed with its control bytes and backslashes as \xNN,
+// so a name holding a newline cannot add a line of its own (a forged "OK ...") to the output.
+std::string EscapedName(const std::string& name) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f && c != '\\') {
+      shown += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 15];
+  }
+  return shown;
+}
+
 Verification VerifyFile(const std::string& path) {
   const DecodedRecording d = ReadRecordingFile(path);
-  if (!d.recording) return {Verdict::Damaged, "DAMAGED " + path + ": " + d.reason};
-  return VerifyRecording(*d.recording, path);
+  if (!d.recording) return {Verdict::Damaged, "DAMAGED " + EscapedName(path) + ": " + d.reason};
+  return VerifyRecording(*d.recording, EscapedName(path));
 }
 
 }  // namespace tolvek::verify

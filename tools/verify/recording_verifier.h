@@ -28,6 +28,9 @@ struct Verification {
   std::string line;  // the one line tolvek-verify prints for the file
 };
 
+// The name as the output shows it: control bytes and backslashes written as \xNN.
+std::string EscapedName(const std::string& name);
+
 // Reads, checks and replays one file.
 Verification VerifyFile(const std::string& path);
 // The same for a recording already decoded (`file` names it in the line).
