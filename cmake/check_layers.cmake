@@ -1,9 +1,9 @@
 # The game's folders are layers, lowest first:
-#   platform -> media -> engine -> ranking -> screen -> platform/sdl -> app -> tools
+#   platform -> media -> engine -> ranking -> screen -> verify -> board -> platform/sdl -> app -> tools
 # A source file may include its own folder and the folders below it, never one above or beside
 # it. SDL's own headers belong to platform/sdl alone. Run with -DROOT=<source folder>; any
 # breach stops with an error that names the file, the line and the rule.
-set(layers platform media engine ranking screen platform/sdl app tools)
+set(layers platform media engine ranking screen verify board platform/sdl app tools)
 
 # The layer an include or a file belongs to: platform/sdl/... is its own layer.
 function(layer_of path out)

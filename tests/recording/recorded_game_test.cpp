@@ -14,100 +14,11 @@
 #include "ranking/recording_folder.h"
 #include "recording_fixture.h"
 #include "tests/support/form_rig.h"
-#include "tools/verify/recording_verifier.h"
+#include "tests/support/seeded_games.h"
+#include "verify/recording_verifier.h"
 
 namespace tolvek::testing {
 namespace {
-
-// Hits every mole in its third frame up, and presses hole 5 in frame 300 and hole 1 in frame
-// 301 (a miss unless a mole happens to be there). It sees the state the previous frame left.
-class Player : public KeySnapshotSource {
- public:
-  const GameState* state = nullptr;
-  int frame = 0;
-  int presses = 0;
-  void Snapshot(uint8_t (&keys)[256]) override {
-    ++frame;
-    for (auto& b : keys) b = 0;
-    for (int h = 1; h <= 9; ++h) {
-      const HoleRecord& o = state->Hole[h];
-      if (o.HoleState == Up && o.HoleUp == 3 && o.HoleHitMark == 0) {
-        keys[kHoleScanCode[h]] = 128;
-        ++presses;
-      }
-    }
-    if (frame == 300) keys[kHoleScanCode[5]] = 128;
-    if (frame == 301) keys[kHoleScanCode[1]] = 128;
-  }
-};
-
-// A Form1 on the test stand-ins, but with its own seeded random source as the program has.
-struct SeededFormRig {
-  TempFolder folder;
-  std::vector<std::string> calls;
-  MemoryImages images{folder.Path(), calls};
-  RecordingClipboard clipboard;
-  FakeClock clock;
-  FakePump pump{clock};
-  Player player;
-  EffectLog cueLog;
-  RecordingCues cues{cueLog};
-  TimerSet timers;
-  RecordingMedia media{calls};
-  SizedBlockText canvasText;  // records the lines printed on the results canvas
-  std::function<void()> betweenFrames;
-  std::unique_ptr<Form1> form;
-
-  explicit SeededFormRig(const Recording* watch = nullptr) {
-    images.files["back.JPG"] = MakeBackground();
-    images.files["char.jpg"] = MakeSheet();
-    images.files["haikei.jpg"] = MakeEmptyHole();
-    clock.now = 4321;
-    pump.onDoEvents = [this] {
-      timers.FireDue(clock.now);
-      if (betweenFrames) betweenFrames();
-      if (player.frame > 5000 || form->state.GameTime > 4100) form->state.Playing = false;  // a runaway
-    };
-    form = std::make_unique<Form1>(Form1Devices{.text = nullptr,
-                                                .images = images,
-                                                .clipboard = clipboard,
-                                                .pump = pump,
-                                                .clock = clock,
-                                                .keys = player,
-                                                .cues = cues,
-                                                .timers = timers,
-                                                .media = media,
-                                                .folder = folder.Path(),
-                                                .endNow = [] {},
-                                                .watch = watch});
-    form->Picture2.SetTextRasterizer(&canvasText);
-    canvasText.watched = &form->Picture2;
-    player.state = &form->state;
-    form->Form_Load();
-    timers.FireDue(clock.now);
-  }
-
-  std::string Recordings() const { return folder.Path() + "/recordings"; }
-
-  bool PlayOneGame() {
-    const int endsBefore = cueLog.Count("cue end");
-    form->NewGame_Click();
-    for (int spent = 0; spent < 600000; spent += 10) {
-      if (cueLog.Count("cue end") > endsBefore && !form->state.Playing) return true;
-      clock.now += 10;
-      timers.FireDue(clock.now);
-    }
-    return false;
-  }
-
-  std::vector<std::string> RecordingFiles() const {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(Recordings(), error)) files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-};
 
 TEST(RecordedGame, TheGameEndLeavesARecordingThatVerifies) {
   SeededFormRig rig;
