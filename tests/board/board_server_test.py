@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""The real tolvek-board on a free loopback port with SQLite, fed real recordings from whole
+headless games: submissions over keep-alive, the same game sent at once from many clients,
+bad requests answered at once while the board keeps serving (an oversized body, a body sent
+a byte a second, thousands of idle connections, a huge header), SIGTERM finishing a request in
+flight, --reverify finding a game that no longer verifies, and damaged or read-only databases
+refused at start with one line and left as they were.
+
+usage: board_server_test.py TOLVEK_BOARD BOARD_RECORDINGS TOLVEK_VERIFY"""
+import concurrent.futures
+import hashlib
+import os
+import resource
+import shutil
+import socket
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from board_support import Board, make_recordings, read_bytes  # noqa: E402
+
+BOARD, MAKER, VERIFY = sys.argv[1:4]
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def raw_exchange(port, data, read_timeout=15):
+    """Sends bytes on a fresh connection and returns what comes back until it closes."""
+    s = socket.create_connection(("127.0.0.1", port))
+    s.settimeout(read_timeout)
+    try:
+        s.sendall(data)
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    got = b""
+    try:
+        while True:
+            part = s.recv(65536)
+            if not part:
+                break
+            got += part
+    except (socket.timeout, ConnectionResetError):
+        pass
+    s.close()
+    return got
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="tolvek-board-server-")
+    games = make_recordings(MAKER, os.path.join(work, "rec"), 20, 6)
+    unusual = make_recordings(MAKER, os.path.join(work, "rec"), 26, 1, unusual=True)[0]
+    board = Board(BOARD, "--request-time", "2", "--idle-time", "3", "--submissions-per-minute", "1000")
+    try:
+        serve(board, games, unusual)
+        stopping(board, games)
+    finally:
+        board.close()
+    refusals_at_start(work)
+    shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print(f"{len(failures)} failed: {failures}")
+        return 1
+    print("all passed")
+    return 0
+
+
+def serve(board, games, unusual):
+    # Submissions on one kept-alive connection; each answer's figures are the recording's.
+    c = board.connection()
+    ids = []
+    for n, path in enumerate(games[:4]):
+        status, headers, data = board.request("POST", f"/api/games?name=player{n % 2}", read_bytes(path),
+                                              {"Content-Type": "application/octet-stream"}, connection=c)
+        entry = __import__("json").loads(data)
+        check(status == 201, f"game {n} is taken with 201 ({status} {data[:120]!r})")
+        line = subprocess.run([VERIFY, path], capture_output=True, text=True).stdout
+        check(entry.get("code", "?") in line and line.startswith("OK"), f"game {n}'s code is the verifier's")
+        ids.append(entry.get("id"))
+    check(len(board.access_log()) == 4, "one access-log line per request")
+    status, _, page = board.request("GET", "/", connection=c)
+    check(status == 200 and page.count(b'<tr id="game-') == 2, "the page lists each player's best")
+    c.close()
+    status, _, data = board.request("GET", f"/api/games/{ids[0]}/recording")
+    check(data == read_bytes(games[0]), "the stored recording is the bytes sent")
+
+    # The same recording from 8 clients at once: one 201, seven 409 naming the same game.
+    same = read_bytes(games[4])
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        answers = list(pool.map(lambda i: board.submit(f"racer{i}", same), range(8)))
+    statuses = sorted(s for s, _ in answers)
+    check(statuses == [201] + [409] * 7, f"the same game sent 8 times at once is stored once ({statuses})")
+    check(len({a.get("id") for _, a in answers}) == 1, "every answer names the same game")
+
+    status, entry = board.submit("robot", read_bytes(unusual))
+    check(status == 201 and entry.get("unusual") is True, "an inhuman game is kept and marked unusual")
+
+    # A 100 MB body is refused from its Content-Length, without being read.
+    started = time.time()
+    answer = raw_exchange(board.port, b"POST /api/games?name=a HTTP/1.1\r\nHost: x\r\n"
+                                      b"Content-Length: 104857600\r\n\r\n" + b"\0" * 65536)
+    check(answer.startswith(b"HTTP/1.1 413") and b'"error"' in answer and time.time() - started < 2,
+          "a 100 MB body is refused with 413 at once")
+    # Past the limit without a length (chunked): refused once the limit is passed.
+    chunk = b"%x\r\n%s\r\n" % (8192, b"\0" * 8192)
+    answer = raw_exchange(board.port, b"POST /api/games?name=a HTTP/1.1\r\nHost: x\r\n"
+                                      b"Transfer-Encoding: chunked\r\n\r\n" + chunk * 4)
+    check(answer.startswith(b"HTTP/1.1 413"), "a chunked body past the limit is refused with 413")
+    answer = raw_exchange(board.port, b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 20000 + b"\r\n\r\n")
+    check(answer.startswith(b"HTTP/1.1 431"), "a header past 8 KB is refused with 431")
+
+    # A body sent one byte a second: the connection is closed once the request time is over.
+    s = socket.create_connection(("127.0.0.1", board.port))
+    s.sendall(b"POST /api/games?name=slow HTTP/1.1\r\nHost: x\r\nContent-Length: 4365\r\n\r\n")
+    started = time.time()
+    closed_after = None
+    try:
+        for _ in range(20):
+            s.sendall(b"\0")
+            time.sleep(1)
+    except (BrokenPipeError, ConnectionResetError):
+        closed_after = time.time() - started
+    s.close()
+    check(closed_after is not None and closed_after < 6, f"a body sent a byte a second is cut off ({closed_after})")
+
+    # Thousands of idle connections: the board keeps serving, and lets them go after the idle time.
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
+    idle = [socket.create_connection(("127.0.0.1", board.port)) for _ in range(3000)]
+    started = time.time()
+    status, _, _ = board.request("GET", "/healthz")
+    check(status == 200 and time.time() - started < 1, "with 3000 idle connections open it still answers")
+    time.sleep(4)
+    dropped = 0
+    for s in idle:
+        s.settimeout(0.5)
+        try:
+            dropped += s.recv(1) == b""
+        except (socket.timeout, ConnectionResetError):
+            pass
+        s.close()
+    check(dropped == len(idle), f"idle connections are closed after the idle time ({dropped} of {len(idle)})")
+
+    for method, target, want in [("GET", "/nothing", 404), ("DELETE", "/", 405), ("GET", "/api/games/99999", 404)]:
+        status, headers, data = board.request(method, target)
+        check(status == want and data.startswith(b'{"error":'), f"{method} {target} is {want} with JSON")
+    status, headers, _ = board.request("GET", "/")
+    status2, _, _ = board.request("GET", "/", headers={"If-None-Match": headers.get("ETag", "")})
+    check(status == 200 and status2 == 304, "the page answers its ETag with 304")
+    status, _ = board.json("GET", "/api/ranking?all=1")
+    check(status == 200, "the board kept serving through all of it")
+
+
+def stopping(board, games):
+    # A submission whose body is still on its way when SIGTERM comes is finished and stored.
+    body = read_bytes(games[5])
+    s = socket.create_connection(("127.0.0.1", board.port))
+    s.sendall(b"POST /api/games?name=last HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(body) + body[:100])
+    time.sleep(0.3)
+    board.process.send_signal(15)
+    time.sleep(0.3)
+    s.sendall(body[100:])
+    s.settimeout(10)
+    answer = s.recv(65536)
+    s.close()
+    check(answer.startswith(b"HTTP/1.1 201"), "a request in flight at SIGTERM is answered (201)")
+    code = board.process.wait(timeout=20)
+    check(code == 0, f"SIGTERM ends the board with status 0 ({code})")
+    db = sqlite3.connect(os.path.join(board.data, "board.sqlite"))
+    names = [row[0] for row in db.execute("SELECT name FROM games")]
+    check("last" in names, "the game sent at SIGTERM is stored")
+    check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "the database checks clean")
+    db.close()
+
+    # --reverify: every stored game replays; a stored figure changed behind the board's back shows.
+    result = subprocess.run([BOARD, "--reverify", "--data", board.data], capture_output=True, text=True, timeout=60)
+    check(result.returncode == 0 and "no longer verify" in result.stdout, "--reverify passes every stored game")
+    db = sqlite3.connect(os.path.join(board.data, "board.sqlite"))
+    db.execute("UPDATE games SET score = score + 1 WHERE id = 2")
+    db.commit()
+    db.close()
+    result = subprocess.run([BOARD, "--reverify", "--data", board.data], capture_output=True, text=True, timeout=60)
+    check(result.returncode == 1 and "NO LONGER VERIFIES game 2" in result.stdout,
+          "--reverify reports a stored game that no longer verifies")
+
+
+def refusals_at_start(work):
+    # A file that is not a database, and one the board may not write: one line, non-zero, untouched.
+    damaged = os.path.join(work, "damaged")
+    os.makedirs(damaged)
+    with open(os.path.join(damaged, "board.sqlite"), "wb") as f:
+        f.write(b"this is not a database" * 100)
+    before = hashlib.sha256(read_bytes(os.path.join(damaged, "board.sqlite"))).hexdigest()
+    result = subprocess.run([BOARD, "--data", damaged, "--listen", "127.0.0.1:0"], capture_output=True, text=True,
+                            timeout=20)
+    after = hashlib.sha256(read_bytes(os.path.join(damaged, "board.sqlite"))).hexdigest()
+    check(result.returncode != 0 and len(result.stderr.strip().splitlines()) == 1 and "board.sqlite" in result.stderr,
+          f"a damaged database: one line naming it, status {result.returncode}: {result.stderr.strip()}")
+    check(before == after, "the damaged file is left as it was")
+
+    readonly = os.path.join(work, "readonly")
+    os.makedirs(readonly)
+    db = sqlite3.connect(os.path.join(readonly, "board.sqlite"))
+    db.execute("CREATE TABLE other (x)")
+    db.commit()
+    db.close()
+    for path in (work, readonly):
+        os.chmod(path, 0o755)
+    os.chmod(os.path.join(readonly, "board.sqlite"), 0o644)
+    before = hashlib.sha256(read_bytes(os.path.join(readonly, "board.sqlite"))).hexdigest()
+    args = [BOARD, "--data", readonly, "--listen", "127.0.0.1:0"]
+    if os.geteuid() == 0:  # root writes anything: run the board as a user who may not
+        args = ["runuser", "-u", "nobody", "--"] + args
+    result = subprocess.run(args, capture_output=True, text=True, timeout=20)
+    after = hashlib.sha256(read_bytes(os.path.join(readonly, "board.sqlite"))).hexdigest()
+    check(result.returncode != 0 and len(result.stderr.strip().splitlines()) == 1 and "read-only" in result.stderr,
+          f"a read-only database: one line, status {result.returncode}: {result.stderr.strip()}")
+    check(before == after, "the read-only file is left as it was")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
