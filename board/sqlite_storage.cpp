@@ -191,7 +191,7 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
       Statement& best = Prepared(
           "INSERT INTO players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
           "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-          "players.best_score");
+          "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < players.best_id)");
       best.Bind(g.name).Bind(id).Bind(int64_t{g.score});
       best.Step();
     }

@@ -3,8 +3,9 @@
 headless games: submissions over keep-alive, the same game sent at once from many clients,
 bad requests answered at once while the board keeps serving (an oversized body, a body sent
 a byte a second, thousands of idle connections, a huge header), SIGTERM finishing a request in
-flight, --reverify finding a game that no longer verifies, and damaged or read-only databases
-refused at start with one line and left as they were.
+flight, --reverify finding a game that no longer verifies, damaged or read-only databases
+refused at start with one line and left as they were, and a SIGKILL during 200 concurrent
+submissions after which every game that got a 201 is there.
 
 usage: board_server_test.py TOLVEK_BOARD BOARD_RECORDINGS TOLVEK_VERIFY"""
 import concurrent.futures
@@ -20,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_support import Board, make_recordings, read_bytes  # noqa: E402
+from board_support import Board, kill_during_submissions, make_recordings, read_bytes  # noqa: E402
 
 BOARD, MAKER, VERIFY = sys.argv[1:4]
 failures = []
@@ -64,6 +65,15 @@ def main():
     finally:
         board.close()
     refusals_at_start(work)
+    # A SIGKILL during 200 concurrent submissions, then a restart on the same file.
+    many = make_recordings(MAKER, os.path.join(work, "many"), 400, 200)
+    data = os.path.join(work, "killed")
+    kill_during_submissions(lambda: Board(BOARD, "--submissions-per-minute", "0", data=data), many, check)
+    db = sqlite3.connect(os.path.join(data, "board.sqlite"))
+    check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "the killed board's database checks clean")
+    db.close()
+    result = subprocess.run([BOARD, "--reverify", "--data", data], capture_output=True, text=True, timeout=120)
+    check(result.returncode == 0, "every game stored before the kill verifies: " + result.stdout.strip())
     shutil.rmtree(work, ignore_errors=True)
     if failures:
         print(f"{len(failures)} failed: {failures}")

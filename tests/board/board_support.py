@@ -90,3 +90,48 @@ class Board:
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def kill_during_submissions(start_board, recordings, check):
+    """Sends the recordings from 16 clients at once to a board made by start_board(), SIGKILLs it
+    when about half have been answered, starts it again and checks that every game that got a
+    201 is there, with its figures, and that each stored game is whole (its recording verifies)."""
+    import concurrent.futures
+    import threading
+    board = start_board()
+    created = {}
+    lock = threading.Lock()
+    half = len(recordings) // 2
+
+    def send(path):
+        try:
+            status, entry = board.submit("k" + os.path.basename(path)[:20], read_bytes(path))
+        except Exception:  # the board went away in the middle
+            return
+        if status == 201:
+            with lock:
+                created[entry["id"]] = entry
+                if len(created) == half:
+                    board.process.send_signal(signal.SIGKILL)
+
+    with concurrent.futures.ThreadPoolExecutor(16) as pool:
+        list(pool.map(send, recordings))
+    board.process.wait(timeout=30)
+    check(board.process.returncode == -signal.SIGKILL, "the board was killed in the middle of the submissions")
+    check(len(created) >= half, f"{len(created)} games got their 201 before the kill")
+    board.close()
+
+    again = start_board()
+    try:
+        missing = []
+        for id_, entry in created.items():
+            status, stored = again.json("GET", f"/api/games/{id_}")
+            if status != 200 or stored.get("code") != entry["code"] or stored.get("score") != entry["score"]:
+                missing.append(id_)
+        check(not missing, f"every game that got a 201 is there after the restart (missing: {missing[:10]})")
+        _, ranking = again.json("GET", "/api/ranking?all=1&unusual=1&limit=1000")
+        check(len(ranking["games"]) >= len(created), f"{len(ranking['games'])} games stored, {len(created)} confirmed")
+    finally:
+        again.stop()
+        again.close()
+    return created
