@@ -20,7 +20,7 @@ h1,h2{font-weight:bold;line-height:1.25}h1{font-size:1.5rem}h2{font-size:1.2rem;
 .en{font-weight:normal;color:var(--accent);font-size:.85em;margin-left:.4em}
 .scroll{overflow-x:auto}table{border-collapse:collapse;width:100%;font-variant-numeric:tabular-nums}
 th,td{padding:.3rem .5rem;border-bottom:1px solid var(--line);text-align:right;white-space:nowrap}
-th{font-size:.85rem}td.name,th.name{text-align:left;white-space:normal;word-break:break-all}
+th{font-size:.85rem}td.name,th.name{text-align:left;white-space:normal;min-width:7em;overflow-wrap:anywhere}
 td.code{font-family:monospace}a{color:var(--accent)}
 .switch a,.switch strong{margin-right:1rem}.unusual{color:var(--warn)}
 .verified{display:inline-block;border:1px solid var(--accent);border-radius:1rem;padding:0 .6rem;font-size:.9rem}

@@ -120,7 +120,13 @@ void LevelChart(HtmlWriter& html, const verify::GameTrace& trace) {
     drawBar(left + bar, t.misses, "misses");
     Label(html, left + bar, kHeight - 18, "Lv" + std::to_string(t.level));
   }
-  Label(html, kLeft + kPlotWidth, kHeight - 4, "■ 命中 hits  ■ ミス misses", "end");
+  // The key: a swatch of each bar's colour and its words.
+  const auto key = [&](double x, const char* cls, const char* words) {
+    html.Empty("rect", {{"class", cls}, {"x", Num(x)}, {"y", Num(kHeight - 12)}, {"width", "9"}, {"height", "9"}});
+    Label(html, x + 13, kHeight - 4, words, "start");
+  };
+  key(kLeft + kPlotWidth - 190, "hits", "命中 hits");
+  key(kLeft + kPlotWidth - 95, "misses", "ミス misses");
   html.Close();
 }
 

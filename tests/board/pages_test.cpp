@@ -98,8 +98,8 @@ TEST(BoardPages, AGamePageHasItsThreePicturesItsFiguresAndItsRecording) {
     EXPECT_NE(page.body.find(id), std::string::npos) << id;
   // Five levels in 2001 frames: four rises marked, hits and misses bars for five levels.
   EXPECT_EQ(Count(page.body, "class=\"level\""), 4);
-  EXPECT_EQ(Count(page.body, "class=\"hits\""), 5);
-  EXPECT_EQ(Count(page.body, "class=\"misses\""), 5);
+  EXPECT_EQ(Count(page.body, "<title>hits "), 5);
+  EXPECT_EQ(Count(page.body, "<title>misses "), 5);
   EXPECT_NE(page.body.find(game["code"].get<std::string>()), std::string::npos);
   EXPECT_NE(page.body.find("/api/games/" + std::to_string(game["id"].get<int>()) + "/recording"), std::string::npos);
   EXPECT_NE(page.body.find("verified by replay"), std::string::npos);
