@@ -116,8 +116,11 @@ Response Board::Handle(const Request& request) {
     r = JsonError(503, "The board cannot use its database right now; nothing was stored. Try again later.");
   }
   if (r.status == 200 && request.method == "GET") {
-    const std::string tag = EntityTag(r.body);
-    r.headers.emplace_back("ETag", tag);
+    // A cached page carries its tag already, so the page most asked for is not hashed each time.
+    std::string tag;
+    for (const auto& [name, value] : r.headers)
+      if (name == "ETag") tag = value;
+    if (tag.empty()) r.headers.emplace_back("ETag", tag = EntityTag(r.body));
     if (request.ifNoneMatch == tag || request.ifNoneMatch == "*") {
       r.status = 304;
       r.body.clear();
@@ -236,6 +239,7 @@ Response Board::Cached(const Request& request, const std::function<Response()>& 
   }
   Response r = make();
   if (r.status == 200) {
+    r.headers.emplace_back("ETag", EntityTag(r.body));
     std::lock_guard lock(cacheMutex_);
     if (cache_.size() > 256) cache_.clear();
     cache_[request.target] = CachedResponse{now, r};

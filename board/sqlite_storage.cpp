@@ -242,7 +242,9 @@ std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int6
 int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   std::lock_guard lock(mutex_);
-  Statement& s = Prepared("SELECT COUNT(*) FROM games WHERE unusual = 0 AND (score > ? OR (score = ? AND id < ?))");
+  Statement& s = Prepared(
+      "SELECT (SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > ?) + "
+      "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = ? AND id < ?)");
   s.Bind(int64_t{g.score}).Bind(int64_t{g.score}).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
@@ -253,7 +255,9 @@ int64_t SqliteStorage::PlaceOnBoard(const StoredGame& g) {
   Statement& mine = Prepared("SELECT best_id FROM players WHERE name = ?");
   mine.Bind(g.name);
   if (!mine.Step() || mine.Int(0) != g.id) return 0;
-  Statement& s = Prepared("SELECT COUNT(*) FROM players WHERE best_score > ? OR (best_score = ? AND best_id < ?)");
+  Statement& s = Prepared(
+      "SELECT (SELECT COUNT(*) FROM players WHERE best_score > ?) + "
+      "(SELECT COUNT(*) FROM players WHERE best_score = ? AND best_id < ?)");
   s.Bind(int64_t{g.score}).Bind(int64_t{g.score}).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
