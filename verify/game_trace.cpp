@@ -8,8 +8,8 @@ GameTrace TraceRecording(const Recording& r) {
   GameTrace trace;
   trace.scoreAfterFrame.reserve(r.masks.size());
   trace.levels.push_back(LevelTally{});
-  // What each hole looked like after the previous frame, and the frame its mole began to rise.
-  std::array<HoleRecord, 10> before{};
+  // Each hole's hit mark after the previous frame, and the frame its mole began to rise.
+  std::array<uint8_t, 10> hitMarkBefore{};
   std::array<uint32_t, 10> riseFrame{};
   int16_t hitsBefore = 0, missesBefore = 0, levelBefore = 1;
   trace.game = ReplayRecording(r, [&](uint32_t frame, const GameState& s) {
@@ -18,10 +18,10 @@ GameTrace TraceRecording(const Recording& r) {
       const HoleRecord& o = s.Hole[h];
       // A hit is the input pass marking the hole; it comes before this frame's animation, so a
       // mole that rises in this frame cannot also be hit in it.
-      if (before[h].HoleHitMark == 0 && o.HoleHitMark == 2)
+      if (hitMarkBefore[h] == 0 && o.HoleHitMark == 2)
         trace.reactionFrames.push_back(static_cast<int32_t>(frame - riseFrame[h]));
       if (o.HoleState == Rising && o.HoleY == kHiddenDepth) riseFrame[h] = frame;  // came out this frame
-      before[h] = o;
+      hitMarkBefore[h] = o.HoleHitMark;
     }
     // The input pass and the level step come in that order: this frame's hits and misses
     // belong to the level it began with.
