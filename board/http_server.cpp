@@ -105,6 +105,19 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     parser_->body_limit(limit);
     stream_.expires_after(server_->settings.requestTime);
+    // A client that asks first (curl does for larger bodies) is told to go on.
+    if (beast::iequals(req[http::field::expect], "100-continue")) {
+      auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+      http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, size_t) {
+        if (ec) return self->Close();
+        self->ReadBody();
+      });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, size_t) { self->OnBody(ec); });
   }

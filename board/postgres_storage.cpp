@@ -248,8 +248,9 @@ std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, in
 int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   Lease c(*this);
-  const Result r = Run(*c, "SELECT (SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > $1) + "
-          "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = $1 AND id < $2)",
+  const Result r = Run(*c,
+                       "SELECT (SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > $1) + "
+                       "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = $1 AND id < $2)",
                        {N(g.score), N(g.id)});
   return r.Int(0, 0) + 1;
 }
@@ -258,7 +259,8 @@ int64_t PostgresStorage::PlaceOnBoard(const StoredGame& g) {
   Lease c(*this);
   const Result mine = Run(*c, "SELECT best_id FROM players WHERE name = $1", {g.name});
   if (mine.Rows() == 0 || mine.Int(0, 0) != g.id) return 0;
-  const Result r = Run(*c, "SELECT (SELECT COUNT(*) FROM players WHERE best_score > $1) + "
+  const Result r = Run(*c,
+                       "SELECT (SELECT COUNT(*) FROM players WHERE best_score > $1) + "
                        "(SELECT COUNT(*) FROM players WHERE best_score = $1 AND best_id < $2)",
                        {N(g.score), N(g.id)});
   return r.Int(0, 0) + 1;

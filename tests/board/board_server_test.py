@@ -64,6 +64,7 @@ def main():
         stopping(board, games)
     finally:
         board.close()
+    trusted_proxy(games)
     refusals_at_start(work)
     # A SIGKILL during 200 concurrent submissions, then a restart on the same file.
     many = make_recordings(MAKER, os.path.join(work, "many"), 400, 200)
@@ -158,6 +159,14 @@ def serve(board, games, unusual):
         s.close()
     check(dropped == len(idle), f"idle connections are closed after the idle time ({dropped} of {len(idle)})")
 
+    # curl asks "Expect: 100-continue" before a body this size; the board tells it to go on.
+    started = time.time()
+    result = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-binary", "@" + games[0],
+                             "-H", "Expect: 100-continue", f"http://127.0.0.1:{board.port}/api/games?name=curl"],
+                            capture_output=True, text=True, timeout=30)
+    check(result.stdout == "409" and time.time() - started < 0.9, f"curl's 100-continue is answered at once "
+                                                                   f"({result.stdout}, {time.time() - started:.2f} s)")
+
     for method, target, want in [("GET", "/nothing", 404), ("DELETE", "/", 405), ("GET", "/api/games/99999", 404)]:
         status, headers, data = board.request(method, target)
         check(status == want and data.startswith(b'{"error":'), f"{method} {target} is {want} with JSON")
@@ -166,6 +175,19 @@ def serve(board, games, unusual):
     check(status == 200 and status2 == 304, "the page answers its ETag with 304")
     status, _ = board.json("GET", "/api/ranking?all=1")
     check(status == 200, "the board kept serving through all of it")
+
+
+def trusted_proxy(games):
+    # Behind a proxy the limit counts X-Real-IP's addresses, and without --trust-proxy it ignores them.
+    for options, want in ((["--trust-proxy"], [201, 429, 201]), ([], [201, 429, 429])):
+        board = Board(BOARD, "--submissions-per-minute", "1", *options)
+        try:
+            got = [board.submit("proxied", read_bytes(games[n]), {"X-Real-IP": ip})[0]
+                   for n, ip in ((0, "192.0.2.1"), (1, "192.0.2.1"), (2, "192.0.2.2"))]
+            check(got == want, f"the submission limit with {options or 'no proxy'}: {got}")
+        finally:
+            board.stop()
+            board.close()
 
 
 def stopping(board, games):
@@ -223,7 +245,8 @@ def refusals_at_start(work):
     db.close()
     for path in (work, readonly):
         os.chmod(path, 0o755)
-    os.chmod(os.path.join(readonly, "board.sqlite"), 0o644)
+    os.chmod(os.path.join(readonly, "board.sqlite"), 0o444)
+    os.chmod(readonly, 0o555)
     before = hashlib.sha256(read_bytes(os.path.join(readonly, "board.sqlite"))).hexdigest()
     args = [BOARD, "--data", readonly, "--listen", "127.0.0.1:0"]
     if os.geteuid() == 0:  # root writes anything: run the board as a user who may not
