@@ -22,7 +22,7 @@ struct BoardSettings {
   int32_t concurrentVerifications = 2;
   std::chrono::milliseconds verificationWait{2000};  // then 503
   std::chrono::milliseconds rankingCacheTime{1000};  // other instances' games show after this
-  std::function<int64_t()> now;                      // Unix seconds; the system clock when empty
+  std::function<int64_t()> now = {};                 // Unix seconds; the system clock when empty
 };
 
 class Board {

@@ -1,6 +1,7 @@
 // The board for people and programs: the ranking (each player's best, all games, unusual games
 // on their own switch), one game's page with its three pictures, a player's page, escaping,
 // entity tags, unknown addresses and methods.
+#include <algorithm>
 #include <regex>
 
 #include "board/html_writer.h"
@@ -50,18 +51,24 @@ TEST(BoardRanking, EachPlayersBestByDefaultEveryGameOnASwitchUnusualOnlyOnItsOwn
   for (const json* r : {&best, &all, &everything}) {
     for (size_t i = 0; i < (*r)["games"].size(); ++i) {
       EXPECT_EQ((*r)["games"][i]["place"], i + 1);
-      if (i > 0) EXPECT_GE((*r)["games"][i - 1]["score"], (*r)["games"][i]["score"]);
+      if (i > 0) {
+        EXPECT_GE((*r)["games"][i - 1]["score"], (*r)["games"][i]["score"]);
+      }
     }
   }
   const int annBest = std::max(b.entries[0]["score"].get<int>(), b.entries[1]["score"].get<int>());
-  for (const json& g : best["games"])
-    if (g["name"] == "ann") EXPECT_EQ(g["score"], annBest);
+  const auto ann =
+      std::find_if(best["games"].begin(), best["games"].end(), [](const json& g) { return g["name"] == "ann"; });
+  ASSERT_NE(ann, best["games"].end());
+  EXPECT_EQ((*ann)["score"], annBest);
   for (const std::string& name : Names(best)) EXPECT_NE(name, "cyd");
   // The place a submission was told is its place in the list of all games, as it stood then;
   // the last one sent sees the whole list.
   const json last = b.entries.back();
-  for (const json& g : all["games"])
-    if (g["id"] == last["id"]) EXPECT_EQ(g["place"], last["place"]);
+  const auto listed =
+      std::find_if(all["games"].begin(), all["games"].end(), [&](const json& g) { return g["id"] == last["id"]; });
+  ASSERT_NE(listed, all["games"].end());
+  EXPECT_EQ((*listed)["place"], last["place"]);
   // Paging: offset skips, limit cuts; a bad limit is a 400 with a sentence.
   const json second = b.Json(Get("/api/ranking?all=1&limit=1&offset=1"), 200);
   ASSERT_EQ(second["games"].size(), 1u);

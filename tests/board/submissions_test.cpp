@@ -151,10 +151,11 @@ TEST(BoardSubmissions, NamesAreCheckedComposedAndKeptAsGiven) {
     const Response r = rig.Submit(c.given, SharedRecordings().usual[0]);
     EXPECT_EQ(r.status, c.status) << "name of " << c.given.size() << " bytes: " << r.body;
     const json body = json::parse(r.body);
-    if (r.status == 201)
+    if (r.status == 201) {
       EXPECT_EQ(body["name"], c.stored);
-    else
+    } else {
       EXPECT_NE(body["error"].get<std::string>(), "");
+    }
     EXPECT_EQ(rig.storage.GameCount(), r.status == 201 ? 1 : 0);
   }
 }
