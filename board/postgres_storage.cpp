@@ -197,12 +197,17 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
     return {false, found.Rows() > 0 ? found.Int(0, 0) : 0};
   }
   const int64_t id = inserted.Int(0, 0);
-  if (!g.unusual)
+  if (!g.unusual) {
+    Run(*c,
+        "INSERT INTO score_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+        "score_tens.games + 1",
+        {N(ScoreTens(g.score))});
     Run(*c,
         "INSERT INTO players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE SET "
         "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > players.best_score "
         "OR (excluded.best_score = players.best_score AND excluded.best_id < players.best_id)",
         {g.name, N(id), N(g.score)});
+  }
   Run(*c, "COMMIT");
   return {true, id};
 }
@@ -249,9 +254,10 @@ int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   Lease c(*this);
   const Result r = Run(*c,
-                       "SELECT (SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > $1) + "
-                       "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = $1 AND id < $2)",
-                       {N(g.score), N(g.id)});
+                       "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
+                       "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > $2 AND score <= $3) + "
+                       "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = $2 AND id < $4)",
+                       {N(ScoreTens(g.score)), N(g.score), N(HighestInTens(ScoreTens(g.score))), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 

@@ -4,6 +4,7 @@
 // The SQL is written so that SQLite and PostgreSQL both take it; the few words that differ are
 // put in by the storage (`{id}` the id column, `{blob}` the byte type, `{real}` a double).
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@
 
 namespace tolvek::board {
 
-inline constexpr std::array<std::string_view, 1> kMigrations = {
+inline constexpr std::array<std::string_view, 2> kMigrations = {
     // 1: the games, and each player's best usual game for the main board.
     "CREATE TABLE games ("
     " id {id},"
@@ -30,7 +31,17 @@ inline constexpr std::array<std::string_view, 1> kMigrations = {
     "CREATE INDEX games_by_name ON games (name, score DESC, id);"
     "CREATE TABLE players (name TEXT PRIMARY KEY, best_id BIGINT NOT NULL, best_score INTEGER NOT NULL);"
     "CREATE INDEX players_by_best ON players (best_score DESC, best_id);",
+    // 2: usual games counted by score in tens, so that a game's place among all of them is a sum
+    // over the tens above it and a count within its own, not a count of every better game.
+    "CREATE TABLE score_tens (tens INTEGER PRIMARY KEY, games BIGINT NOT NULL);"
+    "INSERT INTO score_tens (tens, games) SELECT score / 10, COUNT(*) FROM games WHERE unusual = 0 GROUP BY score / "
+    "10;",
 };
+
+// The tens a score is counted in (SQL's integer division, which rounds toward zero) and the
+// highest score counted there.
+inline int64_t ScoreTens(int64_t score) { return score / 10; }
+inline int64_t HighestInTens(int64_t tens) { return tens > 0 ? 10 * tens + 9 : tens == 0 ? 9 : 10 * tens; }
 
 // Migration `index` with the storage's words for the id column, bytes and a double.
 inline std::string MigrationSql(size_t index, std::string_view id, std::string_view blob, std::string_view real) {

@@ -188,6 +188,11 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
     insert.Step();
     const int64_t id = sqlite3_last_insert_rowid(db_);
     if (!g.unusual) {
+      Statement& tens = Prepared(
+          "INSERT INTO score_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+          "score_tens.games + 1");
+      tens.Bind(ScoreTens(g.score));
+      tens.Step();
       Statement& best = Prepared(
           "INSERT INTO players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
           "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
@@ -243,9 +248,11 @@ int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   std::lock_guard lock(mutex_);
   Statement& s = Prepared(
-      "SELECT (SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > ?) + "
+      "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > ?) + "
+      "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > ? AND score <= ?) + "
       "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = ? AND id < ?)");
-  s.Bind(int64_t{g.score}).Bind(int64_t{g.score}).Bind(g.id);
+  const int64_t tens = ScoreTens(g.score);
+  s.Bind(tens).Bind(int64_t{g.score}).Bind(HighestInTens(tens)).Bind(int64_t{g.score}).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
 }

@@ -116,6 +116,9 @@ def two_instances(cluster, games):
             places_a = [(g["place"], g["id"]) for g in from_a["games"]]
             places_b = [(g["place"], g["id"]) for g in from_b["games"]]
             check(places_a == places_b and places_a, f"{query}: the same places from both instances")
+        _, listed = a.json("GET", "/api/ranking?all=1&limit=1000")
+        told = [b.json("GET", f"/api/games/{g['id']}")[1].get("place") for g in listed["games"]]
+        check(told == [g["place"] for g in listed["games"]], "each game's own answer gives its place in the list")
         check(a.stop() == 0 and b.stop() == 0, "both instances stop cleanly on SIGTERM")
     finally:
         a.close()

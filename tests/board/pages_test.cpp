@@ -69,6 +69,10 @@ TEST(BoardRanking, EachPlayersBestByDefaultEveryGameOnASwitchUnusualOnlyOnItsOwn
       std::find_if(all["games"].begin(), all["games"].end(), [&](const json& g) { return g["id"] == last["id"]; });
   ASSERT_NE(listed, all["games"].end());
   EXPECT_EQ((*listed)["place"], last["place"]);
+  // Every game's own answer gives the place it has in the lists.
+  for (const json& g : all["games"]) EXPECT_EQ(b.Json(Get("/api/games/" + g["id"].dump()), 200)["place"], g["place"]);
+  for (const json& g : best["games"])
+    EXPECT_EQ(b.Json(Get("/api/games/" + g["id"].dump()), 200)["placeOnBoard"], g["place"]);
   // Paging: offset skips, limit cuts; a bad limit is a 400 with a sentence.
   const json second = b.Json(Get("/api/ranking?all=1&limit=1&offset=1"), 200);
   ASSERT_EQ(second["games"].size(), 1u);
