@@ -10,9 +10,13 @@ submissions after which every game that got a 201 is there.
 usage: board_server_test.py TOLVEK_BOARD BOARD_RECORDINGS TOLVEK_VERIFY"""
 import concurrent.futures
 import hashlib
+import http.client
+import json
 import os
+import re
 import resource
 import shutil
+import signal
 import socket
 import sqlite3
 import subprocess
@@ -66,6 +70,7 @@ def main():
         board.close()
     trusted_proxy(games)
     refusals_at_start(work)
+    full_disk(work, games)
     # A SIGKILL during 200 concurrent submissions, then a restart on the same file.
     many = make_recordings(MAKER, os.path.join(work, "many"), 400, 200)
     data = os.path.join(work, "killed")
@@ -250,12 +255,68 @@ def refusals_at_start(work):
     before = hashlib.sha256(read_bytes(os.path.join(readonly, "board.sqlite"))).hexdigest()
     args = [BOARD, "--data", readonly, "--listen", "127.0.0.1:0"]
     if os.geteuid() == 0:  # root writes anything: run the board as a user who may not
-        args = ["runuser", "-u", "nobody", "--"] + args
+        # (from a copy in the open folder, as the build may be in a home nobody can enter)
+        program = os.path.join(work, "tolvek-board")
+        shutil.copy(BOARD, program)
+        args = ["runuser", "-u", "nobody", "--", program] + args[1:]
     result = subprocess.run(args, capture_output=True, text=True, timeout=20)
     after = hashlib.sha256(read_bytes(os.path.join(readonly, "board.sqlite"))).hexdigest()
     check(result.returncode != 0 and len(result.stderr.strip().splitlines()) == 1 and "read-only" in result.stderr,
           f"a read-only database: one line, status {result.returncode}: {result.stderr.strip()}")
     check(before == after, "the read-only file is left as it was")
+    os.chmod(readonly, 0o755)  # so that it can be removed
+
+
+def full_disk(work, games):
+    # A disk that is full, played by a limit on the size of the files the board may write (with
+    # the signal that limit sends ignored, a write past it fails as on a full disk).
+    data = os.path.join(work, "full")
+    board = Board(BOARD, data=data)
+    status, _ = board.submit("first", read_bytes(games[0]))
+    check(status == 201 and board.stop() == 0, "a board is made and holds a game")
+    board.close()
+    database = os.path.join(data, "board.sqlite")
+    before = hashlib.sha256(read_bytes(database)).hexdigest()
+
+    def limited(size):
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+        return limit
+
+    result = subprocess.run([BOARD, "--data", data, "--listen", "127.0.0.1:0"], capture_output=True, text=True,
+                            timeout=20, preexec_fn=limited(1024))
+    check(result.returncode != 0 and len(result.stderr.strip().splitlines()) == 1 and "board.sqlite" in result.stderr,
+          f"a full disk at start: one line, status {result.returncode}: {result.stderr.strip()}")
+    check(hashlib.sha256(read_bytes(database)).hexdigest() == before, "the database on the full disk is as it was")
+
+    # Full while serving: the game is refused with 503, nothing is stored, the board keeps serving.
+    room = os.path.getsize(database) + 64 * 1024
+    full = subprocess.Popen([BOARD, "--data", data, "--listen", "127.0.0.1:0"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=limited(room))
+    line = full.stderr.readline()
+    port = int(re.search(r":(\d+)/", line).group(1))
+    answers = []
+    for n in range(1, 40):
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        c.request("POST", f"/api/games?name=full{n}", read_bytes(games[n % len(games)]))
+        answers.append(c.getresponse().status)
+        c.close()
+        if answers[-1] == 503:
+            break
+    check(answers[-1] == 503, f"when the disk fills the game is refused with 503 ({answers})")
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    c.request("GET", "/api/ranking?all=1&limit=1000")
+    listed = json.loads(c.getresponse().read())["games"]
+    c.close()
+    check(len(listed) == answers.count(201) + 1, f"only the games that got 201 are listed ({len(listed)})")
+    full.send_signal(signal.SIGTERM)
+    full.wait(timeout=20)
+    errors = full.stderr.read()
+    check("database" in errors and "nothing was stored" in errors, "the failure is one stderr line: " + errors.strip())
+    db = sqlite3.connect(database)
+    check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "the database checks clean after the full disk")
+    db.close()
 
 
 if __name__ == "__main__":
