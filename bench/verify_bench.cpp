@@ -15,7 +15,7 @@
 #include "tools/headless/effect_log.h"
 #include "tools/headless/fake_clock.h"
 #include "tools/headless/recording_devices.h"
-#include "tools/verify/recording_verifier.h"
+#include "verify/recording_verifier.h"
 
 namespace {
 

@@ -98,3 +98,42 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 include(CPack)
+
+# The score board's own Debian package, tolvek-board, made beside the game's from the board's
+# install component (left out of a plain install and of the game's package):
+#   cd build && cpack --config CPackBoardConfig.cmake
+if(TARGET tolvek-board)
+  install(TARGETS tolvek-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT board EXCLUDE_FROM_ALL)
+  install(FILES data/copyright ${TOLVEK_DATA_OUT}/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek-board COMPONENT board EXCLUDE_FROM_ALL)
+  install(FILES docs/board.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek-board COMPONENT board
+    EXCLUDE_FROM_ALL)
+  file(WRITE ${CMAKE_BINARY_DIR}/CPackBoardConfig.cmake "
+set(CPACK_GENERATOR DEB)
+set(CPACK_CMAKE_GENERATOR \"${CMAKE_GENERATOR}\")
+set(CPACK_INSTALL_CMAKE_PROJECTS \"${CMAKE_BINARY_DIR};Tolvek;board;/\")
+set(CPACK_PACKAGE_NAME tolvek-board)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR \"the Tolvek developers\")
+set(CPACK_PACKAGE_CONTACT \"Tolvek developers <tolvek@users.noreply.github.com>\")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY \"score board service for the Tolvek game\")
+set(CPACK_PACKAGE_DESCRIPTION \"tolvek-board receives the recordings of finished Tolvek games over HTTP,
+replays each on the game's own engine, and lists those whose score follows
+from their inputs on a web page and in a JSON API. It keeps its games in
+SQLite or, for several instances, in PostgreSQL.\")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${TOLVEK_HOMEPAGE})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_SET_DESTDIR OFF)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGE_FILE_NAME tolvek-board-${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME Linux)
+set(CPACK_TOPLEVEL_TAG Linux)
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackBoardConfig.cmake)
+")
+endif()

@@ -10,11 +10,13 @@ set(TOLVEK_LAYER_TABLE
   "engine      engine           media platform"
   "ranking     ranking          platform"
   "screen      screen           ranking engine media platform"
+  "verify      verify           ranking engine media platform"
   "sdl         platform/sdl     platform"
   "app         app              sdl screen ranking engine media platform"
   "headless    tools/headless   engine media platform"
   "replay      tools/replay     headless screen ranking engine media platform"
-  "verify      tools/verify     headless ranking engine media platform"
+  "verify-tool tools/verify     verify"
+  "board       board            verify ranking engine media platform"
 )
 
 # tolvek_layer_row(<library> <folder-var> <uses-var>): the table's row for <library>.

@@ -22,11 +22,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the headless tests"
 configure build-asan address,undefined
 headless=(test_platform test_media test_engine test_ranking test_screen test_sdl test_replay test_recording test_app
-  tolvek-replay tolvek-verify)
+  test_board tolvek-replay tolvek-verify)
 cmake --build build-asan -j"$jobs" --target "${headless[@]}"
 for t in build-asan/tests/test_platform build-asan/tests/test_media build-asan/tests/test_engine \
          build-asan/tests/test_ranking build-asan/tests/test_screen build-asan/tests/replay/test_replay \
-         build-asan/tests/recording/test_recording build-asan/tests/app/test_app; do
+         build-asan/tests/recording/test_recording build-asan/tests/app/test_app build-asan/tests/board/test_board; do
   echo "-- $t"
   "$t" --gtest_brief=1
 done

@@ -16,95 +16,11 @@
 #include "ranking/recording_folder.h"
 #include "recording_fixture.h"
 #include "tests/support/form_rig.h"
-#include "tools/verify/recording_verifier.h"
+#include "tests/support/seeded_games.h"
+#include "verify/recording_verifier.h"
 
 namespace tolvek::testing {
 namespace {
-
-// Hits every mole in its third frame up, and presses hole 5 in frame 300 and hole 1 in frame
-// 301 (a miss unless a mole happens to be there). It sees the state the previous frame left.
-class Player : public KeySnapshotSource {
- public:
-  const GameState* state = nullptr;
-  int frame = 0;
-  int presses = 0;
-  void Snapshot(uint8_t (&keys)[256]) override {
-    ++frame;
-    for (auto& b : keys) b = 0;
-    for (int h = 1; h <= 9; ++h) {
-      const HoleRecord& o = state->Hole[h];
-      if (o.HoleState == Up && o.HoleUp == 3 && o.HoleHitMark == 0) {
-        keys[kKeypadScanCodeOfHole[h]] = 128;
-        ++presses;
-      }
-    }
-    if (frame == 300) keys[kKeypadScanCodeOfHole[5]] = 128;
-    if (frame == 301) keys[kKeypadScanCodeOfHole[1]] = 128;
-  }
-};
-
-// A Form1 on the test stand-ins, but with its own seeded random source as the program has.
-struct SeededFormRig {
-  TempFolder folder;
-  std::vector<std::string> calls;
-  MemoryImages images{folder.Path(), calls};
-  RecordingClipboard clipboard;
-  FakeClock clock;
-  Player player;
-  EffectLog cueLog;
-  RecordingCues cues{cueLog};
-  TimerSet timers;
-  HeadlessLoop loop{clock, timers};
-  RecordingMedia media{calls};
-  SizedBlockText canvasText;  // records the lines printed on the results canvas
-  std::function<void()> betweenFrames;
-  std::unique_ptr<Form1> form;
-
-  explicit SeededFormRig(const Recording* watch = nullptr, std::optional<std::string> rankingFile = std::nullopt) {
-    images.files["back.JPG"] = MakeBackground();
-    images.files["char.jpg"] = MakeSheet();
-    images.files["haikei.jpg"] = MakeEmptyHole();
-    clock.now = 4321;
-    loop.onEvents = [this] {
-      if (betweenFrames) betweenFrames();
-      if (player.frame > 5000 || form->state.GameTime > 4100) form->state.Playing = false;  // a runaway
-    };
-    form = std::make_unique<Form1>(Form1Devices{.text = nullptr,
-                                                .images = images,
-                                                .clipboard = clipboard,
-                                                .clock = clock,
-                                                .keys = player,
-                                                .cues = cues,
-                                                .timers = timers,
-                                                .media = media,
-                                                .folder = folder.Path(),
-                                                .endNow = [] {},
-                                                .rankingFile = rankingFile,
-                                                .watch = watch});
-    loop.frames = &form->Pacing();
-    form->Picture2.SetTextRasterizer(&canvasText);
-    canvasText.watched = &form->Picture2;
-    player.state = &form->state;
-    form->Form_Load();
-    timers.FireDue(clock.now);
-  }
-
-  std::string Recordings() const { return folder.Path() + "/recordings"; }
-
-  bool PlayOneGame() {
-    const int endsBefore = cueLog.Count("cue end");
-    form->NewGame_Click();
-    return loop.RunUntil([&] { return cueLog.Count("cue end") > endsBefore && !form->state.Playing; });
-  }
-
-  std::vector<std::string> RecordingFiles() const {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(Recordings(), error)) files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-};
 
 // Without a place for the ranking (no HOME) the game writes nothing anywhere: not into the
 // folder it was started from, not beside the program; the result is kept in memory.
@@ -114,7 +30,7 @@ TEST(RecordedGame, NoRankingFolderMeansNoRecordingAnywhere) {
   std::filesystem::current_path(startedFrom.Path());
   ::testing::internal::CaptureStderr();
   {
-    SeededFormRig rig(nullptr, std::string());
+    SeededFormRig rig(nullptr, 4321, std::string());
     ASSERT_TRUE(rig.PlayOneGame());
     EXPECT_TRUE(rig.form->SaveNotice.Visible());
     EXPECT_TRUE(std::filesystem::is_empty(rig.folder.Path()));

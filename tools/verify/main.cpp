@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/verify/recording_verifier.h"
+#include "verify/recording_verifier.h"
 
 namespace {
 

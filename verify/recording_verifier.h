@@ -1,8 +1,12 @@
 #pragma once
 // Replays a recording on the game's own engine and game-end figures, without a window, and
-// compares what comes out with what the recording says the game printed.
+// compares what comes out with what the recording says the game printed. tolvek-verify, the
+// score board and the tests all check games through these functions.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "engine/game_state.h"
 
 #include "ranking/recording.h"
 
@@ -19,7 +23,10 @@ struct ReplayedGame {
   uint32_t endFrame = 0;  // the frame whose step ended the game, 0 if none did
 };
 
-ReplayedGame ReplayRecording(const Recording& recording);
+// Called after each replayed frame (numbered from 1) with the state that frame left.
+using FrameWatch = std::function<void(uint32_t frame, const GameState& state)>;
+
+ReplayedGame ReplayRecording(const Recording& recording, const FrameWatch& afterFrame = {});
 
 enum class Verdict { Ok, Mismatch, Damaged };
 
@@ -35,5 +42,7 @@ std::string EscapedName(const std::string& name);
 Verification VerifyFile(const std::string& path);
 // The same for a recording already decoded (`file` names it in the line).
 Verification VerifyRecording(const Recording& recording, const std::string& file);
+// The same for a game already replayed from `recording`.
+Verification VerdictOf(const Recording& recording, const ReplayedGame& replayed, const std::string& file);
 
 }  // namespace tolvek::verify

@@ -1,4 +1,4 @@
-#include "tools/verify/recording_verifier.h"
+#include "verify/recording_verifier.h"
 
 #include <bit>
 #include <cmath>
@@ -11,9 +11,7 @@
 #include "ranking/game_result.h"
 #include "ranking/proof_code.h"
 #include "ranking/recording_folder.h"
-#include "tools/headless/effect_log.h"
-#include "tools/headless/fake_clock.h"
-#include "tools/headless/recording_devices.h"
+#include "verify/unseen_devices.h"
 
 namespace tolvek::verify {
 namespace {
@@ -77,15 +75,14 @@ std::string Difference(const Recording& r, const ReplayedGame& g) {
 
 }  // namespace
 
-ReplayedGame ReplayRecording(const Recording& r) {
+ReplayedGame ReplayRecording(const Recording& r, const FrameWatch& afterFrame) {
   ReplayedGame out;
   GameState state;
-  headless::EffectLog log(nullptr);  // nothing is written
-  headless::RecordingView view(log, state);
-  headless::RecordingCues cues(log);
+  UnseenView view;
+  UnheardCues cues;
   KeyMaskPlayback keys(r.masks);
   SeededRandom random(r.seed);
-  headless::FakeClock clock;
+  StoppedClock clock;
   const RankTable before = TableOf(r.before);
   FiguresAtGameEnd ender(state, before, keys, out);
   GameEngine engine(
@@ -96,12 +93,18 @@ ReplayedGame ReplayRecording(const Recording& r) {
   engine.SetStartUpValues();
   engine.NewGame();
   state.Playing = true;
-  for (size_t frame = 0; frame < r.masks.size() && state.Playing; ++frame) engine.GLoop();
+  for (size_t frame = 0; frame < r.masks.size() && state.Playing; ++frame) {
+    engine.GLoop();
+    if (afterFrame) afterFrame(static_cast<uint32_t>(frame + 1), state);
+  }
   return out;
 }
 
 Verification VerifyRecording(const Recording& r, const std::string& file) {
-  const ReplayedGame g = ReplayRecording(r);
+  return VerdictOf(r, ReplayRecording(r), file);
+}
+
+Verification VerdictOf(const Recording& r, const ReplayedGame& g, const std::string& file) {
   const std::string difference = g.code != r.code ? "" : Difference(r, g);
   if (g.code != r.code || !difference.empty()) {
     return {Verdict::Mismatch, "MISMATCH " + file + ": recorded " + r.code + ", replayed " +

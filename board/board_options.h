@@ -1,0 +1,39 @@
+#pragma once
+// tolvek-board's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvek::board {
+
+struct BoardOptions {
+  std::string listenAddress = "127.0.0.1";
+  uint16_t listenPort = 8080;
+  std::string dataFolder;  // empty: $XDG_DATA_HOME/tolvek-board (or ~/.local/share/tolvek-board)
+  std::string database;    // postgresql://... instead of SQLite
+  int threads = 0;         // 0: one per processor
+  bool trustProxy = false;
+  bool reverify = false;
+  bool help = false;
+  bool version = false;
+  int32_t submissionsPerMinute = 30;
+  int32_t connections = 10000;
+  int32_t requestSeconds = 10;  // to send a whole request
+  int32_t idleSeconds = 30;     // between requests on a kept-alive connection
+  bool accessLog = true;
+};
+
+struct ParsedOptions {
+  std::optional<BoardOptions> options;  // nullopt: `error` says what is wrong
+  std::string error;
+};
+
+ParsedOptions ParseBoardOptions(const std::vector<std::string>& args);
+
+// The SQLite file in the data folder (made by the caller), and that folder by default.
+std::string DefaultDataFolder();
+
+extern const char* const kBoardUsage;
+
+}  // namespace tolvek::board

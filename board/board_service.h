@@ -1,0 +1,59 @@
+#pragma once
+// The board's handlers: one function from a request value to a response value over the
+// storage, with the per-client submission limit, the bound on replays running at once and a
+// short-lived cache of the ranking. No sockets here; the HTTP layer calls Handle.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <string>
+
+#include "board/http_message.h"
+#include "board/storage.h"
+#include "board/submission_limiter.h"
+
+namespace tolvek::board {
+
+struct BoardSettings {
+  int32_t submissionsPerMinute = 30;  // per client address; 0: no limit
+  int32_t concurrentVerifications = 2;
+  std::chrono::milliseconds verificationWait{2000};  // then 503
+  std::chrono::milliseconds rankingCacheTime{1000};  // other instances' games show after this
+  std::function<int64_t()> now = {};                 // Unix seconds; the system clock when empty
+};
+
+class Board {
+ public:
+  Board(Storage& storage, BoardSettings settings);
+  Response Handle(const Request& request);
+
+ private:
+  Response Route(const Request& request);
+  Response Submit(const Request& request, const std::string& name, std::string_view recording, bool fromForm);
+  Response RankingPage(const Request& request);
+  Response RankingJson(const Request& request);
+  Response GameJson(int64_t id);
+  Response GamePage(int64_t id);
+  Response Recording(int64_t id);
+  Response PlayerPage(const std::string& name);
+  Response Cached(const Request& request, const std::function<Response()>& make);
+
+  Storage& storage_;
+  BoardSettings settings_;
+  SubmissionLimiter limiter_;
+  std::counting_semaphore<1024> verifications_;
+  std::mutex cacheMutex_;
+  struct CachedResponse {
+    std::chrono::steady_clock::time_point made;
+    Response response;
+  };
+  std::map<std::string, CachedResponse> cache_;
+};
+
+// {"error": sentence}
+Response JsonError(int status, const std::string& sentence);
+
+}  // namespace tolvek::board

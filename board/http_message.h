@@ -1,0 +1,26 @@
+#pragma once
+// A request and a response as the handlers see them: plain values, with no socket behind
+// them, so every handler is tested in a table and the HTTP layer only fills and sends them.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvek::board {
+
+struct Request {
+  std::string method;       // "GET", "POST", ...
+  std::string target;       // path and query as sent: "/api/ranking?limit=10"
+  std::string contentType;  // of the body
+  std::string ifNoneMatch;  // the If-None-Match header, if any
+  std::string client;       // the client's address
+  std::string body;
+};
+
+struct Response {
+  int status = 200;
+  std::string contentType = "application/json";
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type and -Length
+};
+
+}  // namespace tolvek::board

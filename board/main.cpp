@@ -1,0 +1,86 @@
+// tolvek-board: the score board service. See docs/board.md and `tolvek-board --help`.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_options.h"
+#include "board/board_service.h"
+#include "board/http_server.h"
+#include "board/open_storage.h"
+#include "board/reverify.h"
+#include "platform/version.h"
+
+using namespace tolvek::board;
+
+namespace {
+
+// Many keep-alive clients need many descriptors: take all the system allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedOptions parsed = ParseBoardOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(stderr, "tolvek-board: %s\n%s", parsed.error.c_str(), kBoardUsage);
+    return 2;
+  }
+  const BoardOptions& o = *parsed.options;
+  if (o.help) {
+    std::fputs(kBoardUsage, stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("tolvek-board %s\n", tolvek::kVersion);
+    return 0;
+  }
+  std::unique_ptr<Storage> storage;
+  try {
+    storage = OpenStorage(o);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: %s; nothing was changed, stopping\n", e.what());
+    return 1;
+  }
+  if (o.reverify) {
+    try {
+      return ReverifyAll(*storage, stdout).failed == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tolvek-board: the database failed while reverifying (%s)\n", e.what());
+      return 2;
+    }
+  }
+  RaiseDescriptorLimit();
+  const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  Board board(*storage,
+              BoardSettings{.submissionsPerMinute = o.submissionsPerMinute, .concurrentVerifications = threads});
+  try {
+    HttpServer server(ServerSettings{.address = o.listenAddress,
+                                     .port = o.listenPort,
+                                     .threads = threads,
+                                     .trustProxy = o.trustProxy,
+                                     .requestTime = std::chrono::seconds(o.requestSeconds),
+                                     .idleTime = std::chrono::seconds(o.idleSeconds),
+                                     .connections = static_cast<size_t>(o.connections),
+                                     .accessLog = o.accessLog},
+                      [&board](const Request& r) { return board.Handle(r); });
+    std::fprintf(stderr, "tolvek-board %s: listening on http://%s:%u/ (%s, %d threads)\n", tolvek::kVersion,
+                 o.listenAddress.c_str(), server.Port(), o.database.empty() ? "SQLite" : "PostgreSQL", threads);
+    server.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: %s\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr, "tolvek-board: stopped; every request in flight was answered\n");
+  return 0;
+}

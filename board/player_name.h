@@ -1,0 +1,20 @@
+#pragma once
+// Players' names as the board takes them: 1 to 24 characters (code points) of any script,
+// valid UTF-8, brought to Unicode's composed form (NFC) so that the same name typed on two
+// keyboards is one player, and without control, format or other invisible characters (which
+// would let two names look the same). Names are kept as checked and escaped wherever shown.
+#include <string>
+
+namespace tolvek::board {
+
+inline constexpr size_t kNameMaxCharacters = 24;
+
+struct NameCheck {
+  bool ok = false;
+  std::string name;   // the NFC name when ok
+  std::string error;  // one sentence when not
+};
+
+NameCheck CheckPlayerName(const std::string& given);
+
+}  // namespace tolvek::board

@@ -1,0 +1,59 @@
+#pragma once
+// The board's tables, as numbered migrations: a database at version N gets migrations N+1 up
+// to the last at start, in one transaction. Never change a migration that has shipped; add one.
+// The SQL is written so that SQLite and PostgreSQL both take it; the few words that differ are
+// put in by the storage (`{id}` the id column, `{blob}` the byte type, `{real}` a double).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The columns of a game without its recording, in the order the storages read them (a macro so
+// that each storage's statements stay string literals).
+#define TOLVEK_BOARD_GAME_COLUMNS                                                                                 \
+  "id, name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, received_at, " \
+  "unusual, unusual_why"
+
+namespace tolvek::board {
+
+inline constexpr std::array<std::string_view, 2> kMigrations = {
+    // 1: the games, and each player's best usual game for the main board.
+    "CREATE TABLE games ("
+    " id {id},"
+    " name TEXT NOT NULL,"
+    " hash TEXT NOT NULL UNIQUE,"
+    " score INTEGER NOT NULL, hits INTEGER NOT NULL, misses INTEGER NOT NULL, appeared INTEGER NOT NULL,"
+    " rate INTEGER NOT NULL, average {real} NOT NULL, code TEXT NOT NULL, program_version TEXT NOT NULL,"
+    " played_at TEXT NOT NULL, received_at BIGINT NOT NULL, unusual INTEGER NOT NULL, unusual_why TEXT NOT NULL,"
+    " recording {blob} NOT NULL);"
+    "CREATE INDEX games_by_score ON games (score DESC, id);"
+    "CREATE INDEX games_usual_by_score ON games (unusual, score DESC, id);"
+    "CREATE INDEX games_by_name ON games (name, score DESC, id);"
+    "CREATE TABLE players (name TEXT PRIMARY KEY, best_id BIGINT NOT NULL, best_score INTEGER NOT NULL);"
+    "CREATE INDEX players_by_best ON players (best_score DESC, best_id);",
+    // 2: usual games counted by score in tens, so that a game's place among all of them is a sum
+    // over the tens above it and a count within its own, not a count of every better game.
+    "CREATE TABLE score_tens (tens INTEGER PRIMARY KEY, games BIGINT NOT NULL);"
+    "INSERT INTO score_tens (tens, games) SELECT score / 10, COUNT(*) FROM games WHERE unusual = 0 GROUP BY score / "
+    "10;",
+};
+
+// The tens a score is counted in (SQL's integer division, which rounds toward zero) and the
+// highest score counted there.
+inline int64_t ScoreTens(int64_t score) { return score / 10; }
+inline int64_t HighestInTens(int64_t tens) { return tens > 0 ? 10 * tens + 9 : tens == 0 ? 9 : 10 * tens; }
+
+// Migration `index` with the storage's words for the id column, bytes and a double.
+inline std::string MigrationSql(size_t index, std::string_view id, std::string_view blob, std::string_view real) {
+  std::string sql(kMigrations[index]);
+  const auto put = [&sql](std::string_view hole, std::string_view word) {
+    for (size_t at = sql.find(hole); at != std::string::npos; at = sql.find(hole, at + word.size()))
+      sql.replace(at, hole.size(), word);
+  };
+  put("{id}", id);
+  put("{blob}", blob);
+  put("{real}", real);
+  return sql;
+}
+
+}  // namespace tolvek::board

@@ -1,0 +1,46 @@
+#pragma once
+// A game as the score board keeps it: who sent it, what its replay gave, when, its recording
+// and whether its inputs look like a person's.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvek::board {
+
+struct StoredGame {
+  int64_t id = 0;
+  std::string name;  // the player's name, NFC, exactly as checked
+  std::string hash;  // SHA-256 of the recording's bytes, lower-case hex
+  int32_t score = 0;
+  int16_t hits = 0, misses = 0, appeared = 0;
+  int32_t rate = 0;
+  float average = 0;
+  std::string code;            // the proof code
+  std::string programVersion;  // of the program that played it
+  std::string playedAt;        // the game's end on the player's clock, "2026-12-13 03:15:02"
+  int64_t receivedAt = 0;      // Unix seconds, UTC
+  bool unusual = false;
+  std::string unusualWhy;          // one sentence, empty for a usual game
+  std::vector<uint8_t> recording;  // filled only when asked for
+};
+
+// One line of a ranking: a game and its place in that ranking.
+struct RankedGame {
+  int64_t place = 0;
+  StoredGame game;
+};
+
+struct RankingQuery {
+  int64_t limit = 100, offset = 0;
+  bool allGames = false;  // every game, not only each player's best
+  bool unusual = false;   // unusual games too (every game, as they have no best)
+};
+
+// What adding a game came to: added, or the same recording was already there (its id).
+struct AddOutcome {
+  bool added = false;
+  int64_t id = 0;
+};
+
+}  // namespace tolvek::board

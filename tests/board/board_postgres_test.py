@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Two tolvek-board instances on one PostgreSQL: a throw-away cluster made with Debian's
+postgresql-15 initdb and pg_ctl, on a Unix socket in a temporary folder (as the user nobody when
+run as root, since initdb refuses root), removed afterwards. The same recordings sent to both
+instances at once are each stored once and both give the same ranking; a SIGKILL during 200
+concurrent submissions, then a restart: every game that got a 201 is there, every stored game
+still verifies (--reverify) and the tables agree with each other.
+
+usage: board_postgres_test.py TOLVEK_BOARD BOARD_RECORDINGS"""
+import concurrent.futures
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from board_support import Board, kill_during_submissions, make_recordings, read_bytes  # noqa: E402
+
+BOARD, MAKER = sys.argv[1:3]
+PG_BIN = "/usr/lib/postgresql/15/bin"
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+class Cluster:
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="tolvek-board-pg-")
+        os.chmod(self.folder, 0o755)
+        self.data = os.path.join(self.folder, "data")
+        self.socket = os.path.join(self.folder, "socket")
+        os.makedirs(self.socket)
+        self.user = None
+        if os.geteuid() == 0:
+            self.user = "nobody"
+            nobody = pwd.getpwnam("nobody")
+            os.chown(self.folder, nobody.pw_uid, nobody.pw_gid)
+            os.chown(self.socket, nobody.pw_uid, nobody.pw_gid)
+        self.run([f"{PG_BIN}/initdb", "-D", self.data, "-U", "board", "--auth=trust", "-E", "UTF8",
+                  "--locale=C.UTF-8"])
+        self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "-o",
+                  f"-k {self.socket} -c listen_addresses='' -c max_connections=60 -c fsync=on", "start"])
+        self.run([f"{PG_BIN}/createdb", "-h", self.socket, "-U", "board", "tolvek_board"])
+        self.address = f"postgresql:///tolvek_board?host={self.socket}&user=board"
+
+    def run(self, args):
+        if self.user:
+            args = ["runuser", "-u", self.user, "--"] + args
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, timeout=120, cwd="/")
+
+    def sql(self, query):
+        args = [f"{PG_BIN}/psql", "-h", self.socket, "-U",
+                "board", "-d", "tolvek_board", "-At", "-c", query]
+        return subprocess.run(args, check=True, capture_output=True, text=True, timeout=60).stdout.strip()
+
+    def remove(self):
+        try:
+            self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-m", "immediate", "stop"])
+        finally:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="tolvek-board-pg-games-")
+    cluster = Cluster()
+    try:
+        games = make_recordings(MAKER, os.path.join(work, "rec"), 300, 220)
+        two_instances(cluster, games[:20])
+        created = kill_during_submissions(
+            lambda: Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0", "--threads", "4"),
+            games[20:], check)
+        check(len(created) > 0, "some games were confirmed before the kill")
+        result = subprocess.run([BOARD, "--reverify", "--database", cluster.address], capture_output=True, text=True,
+                                timeout=300)
+        check(result.returncode == 0, "every stored game still verifies: " + result.stdout.strip().splitlines()[-1])
+        # The tables agree: one game per hash; each player's best is their best usual game.
+        check(cluster.sql("SELECT COUNT(*) - COUNT(DISTINCT hash) FROM games") == "0", "one game per recording")
+        wrong = cluster.sql("SELECT COUNT(*) FROM players p WHERE best_score <> "
+                            "(SELECT MAX(score) FROM games g WHERE g.name = p.name AND unusual = 0)")
+        check(wrong == "0", "each player's best is their best game")
+    finally:
+        cluster.remove()
+        shutil.rmtree(work, ignore_errors=True)
+    check(not os.path.exists(cluster.folder), "the throw-away cluster is removed")
+    if failures:
+        print(f"{len(failures)} failed: {failures}")
+        return 1
+    print("all passed")
+    return 0
+
+
+def two_instances(cluster, games):
+    a = Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0")
+    b = Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0")
+    try:
+        # Each recording to both instances at the same moment.
+        with concurrent.futures.ThreadPoolExecutor(16) as pool:
+            pairs = [(pool.submit(a.submit, f"p{n % 5}", read_bytes(g)), pool.submit(b.submit, f"p{n % 5}",
+                                                                                   read_bytes(g)))
+                     for n, g in enumerate(games)]
+            answers = [(x.result(), y.result()) for x, y in pairs]
+        once = all(sorted([x[0], y[0]]) == [201, 409] and x[1]["id"] == y[1]["id"] for x, y in answers)
+        check(once, "each recording sent to both instances at once is stored once (201 and 409, same id)")
+        check(cluster.sql("SELECT COUNT(*) FROM games") == str(len(games)), "the database holds each game once")
+        import time
+        time.sleep(1.2)  # past the ranking's cache
+        for query in ("/api/ranking", "/api/ranking?all=1", "/api/ranking?all=1&unusual=1&limit=1000"):
+            _, from_a = a.json("GET", query)
+            _, from_b = b.json("GET", query)
+            places_a = [(g["place"], g["id"]) for g in from_a["games"]]
+            places_b = [(g["place"], g["id"]) for g in from_b["games"]]
+            check(places_a == places_b and places_a, f"{query}: the same places from both instances")
+        _, listed = a.json("GET", "/api/ranking?all=1&limit=1000")
+        told = [b.json("GET", f"/api/games/{g['id']}")[1].get("place") for g in listed["games"]]
+        check(told == [g["place"] for g in listed["games"]], "each game's own answer gives its place in the list")
+        check(a.stop() == 0 and b.stop() == 0, "both instances stop cleanly on SIGTERM")
+    finally:
+        a.close()
+        b.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,137 @@
+"""Running tolvek-board in tests: a private data folder, a free port on loopback, its access
+log and stderr kept, real recordings from whole headless games."""
+import http.client
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+def make_recordings(maker, folder, first, count, unusual=False):
+    args = [maker, folder, str(first), str(count)] + (["--unusual"] if unusual else [])
+    subprocess.run(args, check=True, timeout=120)
+    suffix = "-unusual" if unusual else ""
+    return [os.path.join(folder, f"game-{n}{suffix}.tlvrec") for n in range(first, first + count)]
+
+
+class Board:
+    """One tolvek-board process listening on 127.0.0.1 at a free port."""
+
+    def __init__(self, program, *options, data=None, user=None):
+        self.folder = tempfile.mkdtemp(prefix="tolvek-board-test-")
+        self.data = data or os.path.join(self.folder, "data")
+        self.out = open(os.path.join(self.folder, "out.log"), "w+")
+        self.err = open(os.path.join(self.folder, "err.log"), "w+")
+        args = [program, "--listen", "127.0.0.1:0"] + list(options)
+        if not any(o.startswith("--database") for o in options):
+            args += ["--data", self.data]
+        if user:
+            args = ["runuser", "-u", user, "--"] + args
+        self.process = subprocess.Popen(args, stdout=self.out, stderr=self.err)
+        self.port = None
+        deadline = time.time() + 15
+        while time.time() < deadline and self.process.poll() is None:
+            self.err.seek(0)
+            found = re.search(r"listening on http://127\.0\.0\.1:(\d+)/", self.err.read())
+            if found:
+                self.port = int(found.group(1))
+                return
+            time.sleep(0.05)
+        raise AssertionError("tolvek-board did not start: " + self.stderr())
+
+    def stderr(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def access_log(self):
+        self.out.seek(0)
+        return self.out.read().splitlines()
+
+    def connection(self, timeout=30):
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+
+    def request(self, method, target, body=None, headers=None, connection=None):
+        c = connection or self.connection()
+        c.request(method, target, body=body, headers=headers or {})
+        r = c.getresponse()
+        data = r.read()
+        if connection is None:
+            c.close()
+        return r.status, dict(r.getheaders()), data
+
+    def json(self, method, target, body=None, headers=None):
+        status, _, data = self.request(method, target, body, headers)
+        return status, json.loads(data)
+
+    def submit(self, name, recording_bytes, headers=None):
+        from urllib.parse import quote
+        h = {"Content-Type": "application/octet-stream"}
+        h.update(headers or {})
+        return self.json("POST", "/api/games?name=" + quote(name), recording_bytes, h)
+
+    def stop(self, sig=signal.SIGTERM, timeout=30):
+        if self.process.poll() is None:
+            self.process.send_signal(sig)
+        return self.process.wait(timeout=timeout)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.out.close()
+        self.err.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def kill_during_submissions(start_board, recordings, check):
+    """Sends the recordings from 16 clients at once to a board made by start_board(), SIGKILLs it
+    when about half have been answered, starts it again and checks that every game that got a
+    201 is there, with its figures, and that each stored game is whole (its recording verifies)."""
+    import concurrent.futures
+    import threading
+    board = start_board()
+    created = {}
+    lock = threading.Lock()
+    half = len(recordings) // 2
+
+    def send(path):
+        try:
+            status, entry = board.submit("k" + os.path.basename(path)[:20], read_bytes(path))
+        except Exception:  # the board went away in the middle
+            return
+        if status == 201:
+            with lock:
+                created[entry["id"]] = entry
+                if len(created) == half:
+                    board.process.send_signal(signal.SIGKILL)
+
+    with concurrent.futures.ThreadPoolExecutor(16) as pool:
+        list(pool.map(send, recordings))
+    board.process.wait(timeout=30)
+    check(board.process.returncode == -signal.SIGKILL, "the board was killed in the middle of the submissions")
+    check(len(created) >= half, f"{len(created)} games got their 201 before the kill")
+    board.close()
+
+    again = start_board()
+    try:
+        missing = []
+        for id_, entry in created.items():
+            status, stored = again.json("GET", f"/api/games/{id_}")
+            if status != 200 or stored.get("code") != entry["code"] or stored.get("score") != entry["score"]:
+                missing.append(id_)
+        check(not missing, f"every game that got a 201 is there after the restart (missing: {missing[:10]})")
+        _, ranking = again.json("GET", "/api/ranking?all=1&unusual=1&limit=1000")
+        check(len(ranking["games"]) >= len(created), f"{len(ranking['games'])} games stored, {len(created)} confirmed")
+    finally:
+        again.stop()
+        again.close()
+    return created

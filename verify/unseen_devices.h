@@ -1,0 +1,43 @@
+#pragma once
+// The devices of a replay that nobody watches: a view that draws nothing, cues that sound
+// nothing, and a clock and event pump that never move. A recording's game reads only its key
+// masks and its seeded draws, so these are all a replay needs to give the same figures.
+#include <cstdint>
+#include <string>
+
+#include "engine/game_view.h"
+#include "media/sound_cues.h"
+#include "platform/devices.h"
+
+namespace tolvek::verify {
+
+class UnseenView : public GameView {
+ public:
+  void Copy(int) override {}
+  void CopyC(int) override {}
+  void WipeHole(int) override {}
+  void MissCross(int) override {}
+  void BonusText(int) override {}
+  void FullTimeBar() override {}
+  void TimeBarStrip(double) override {}
+  void SetCaption(Caption, const std::string&) override {}
+  void SetMojiColor(Rgb) override {}
+  void SetMojiCaption(const std::string&) override {}
+  void SetCountdownEnabled(bool) override {}
+};
+
+class UnheardCues : public SoundCues {
+ public:
+  void Hit(int16_t, int32_t) override {}
+  void Miss(int16_t) override {}
+  void LevelUp() override {}
+  void End() override {}
+};
+
+// The replay steps the frames itself, so time never passes and nothing waits.
+class StoppedClock : public MillisecondClock {
+ public:
+  int32_t timeGetTime() override { return 0; }
+};
+
+}  // namespace tolvek::verify
