@@ -100,6 +100,11 @@ void Mixer::MixInto(Buffer& b, float* mix, int frames) {
 void Mixer::Render(int16_t* out, int frames) {
   float mix[2 * kChunkFrames];
   std::lock_guard<std::mutex> hold(lock_);
+  // Most of the time nothing sounds: the device gets its silence without any mixing.
+  if (std::none_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.playing; })) {
+    std::fill(out, out + 2 * frames, int16_t{0});
+    return;
+  }
   while (frames > 0) {
     const int n = std::min(frames, kChunkFrames);
     std::fill(mix, mix + 2 * n, 0.0f);

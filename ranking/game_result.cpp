@@ -54,4 +54,13 @@ void EnterResult(RankTable& t, int rank, int32_t score, const std::string& rateT
   t.RAvg[rank] = average;
 }
 
+FinishedGame FinishGame(int32_t score, int16_t hits, int16_t misses, int16_t appeared) {
+  FinishedGame g;
+  g.rateText = NetHitRateText(hits, misses, appeared);
+  g.rate = static_cast<int32_t>(ReadNumber(g.rateText));
+  g.average = AveragePerHit(score, hits);
+  g.code = ProofCode(score, g.rateText, g.average, hits, misses);
+  return g;
+}
+
 }  // namespace tolvek

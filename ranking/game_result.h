@@ -12,6 +12,17 @@ namespace tolvek {
 std::string NetHitRateText(int16_t hits, int16_t misses, int16_t appeared);
 // Points per hit, rounded down; 0 for a game without hits.
 float AveragePerHit(int32_t score, int16_t hits);
+
+// What a finished game comes to, from its four counters: the figures the results panel prints,
+// the ranking stores, the recording keeps and the proof code is made of. The game end, the
+// recorder and the verifier all take them from here.
+struct FinishedGame {
+  std::string rateText;  // the net hit rate's caption text
+  int32_t rate = 0;      // the same as a number
+  float average = 0.0f;  // points per hit
+  std::string code;      // the score proof code
+};
+FinishedGame FinishGame(int32_t score, int16_t hits, int16_t misses, int16_t appeared);
 // The first place 1..20 whose score is below `score`, or -1: equal scores go below.
 int FindPlace(const RankTable& table, int32_t score);
 // Moves places rank..19 down one; place 20 drops out.

@@ -20,8 +20,9 @@ RankTable RunGameEnd(ResultsParts p) {
   p.Picture2.currentY = 0;
   p.Picture2.font.points = 12;
 
-  s.RateText = NetHitRateText(s.Hits, s.Misses, s.Appeared);
-  s.AvgPerHit = AveragePerHit(s.Score, s.Hits);
+  const FinishedGame finished = FinishGame(s.Score, s.Hits, s.Misses, s.Appeared);
+  s.RateText = finished.rateText;
+  s.AvgPerHit = finished.average;
 
   p.Picture1.SetVisible(true);
 
@@ -53,7 +54,7 @@ RankTable RunGameEnd(ResultsParts p) {
   const int rank = merged.place;
 
   p.Picture2.foreColor = Rgb{255, 255, 255};
-  const std::string code = ProofCode(s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);
+  const std::string& code = finished.code;
 
   for (int i = 1; i <= 20; ++i) {
     // Intended [place-20-yellow]: the colour of place 20 stays for the heading below.

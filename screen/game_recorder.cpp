@@ -45,9 +45,10 @@ std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const Ran
   r.hits = s.Hits;
   r.misses = s.Misses;
   r.appeared = s.Appeared;
-  r.rate = static_cast<int32_t>(ReadNumber(s.RateText));
-  r.average = s.AvgPerHit;
-  r.code = ProofCode(s.Score, s.RateText, s.AvgPerHit, s.Hits, s.Misses);
+  const FinishedGame finished = FinishGame(s.Score, s.Hits, s.Misses, s.Appeared);
+  r.rate = finished.rate;
+  r.average = finished.average;
+  r.code = finished.code;
   r.before = PlacesOf(before);
   r.masks = recorder_.Masks();
   const std::string folder = RecordingsFolderBeside(rankPath);

@@ -25,15 +25,14 @@ class FiguresAtGameEnd : public GameEnder {
   void GameEnd() override {
     if (out_.endFrame != 0) return;
     out_.endFrame = static_cast<uint32_t>(keys_.FramesRead());
-    const std::string rateText = NetHitRateText(s_.Hits, s_.Misses, s_.Appeared);
-    const float average = AveragePerHit(s_.Score, s_.Hits);
+    const FinishedGame finished = FinishGame(s_.Score, s_.Hits, s_.Misses, s_.Appeared);
     out_.score = s_.Score;
     out_.hits = s_.Hits;
     out_.misses = s_.Misses;
     out_.appeared = s_.Appeared;
-    out_.rate = static_cast<int32_t>(ReadNumber(rateText));
-    out_.average = average;
-    out_.code = ProofCode(s_.Score, rateText, average, s_.Hits, s_.Misses);
+    out_.rate = finished.rate;
+    out_.average = finished.average;
+    out_.code = finished.code;
     const int place = FindPlace(before_, s_.Score);
     out_.place = static_cast<uint8_t>(place > 0 ? place : 0);
     s_.Playing = false;
