@@ -16,7 +16,7 @@ set(TOLVEK_LAYER_TABLE
   "headless    tools/headless   engine media platform"
   "replay      tools/replay     headless screen ranking engine media platform"
   "verify-tool tools/verify     verify"
-  "board       board            verify ranking engine media platform"
+  "board       scoreboard       verify ranking engine media platform"
 )
 
 # tolvek_layer_row(<library> <folder-var> <uses-var>): the table's row for <library>.

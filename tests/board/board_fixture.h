@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "board/board_service.h"
-#include "board/request_target.h"
-#include "board/sqlite_storage.h"
+#include "scoreboard/board_service.h"
+#include "scoreboard/request_target.h"
+#include "scoreboard/sqlite_storage.h"
 #include "tests/board/board_games.h"
 
 namespace tolvek::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/submission.h"
+#include "scoreboard/submission.h"
 #include "ranking/recording_folder.h"
 #include "tests/board/board_games.h"
 #include "verify/recording_verifier.h"

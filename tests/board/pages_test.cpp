@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "board/html_writer.h"
+#include "scoreboard/html_writer.h"
 #include "tests/board/board_fixture.h"
 
 namespace tolvek::testing {

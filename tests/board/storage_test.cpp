@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "board/schema.h"
-#include "board/sqlite_storage.h"
+#include "scoreboard/schema.h"
+#include "scoreboard/sqlite_storage.h"
 #include "tools/headless/temp_folder.h"
 
 namespace tolvek::testing {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "board/submission.h"
+#include "scoreboard/submission.h"
 #include "ranking/recording.h"
 #include "tests/board/board_fixture.h"
 #include "tests/recording/recording_fixture.h"

@@ -1,9 +1,9 @@
-#include "board/reverify.h"
+#include "scoreboard/reverify.h"
 
 #include <string>
 #include <string_view>
 
-#include "board/submission.h"
+#include "scoreboard/submission.h"
 
 namespace tolvek::board {
 

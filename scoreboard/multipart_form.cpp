@@ -1,4 +1,4 @@
-#include "board/multipart_form.h"
+#include "scoreboard/multipart_form.h"
 
 #include <cctype>
 

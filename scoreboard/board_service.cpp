@@ -1,14 +1,14 @@
-#include "board/board_service.h"
+#include "scoreboard/board_service.h"
 
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "board/multipart_form.h"
-#include "board/pages.h"
-#include "board/player_name.h"
-#include "board/request_target.h"
-#include "board/submission.h"
+#include "scoreboard/multipart_form.h"
+#include "scoreboard/pages.h"
+#include "scoreboard/player_name.h"
+#include "scoreboard/request_target.h"
+#include "scoreboard/submission.h"
 #include "ranking/recording.h"
 #include "verify/game_trace.h"
 

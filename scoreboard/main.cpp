@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "board/board_options.h"
-#include "board/board_service.h"
-#include "board/http_server.h"
-#include "board/open_storage.h"
-#include "board/reverify.h"
+#include "scoreboard/board_options.h"
+#include "scoreboard/board_service.h"
+#include "scoreboard/http_server.h"
+#include "scoreboard/open_storage.h"
+#include "scoreboard/reverify.h"
 #include "platform/version.h"
 
 using namespace tolvek::board;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/stored_game.h"
+#include "scoreboard/stored_game.h"
 #include "ranking/recording.h"
 
 namespace tolvek::board {

@@ -1,11 +1,11 @@
-#include "board/sqlite_storage.h"
+#include "scoreboard/sqlite_storage.h"
 
 #include <sqlite3.h>
 
 #include <map>
 #include <stdexcept>
 
-#include "board/schema.h"
+#include "scoreboard/schema.h"
 
 namespace tolvek::board {
 

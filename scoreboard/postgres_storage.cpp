@@ -1,10 +1,10 @@
-#include "board/postgres_storage.h"
+#include "scoreboard/postgres_storage.h"
 
 #include <libpq-fe.h>
 
 #include <stdexcept>
 
-#include "board/schema.h"
+#include "scoreboard/schema.h"
 
 namespace tolvek::board {
 

@@ -1,12 +1,12 @@
-#include "board/open_storage.h"
+#include "scoreboard/open_storage.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
-#include "board/postgres_storage.h"
-#include "board/sqlite_storage.h"
+#include "scoreboard/postgres_storage.h"
+#include "scoreboard/sqlite_storage.h"
 
 namespace tolvek::board {
 

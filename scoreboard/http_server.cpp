@@ -1,4 +1,4 @@
-#include "board/http_server.h"
+#include "scoreboard/http_server.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "board/board_service.h"
-#include "board/submission.h"
+#include "scoreboard/board_service.h"
+#include "scoreboard/submission.h"
 
 namespace tolvek::board {
 

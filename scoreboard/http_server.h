@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "board/http_message.h"
+#include "scoreboard/http_message.h"
 
 namespace tolvek::board {
 

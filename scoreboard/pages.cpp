@@ -1,12 +1,12 @@
-#include "board/pages.h"
+#include "scoreboard/pages.h"
 
 #include <cstdio>
 #include <ctime>
 #include <functional>
 
-#include "board/html_writer.h"
-#include "board/request_target.h"
-#include "board/svg_charts.h"
+#include "scoreboard/html_writer.h"
+#include "scoreboard/request_target.h"
+#include "scoreboard/svg_charts.h"
 
 namespace tolvek::board {
 

@@ -1,4 +1,4 @@
-#include "board/submission_limiter.h"
+#include "scoreboard/submission_limiter.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board/storage.h"
+#include "scoreboard/storage.h"
 
 struct pg_conn;
 

@@ -1,4 +1,4 @@
-#include "board/player_name.h"
+#include "scoreboard/player_name.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>

@@ -1,4 +1,4 @@
-#include "board/unusual_play.h"
+#include "scoreboard/unusual_play.h"
 
 #include <bit>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "board/storage.h"
+#include "scoreboard/storage.h"
 
 namespace tolvek::board {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "board/storage.h"
+#include "scoreboard/storage.h"
 
 struct sqlite3;
 

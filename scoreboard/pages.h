@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/stored_game.h"
+#include "scoreboard/stored_game.h"
 #include "verify/game_trace.h"
 
 namespace tolvek::board {

@@ -11,9 +11,9 @@
 #include <semaphore>
 #include <string>
 
-#include "board/http_message.h"
-#include "board/storage.h"
-#include "board/submission_limiter.h"
+#include "scoreboard/http_message.h"
+#include "scoreboard/storage.h"
+#include "scoreboard/submission_limiter.h"
 
 namespace tolvek::board {
 

@@ -1,4 +1,4 @@
-#include "board/html_writer.h"
+#include "scoreboard/html_writer.h"
 
 namespace tolvek::board {
 

@@ -1,4 +1,4 @@
-#include "board/request_target.h"
+#include "scoreboard/request_target.h"
 
 #include <cstdint>
 

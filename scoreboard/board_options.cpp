@@ -1,8 +1,8 @@
-#include "board/board_options.h"
+#include "scoreboard/board_options.h"
 
 #include <cstdlib>
 
-#include "board/request_target.h"
+#include "scoreboard/request_target.h"
 
 namespace tolvek::board {
 

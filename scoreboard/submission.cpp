@@ -1,10 +1,10 @@
-#include "board/submission.h"
+#include "scoreboard/submission.h"
 
 #include <openssl/evp.h>
 
 #include <cstdio>
 
-#include "board/unusual_play.h"
+#include "scoreboard/unusual_play.h"
 #include "verify/engine_versions.h"
 #include "verify/game_trace.h"
 #include "verify/recording_verifier.h"

@@ -1,4 +1,4 @@
-#include "board/svg_charts.h"
+#include "scoreboard/svg_charts.h"
 
 #include <algorithm>
 #include <cstdio>

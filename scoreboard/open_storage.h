@@ -3,8 +3,8 @@
 // folder (made if missing). Throws std::runtime_error with one line when it cannot be used.
 #include <memory>
 
-#include "board/board_options.h"
-#include "board/storage.h"
+#include "scoreboard/board_options.h"
+#include "scoreboard/storage.h"
 
 namespace tolvek::board {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/stored_game.h"
+#include "scoreboard/stored_game.h"
 
 namespace tolvek::board {
 
