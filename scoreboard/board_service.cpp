@@ -4,12 +4,12 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "ranking/recording.h"
 #include "scoreboard/multipart_form.h"
 #include "scoreboard/pages.h"
 #include "scoreboard/player_name.h"
 #include "scoreboard/request_target.h"
 #include "scoreboard/submission.h"
-#include "ranking/recording.h"
 #include "verify/game_trace.h"
 
 namespace tolvek::board {

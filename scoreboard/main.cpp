@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/version.h"
 #include "scoreboard/board_options.h"
 #include "scoreboard/board_service.h"
 #include "scoreboard/http_server.h"
 #include "scoreboard/open_storage.h"
 #include "scoreboard/reverify.h"
-#include "platform/version.h"
 
 using namespace tolvek::board;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "scoreboard/stored_game.h"
 #include "ranking/recording.h"
+#include "scoreboard/stored_game.h"
 
 namespace tolvek::board {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scoreboard/submission.h"
 #include "ranking/recording_folder.h"
+#include "scoreboard/submission.h"
 #include "tests/board/board_games.h"
 #include "verify/recording_verifier.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <functional>
 
-#include "scoreboard/submission.h"
 #include "ranking/recording.h"
+#include "scoreboard/submission.h"
 #include "tests/board/board_fixture.h"
 #include "tests/recording/recording_fixture.h"
 
