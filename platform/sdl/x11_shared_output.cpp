@@ -49,8 +49,15 @@ int ByteShift(unsigned long mask) {
 
 class X11SharedOutput : public ScreenOutput {
  public:
-  X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth, bool share)
-      : window_(window), display_(display), xwindow_(xwindow), visual_(visual), depth_(depth), share_(share) {
+  X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth, bool share,
+                  size_t largestSegment)
+      : window_(window),
+        display_(display),
+        xwindow_(xwindow),
+        visual_(visual),
+        depth_(depth),
+        share_(share),
+        largestSegment_(largestSegment) {
     gc_ = XCreateGC(display_, xwindow_, 0, nullptr);
   }
   ~X11SharedOutput() override {
@@ -90,8 +97,8 @@ class X11SharedOutput : public ScreenOutput {
       XDestroyImage(image);
       return false;
     }
-    segment.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), IPC_CREAT | 0600);
+    const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+    segment.shmid = bytes <= largestSegment_ ? shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600) : -1;
     if (segment.shmid < 0) {
       XDestroyImage(image);
       return false;
@@ -233,8 +240,9 @@ class X11SharedOutput : public ScreenOutput {
   ScaleMode mode_ = ScaleMode::Sharp;
   std::vector<uint32_t> palette_;
   std::unique_ptr<ScreenScaler> scaler_;
-  bool share_;           // a shared picture is (still) worth trying
-  bool shared_ = false;  // the picture kept is shared with the server
+  bool share_;             // a shared picture is (still) worth trying
+  size_t largestSegment_;  // the largest segment asked for (the system has its own limit too)
+  bool shared_ = false;    // the picture kept is shared with the server
 };
 
 }  // namespace
@@ -245,7 +253,7 @@ bool OnX11(SDL_Window* window) {
   return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
 }
 
-std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing) {
+std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing, size_t largestSegment) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -263,7 +271,8 @@ std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing shari
                      XShmQueryVersion(display, &major, &minor, &pixmaps) != 0;
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return nullptr;
-  auto output = std::make_unique<X11SharedOutput>(window, display, xwindow, attributes.visual, attributes.depth, share);
+  auto output = std::make_unique<X11SharedOutput>(window, display, xwindow, attributes.visual, attributes.depth, share,
+                                                  largestSegment);
   int width = kWidth, height = kHeight;
   SDL_GetWindowSize(window, &width, &height);
   if (!output->MakePicture(width, height)) return nullptr;
