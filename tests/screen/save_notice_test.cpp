@@ -138,7 +138,9 @@ TEST(SaveNotice, ALockedRankingIsSavedOffTheFrame) {
                           ": could not save the ranking (another copy of the game keeps it locked); the result is "
                           "kept in memory only\n");
     }
-    if (c.then == Then::KeptForGood) EXPECT_TRUE(rig.f().SaveNotice.Visible());
+    if (c.then == Then::KeptForGood) {
+      EXPECT_TRUE(rig.f().SaveNotice.Visible());
+    }
   }
 }
 
