@@ -47,6 +47,17 @@ int ByteShift(unsigned long mask) {
   return -1;
 }
 
+// True when a picture's pixels are 32-bit words with 8-bit channels, which the sharp mixing
+// writes; any other picture is destroyed.
+bool WordPixels(XImage* image) {
+  if (image == nullptr) return false;
+  if (image->bits_per_pixel == 32 && ByteShift(image->red_mask) >= 0 && ByteShift(image->green_mask) >= 0 &&
+      ByteShift(image->blue_mask) >= 0)
+    return true;
+  XDestroyImage(image);
+  return false;
+}
+
 class X11SharedOutput : public ScreenOutput {
  public:
   X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth, bool share,
@@ -90,13 +101,7 @@ class X11SharedOutput : public ScreenOutput {
     segment = XShmSegmentInfo{};
     XImage* image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment,
                                     static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (image == nullptr) return false;
-    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
-              blue = ByteShift(image->blue_mask);
-    if (image->bits_per_pixel != 32 || red < 0 || green < 0 || blue < 0) {
-      XDestroyImage(image);
-      return false;
-    }
+    if (!WordPixels(image)) return false;
     const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
     segment.shmid = bytes <= largestSegment_ ? shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600) : -1;
     if (segment.shmid < 0) {
@@ -122,7 +127,7 @@ class X11SharedOutput : public ScreenOutput {
       XDestroyImage(image);
       return false;
     }
-    Keep(image, width, height, red, green, blue);
+    Keep(image, width, height);
     shared_ = true;
     return true;
   }
@@ -133,25 +138,21 @@ class X11SharedOutput : public ScreenOutput {
     DropPicture();
     XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (image == nullptr) return false;
-    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
-              blue = ByteShift(image->blue_mask);
-    if (image->bits_per_pixel != 32 || red < 0 || green < 0 || blue < 0) {
-      XDestroyImage(image);
-      return false;
-    }
+    if (!WordPixels(image)) return false;
     image->data =
         static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
     if (image->data == nullptr) {
       XDestroyImage(image);
       return false;
     }
-    Keep(image, width, height, red, green, blue);
+    Keep(image, width, height);
     shared_ = false;
     return true;
   }
 
-  void Keep(XImage* image, int width, int height, int red, int green, int blue) {
+  void Keep(XImage* image, int width, int height) {
+    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
+              blue = ByteShift(image->blue_mask);
     image_ = image;
     width_ = width;
     height_ = height;
