@@ -284,7 +284,10 @@ void Form1::SaveRetry_Timer() {
       SaveRetry.SetEnabled(false);
       return;
     case RankFile::Retry::StillLocked:
-      if (d_.clock.timeGetTime() - saveRetryUntil_ < 0) return;
+      // The clock wraps: the time left is worked out on its 32 bits.
+      if (static_cast<int32_t>(static_cast<uint32_t>(saveRetryUntil_) - static_cast<uint32_t>(d_.clock.timeGetTime())) >
+          0)
+        return;
       rankFile_.GiveUpWaiting();
       break;
     case RankFile::Retry::Failed:
@@ -318,7 +321,7 @@ void Form1::GameEnd() {
   const RankTable before = RunGameEnd(Results());
   SaveNotice.SetVisible(rankFile_.HoldsUnsaved() && !rankFile_.WaitingForLock());
   if (rankFile_.WaitingForLock()) {
-    saveRetryUntil_ = d_.clock.timeGetTime() + kLockWaitMs;
+    saveRetryUntil_ = static_cast<int32_t>(static_cast<uint32_t>(d_.clock.timeGetTime()) + kLockWaitMs);
     SaveRetry.SetEnabled(true);
   }
   if (d_.sound != nullptr) d_.sound->GameOver();

@@ -2,6 +2,8 @@
 // The two ways the composed screen reaches the game's window: through a hardware renderer
 // (the whole screen drawn by the graphics card each time), or written into the window's own
 // pixels where it changed (cheapest when the drawing would be done by the processor anyway).
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +36,11 @@ std::unique_ptr<ScreenOutput> MakeRendererOutput(SDL_Window* window);
 std::unique_ptr<ScreenOutput> MakeSoftwareRendererOutput(SDL_Window* window);
 // Our own X output: a picture shared with a local X server that can share memory (private to
 // our user, shown without waiting for the server), otherwise one sent to the server in its
-// requests. Null unless the window is on an X server, with 8-bit channels.
+// requests. Null unless the window is on an X server, with 8-bit channels. A picture larger
+// than `largestSegment` bytes is not shared (as where the system's limit is lower).
 enum class X11Sharing { WherePossible, Never };
-std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing = X11Sharing::WherePossible);
+std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing = X11Sharing::WherePossible,
+                                            size_t largestSegment = SIZE_MAX);
 // True when the window is on an X server.
 bool OnX11(SDL_Window* window);
 // The window's own pixels; null when they are not 32-bit words.

@@ -47,10 +47,28 @@ int ByteShift(unsigned long mask) {
   return -1;
 }
 
+// True when a picture's pixels are 32-bit words with 8-bit channels, which the sharp mixing
+// writes; any other picture is destroyed.
+bool WordPixels(XImage* image) {
+  if (image == nullptr) return false;
+  if (image->bits_per_pixel == 32 && ByteShift(image->red_mask) >= 0 && ByteShift(image->green_mask) >= 0 &&
+      ByteShift(image->blue_mask) >= 0)
+    return true;
+  XDestroyImage(image);
+  return false;
+}
+
 class X11SharedOutput : public ScreenOutput {
  public:
-  X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth, bool share)
-      : window_(window), display_(display), xwindow_(xwindow), visual_(visual), depth_(depth), share_(share) {
+  X11SharedOutput(SDL_Window* window, Display* display, ::Window xwindow, Visual* visual, int depth, bool share,
+                  size_t largestSegment)
+      : window_(window),
+        display_(display),
+        xwindow_(xwindow),
+        visual_(visual),
+        depth_(depth),
+        share_(share),
+        largestSegment_(largestSegment) {
     gc_ = XCreateGC(display_, xwindow_, 0, nullptr);
   }
   ~X11SharedOutput() override {
@@ -83,15 +101,9 @@ class X11SharedOutput : public ScreenOutput {
     segment = XShmSegmentInfo{};
     XImage* image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment,
                                     static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (image == nullptr) return false;
-    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
-              blue = ByteShift(image->blue_mask);
-    if (image->bits_per_pixel != 32 || red < 0 || green < 0 || blue < 0) {
-      XDestroyImage(image);
-      return false;
-    }
-    segment.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), IPC_CREAT | 0600);
+    if (!WordPixels(image)) return false;
+    const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+    segment.shmid = bytes <= largestSegment_ ? shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600) : -1;
     if (segment.shmid < 0) {
       XDestroyImage(image);
       return false;
@@ -115,7 +127,7 @@ class X11SharedOutput : public ScreenOutput {
       XDestroyImage(image);
       return false;
     }
-    Keep(image, width, height, red, green, blue);
+    Keep(image, width, height);
     shared_ = true;
     return true;
   }
@@ -126,25 +138,21 @@ class X11SharedOutput : public ScreenOutput {
     DropPicture();
     XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (image == nullptr) return false;
-    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
-              blue = ByteShift(image->blue_mask);
-    if (image->bits_per_pixel != 32 || red < 0 || green < 0 || blue < 0) {
-      XDestroyImage(image);
-      return false;
-    }
+    if (!WordPixels(image)) return false;
     image->data =
         static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
     if (image->data == nullptr) {
       XDestroyImage(image);
       return false;
     }
-    Keep(image, width, height, red, green, blue);
+    Keep(image, width, height);
     shared_ = false;
     return true;
   }
 
-  void Keep(XImage* image, int width, int height, int red, int green, int blue) {
+  void Keep(XImage* image, int width, int height) {
+    const int red = ByteShift(image->red_mask), green = ByteShift(image->green_mask),
+              blue = ByteShift(image->blue_mask);
     image_ = image;
     width_ = width;
     height_ = height;
@@ -230,8 +238,9 @@ class X11SharedOutput : public ScreenOutput {
   ScaleMode mode_ = ScaleMode::Sharp;
   std::vector<uint32_t> palette_;
   std::unique_ptr<ScreenScaler> scaler_;
-  bool share_;           // a shared picture is (still) worth trying
-  bool shared_ = false;  // the picture kept is shared with the server
+  bool share_;             // a shared picture is (still) worth trying
+  size_t largestSegment_;  // the largest segment asked for (the system has its own limit too)
+  bool shared_ = false;    // the picture kept is shared with the server
 };
 
 }  // namespace
@@ -242,7 +251,7 @@ bool OnX11(SDL_Window* window) {
   return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
 }
 
-std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing) {
+std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing sharing, size_t largestSegment) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -260,7 +269,8 @@ std::unique_ptr<ScreenOutput> MakeX11Output(SDL_Window* window, X11Sharing shari
                      XShmQueryVersion(display, &major, &minor, &pixmaps) != 0;
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return nullptr;
-  auto output = std::make_unique<X11SharedOutput>(window, display, xwindow, attributes.visual, attributes.depth, share);
+  auto output = std::make_unique<X11SharedOutput>(window, display, xwindow, attributes.visual, attributes.depth, share,
+                                                  largestSegment);
   int width = kWidth, height = kHeight;
   SDL_GetWindowSize(window, &width, &height);
   if (!output->MakePicture(width, height)) return nullptr;

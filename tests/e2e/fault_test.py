@@ -93,9 +93,9 @@ def main():
 
     later = game.stderr_lines()[said_at_start:]
     if case == "ranking-folder":
-        # The view reads the ranking again: it says once more that it will not, and shows the
-        # empty table; the folder is left alone.
-        check(len(later) == 1 and game.ranking_path in later[0], "the ranking view said:\n%s" % "\n".join(later))
+        # The view does not read the ranking again: it shows the empty table without saying
+        # again what start-up said; the folder is left alone.
+        check(later == [], "the ranking view said:\n%s" % "\n".join(later))
         check(code == "0" * 20, "the ranking view of an unreadable ranking put %r on the clipboard" % code)
         check(os.path.isdir(game.ranking_path) and os.listdir(game.ranking_path) == [],
               "the folder standing for Tolvek.DAT was changed")

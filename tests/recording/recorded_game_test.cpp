@@ -198,6 +198,34 @@ TEST(RecordedGame, WatchingPlaysTheSameGameAndSavesNothing) {
   EXPECT_TRUE(watching.form->Picture1.Visible());
 }
 
+// Watching with a live ranking in the folder: the ranking view shows the recording's ranking
+// (before the game and, with the result entered, after it), never the file's.
+TEST(RecordedGame, TheRankingViewWhileWatchingShowsTheRecordingsTable) {
+  SeededFormRig played;
+  ASSERT_TRUE(played.PlayOneGame());
+  const DecodedRecording d = ReadRecordingFile(played.RecordingFiles().at(0));
+  ASSERT_TRUE(d.recording) << d.reason;
+  const int32_t score = d.recording->score;
+
+  SeededFormRig watching(&*d.recording);
+  RankTable live{};
+  live.RScore[1] = 31111;  // someone's ranking where the recording is watched
+  ASSERT_TRUE(RankFile(watching.folder.Path() + "/Tolvek.DAT").Write(live));
+  const std::vector<uint8_t> liveBytes = ReadBytes(watching.folder.Path() + "/Tolvek.DAT");
+  auto firstPlace = [&] {
+    watching.canvasText.ClearLines();
+    watching.form->runking_Click();
+    return watching.canvasText.lines.at(0).text;
+  };
+  EXPECT_EQ(firstPlace().find("31111"), std::string::npos) << "the live file was shown before the game";
+  ASSERT_TRUE(watching.PlayOneGame());
+  const std::string after = firstPlace();
+  EXPECT_EQ(after.find("31111"), std::string::npos) << after;
+  EXPECT_NE(after.find(std::to_string(score)), std::string::npos) << "the watched result is not in place 1: " << after;
+  EXPECT_EQ(watching.form->RankTable_.RScore[1], score);
+  EXPECT_TRUE(ReadBytes(watching.folder.Path() + "/Tolvek.DAT") == liveBytes);
+}
+
 // One game recorded once for the tamperings and the tool's runs.
 class Tampering : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -41,9 +42,15 @@ TEST(SaveNotice, ShownOnlyWhileTheRankingIsUnsaved) {
     c.prepare(rig);
     ::testing::internal::CaptureStderr();
     rig.Load();
-    EXPECT_FALSE(rig.f().SaveNotice.Visible());
-    rig.EndGameWith(c.score, 10, 2, 20);
     ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(rig.f().SaveNotice.Visible());
+    // A failed save says so in one line; the ranking view shown twice after it adds none.
+    ::testing::internal::CaptureStderr();
+    rig.EndGameWith(c.score, 10, 2, 20);
+    rig.f().runking_Click();
+    rig.f().runking_Click();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.shown ? 1 : 0) << said;
     EXPECT_EQ(rig.f().SaveNotice.Visible(), c.shown);
     EXPECT_EQ(rig.f().SaveNotice.Caption(), "ランキングを保存できませんでした (not saved)");
     rig.f().NewGame_Click();

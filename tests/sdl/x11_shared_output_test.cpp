@@ -181,5 +181,38 @@ TEST_F(X11SharedOutputTest, ASentPictureShowsTheSameAndNoSegmentIsOpenToOthers) 
   EXPECT_TRUE(OurSegmentModes().empty()) << "a segment outlived the output";
 }
 
+// The window grows (Alt+Enter to a large full screen) past what may be shared: the picture is
+// sent from then on, said in one line, and the screen goes on showing every frame.
+TEST_F(X11SharedOutputTest, APictureTooLargeToShareAfterAResizeIsSentAndKeepsUpdating) {
+  SDL_SetWindowSize(shared_, 640, 480);
+  SDL_PumpEvents();
+  std::unique_ptr<ScreenOutput> output = MakeX11Output(shared_, X11Sharing::WherePossible, 640 * 480 * 4);
+  ASSERT_TRUE(output);
+  Surface565 screen = TestScreen();
+  output->Show(screen, {Rect{0, 0, 640, 480}});
+  EXPECT_EQ(output->Name(), "X11 shared memory");
+
+  SDL_SetWindowSize(shared_, kW, kH);
+  SDL_PumpEvents();
+  std::unique_ptr<ScreenOutput> reference = MakeWindowPixelsOutput(reference_);
+  ASSERT_TRUE(reference);
+  ::testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 3; ++frame) {
+    const Rect hole{40 + 90 * frame, 200, 68, 68};
+    for (int y = hole.y; y < hole.y + hole.h; ++y)
+      for (int x = hole.x; x < hole.x + hole.w; ++x) screen.Set(x, y, static_cast<uint16_t>(0x07E0 + frame));
+    output->Show(screen, {frame == 0 ? Rect{0, 0, 640, 480} : hole});
+    reference->Show(screen, {frame == 0 ? Rect{0, 0, 640, 480} : hole});
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(output->Name(), "X11");
+  EXPECT_EQ(said,
+            "tolvek: display: cannot share a 1440 x 1080 picture with the X server; the picture is sent to it "
+            "instead\n");
+  const std::vector<uint32_t> seen = Grab(shared_), wanted = Grab(reference_);
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kW) * kH);
+  EXPECT_TRUE(seen == wanted) << "the screen stopped following the frames after the resize";
+}
+
 }  // namespace
 }  // namespace tolvek
