@@ -312,7 +312,8 @@ ResultsParts Form1::Results() {
                       .Text2 = Text2,
                       .Timer3 = Timer3,
                       .cues = d_.cues,
-                      .clipboard = recorder_.Watching() ? noClipboard_ : d_.clipboard};
+                      .clipboard = recorder_.Watching() ? noClipboard_ : d_.clipboard,
+                      .copiesToClipboard = !recorder_.Watching()};
 }
 
 void Form1::GameEnd() {

@@ -69,7 +69,7 @@ RankTable RunGameEnd(ResultsParts p) {
   PrintItems(p.Picture2, {std::string("スコアの証明パスワード")});
   p.Picture2.foreColor = Rgb{0, 255, 0};
   PrintItems(p.Picture2, {code});
-  PrintItems(p.Picture2, {std::string(kClipboardNote)});
+  PrintItems(p.Picture2, {std::string(p.copiesToClipboard ? kClipboardNote : "")});
 
   p.clipboard.SetText(code);
   return merged.before;

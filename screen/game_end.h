@@ -28,6 +28,9 @@ struct ResultsParts {
   Timer& Timer3;      // the fade
   SoundCues& cues;
   Clipboard& clipboard;
+  // Mended [watch-no-copy]: while a recording is watched nothing is copied, so the panel's
+  // last line does not say the code was; false leaves that line blank.
+  bool copiesToClipboard = true;
 };
 
 inline constexpr const char* kClipboardNote = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)";

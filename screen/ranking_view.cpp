@@ -23,7 +23,7 @@ void ShowRankingView(ResultsParts p) {
   PrintItems(p.Picture2, {std::string("1位のスコアの証明パスワード")});
   PrintItems(p.Picture2);  // the row where the code box lies over the panel
   p.Picture2.font.points = 9;
-  PrintItems(p.Picture2, {std::string(kClipboardNote)});
+  PrintItems(p.Picture2, {std::string(p.copiesToClipboard ? kClipboardNote : "")});
   p.Text2.SetText(code);
   p.clipboard.SetText(code);
   ShowPanelAtOnce(p.Picture1, p.Picture2);

@@ -27,6 +27,10 @@ def panel_settled(game):
     return game.x.grab()
 
 
+# The rows of the panel's last line (the clipboard note) that show above the screen's bottom edge.
+NOTE_ROWS = 24
+
+
 def boxes(shot):
     """The parts of the screen a watched game must show as they were: the results panel and
     the score, time and level captions."""
@@ -78,6 +82,15 @@ def main():
           "the game's pace allows" % took)
     watched = boxes(watched_shot)
     for part in played:
+        if part == "panel":
+            # The panel's last line, cut by the screen's edge, says the code was copied; watching
+            # copies nothing and leaves it blank. Every other row is the same.
+            width = e2e.PANEL[2]
+            rows = sorted({i // width for i, (a, b) in enumerate(zip(played[part], watched[part])) if a != b})
+            first_note_row = e2e.PANEL[3] - NOTE_ROWS
+            check(not rows or rows[0] >= first_note_row, "the watched game's panel differs from the played "
+                  "one's above its last line (rows %s of %d)" % (rows[:5], e2e.PANEL[3]))
+            continue
         differ = sum(1 for a, b in zip(played[part], watched[part]) if a != b)
         check(differ == 0, "the watched game's %s differs from the played one's in %d of %d pixels"
               % (part, differ, len(played[part])))

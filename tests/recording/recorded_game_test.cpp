@@ -185,7 +185,13 @@ TEST(RecordedGame, WatchingPlaysTheSameGameAndSavesNothing) {
   EXPECT_EQ(watching.form->state.Score, played.form->state.Score);
   EXPECT_EQ(watching.form->state.Hits, played.form->state.Hits);
   EXPECT_EQ(watching.player.frame, 0);  // the keyboard is not read
-  EXPECT_TRUE(SameLines(watching.canvasText.lines, played.canvasText.lines));
+  // The same panel, but for its last line: nothing was copied, so it does not say so.
+  ASSERT_EQ(played.canvasText.lines.back().text, kClipboardNote);
+  std::vector<PrintedLine> playedAbove = played.canvasText.lines, watchedAbove = watching.canvasText.lines;
+  playedAbove.pop_back();
+  if (!watchedAbove.empty() && watchedAbove.back().text.empty()) watchedAbove.pop_back();
+  EXPECT_TRUE(SameLines(watchedAbove, playedAbove));
+  for (const PrintedLine& line : watching.canvasText.lines) EXPECT_NE(line.text, kClipboardNote);
   EXPECT_EQ(watching.canvasText.lines[23].text, d.recording->code);
   EXPECT_EQ(watching.canvasText.lines[3].colour, (Rgb{255, 255, 0}));  // place 2 highlighted
   EXPECT_TRUE(watching.clipboard.texts.empty());
