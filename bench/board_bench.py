@@ -6,7 +6,7 @@ tests (build/tests/board/board_recordings makes the corpus of real games).
 
 1. The verifier alone: two tolvek-verify processes (one per core) over the corpus, games/s.
 2. The naive way: a tolvek-verify process started per submission, two at a time, games/s.
-3. The board with SQLite: wrk POSTs distinct real recordings for --seconds (bench/board_submit.lua),
+3. The board with SQLite: wrk (4 connections) POSTs distinct real recordings for --seconds (board_submit.lua),
    verified submissions/s, p99, and its ratio to 1.
 4. The board page GET / with keep-alive and 100 clients: requests/s and p99, then again with
    --games games stored, and the board's resident memory at that size."""
@@ -117,7 +117,7 @@ def main():
         board = Board(board_program, "--submissions-per-minute", "0", data=data)
         url = f"http://127.0.0.1:{board.port}"
         try:
-            rate, p99, statuses, _ = wrk(["-t2", "-c8", f"-d{a.seconds}s", "--latency", "-s",
+            rate, p99, statuses, _ = wrk(["-t2", "-c4", f"-d{a.seconds}s", "--latency", "-s",
                                           os.path.join(HERE, "board_submit.lua"), url + "/api/games", "--", listing])
             print(f"board, verified submissions: {rate:.0f}/s, p99 {p99:.2f} ms, statuses {statuses}; "
                   f"{100 * rate / alone:.0f} % of the verifier alone, {rate / spawned:.1f} x the naive way", flush=True)
