@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/unusual_play.h"
+#include "scoreboard/unusual_play.h"
 
 namespace tolvek::testing {
 namespace {
