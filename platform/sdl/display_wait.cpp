@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -31,6 +32,19 @@ void DisplayWait::Attach(SDL_Window* window) {
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   display_ = info.info.x11.display;
   fd_ = ConnectionNumber(display_);
+  int opcode = 0, eventBase = 0, errorBase = 0;
+  copyDoneType_ =
+      XQueryExtension(display_, "MIT-SHM", &opcode, &eventBase, &errorBase) != 0 ? eventBase + ShmCompletion : -1;
+}
+
+bool DisplayWait::ReadBeyondCopiesDone() {
+  XEventsQueued(display_, QueuedAfterReading);
+  if (copyDoneType_ >= 0) {
+    XEvent event;
+    while (XCheckTypedEvent(display_, copyDoneType_, &event) != 0) {
+    }
+  }
+  return XEventsQueued(display_, QueuedAlready) > 0;
 }
 
 bool DisplayWait::HasData() const {
@@ -54,23 +68,28 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
     clock.SleepUntil(*deadline);
     return true;
   }
-  // Requests made since the last read (a picture shown, a cursor changed) go out before we
-  // sleep; events Xlib has already read would not wake the connection.
-  XFlush(display_);
-  if (XEventsQueued(display_, QueuedAlready) > 0) return true;
-  pollfd p{fd_, POLLIN, 0};
-  int ready = 0;
-  if (!deadline) {
-    ready = ppoll(&p, 1, nullptr, nullptr);
-  } else {
-    const int64_t left = clock.NanosecondsUntil(*deadline);
-    if (left <= 0) return HasData();
-    const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-    ready = ppoll(&p, 1, &timeout, nullptr);
+  for (;;) {
+    // Requests made since the last read (a picture shown, a cursor changed) go out before we
+    // sleep; events Xlib has already read would not wake the connection.
+    XFlush(display_);
+    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    pollfd p{fd_, POLLIN, 0};
+    int ready = 0;
+    if (!deadline) {
+      ready = ppoll(&p, 1, nullptr, nullptr);
+    } else {
+      const int64_t left = clock.NanosecondsUntil(*deadline);
+      if (left <= 0) return HasData();
+      const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+      ready = ppoll(&p, 1, &timeout, nullptr);
+    }
+    // A signal (SIGINT, SIGTERM) is turned into a close request by SDL's next read.
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) break;
+    // The server's word that it has copied the last frame's picture comes every frame; it
+    // needs no pass of the loop, so the wait goes on.
+    if (ReadBeyondCopiesDone()) return true;
   }
-  // A signal (SIGINT, SIGTERM) is turned into a close request by SDL's next read.
-  if (ready < 0) return errno == EINTR;
-  if (ready > 0) return true;
   // The poll's timeout may end a hair before the millisecond turns.
   if (deadline) clock.SleepUntil(*deadline);
   return false;

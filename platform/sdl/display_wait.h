@@ -29,8 +29,13 @@ class DisplayWait {
   bool Sleep(std::optional<int32_t> deadline, SdlClock& clock);
 
  private:
+  // Reads what the connection holds and drops the server's "copy done" words, which only the
+  // picture's bookkeeping needs (reading them is enough); true when anything else came.
+  bool ReadBeyondCopiesDone();
+
   _XDisplay* display_ = nullptr;
   int fd_ = -1;
+  int copyDoneType_ = -1;  // the shared-memory extension's completion event, if it has one
 };
 
 }  // namespace tolvek
