@@ -250,6 +250,18 @@ class XServer:
 # ---------------------------------------------------------------------------------------------
 # The game.
 
+# What a freshly built game folder holds. A build someone has played also holds their ranking,
+# recordings and lock: those are never copied, so a played build does not change a test.
+FRESH_GAME_FILES = {"tolvek", "tolvek-window.bmp", "back.JPG", "char.jpg", "haikei.jpg", "SE03.wav", "cho.wav",
+                    "levelup.wav"}
+
+
+def copy_fresh_game(game_dir, folder):
+    """Copies the game's program and data files (only those) from `game_dir` into `folder`."""
+    shutil.copytree(game_dir, folder,
+                    ignore=lambda where, names: [n for n in names if where == game_dir and n not in FRESH_GAME_FILES])
+
+
 class Game:
     """A fresh copy of the game folder in a temporary folder, and the program run from it."""
 
@@ -260,11 +272,7 @@ class Game:
         self.root = tempfile.mkdtemp(prefix="tolvek-e2e-")
         _cleanups.append(self._remove_root)
         self.folder = os.path.join(self.root, "game")
-        shutil.copytree(game_dir, self.folder)
-        for name in ("Tolvek.DAT",):
-            path = os.path.join(self.folder, name)
-            if os.path.lexists(path):
-                os.remove(path)  # every test starts without a ranking unless it makes one
+        copy_fresh_game(game_dir, self.folder)  # every test starts without a ranking unless it makes one
         for name in remove:
             os.remove(os.path.join(self.folder, name))
         self.audio = audio

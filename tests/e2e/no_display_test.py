@@ -23,7 +23,7 @@ def main():
     root = tempfile.mkdtemp(prefix="tolvek-nodisplay-")
     e2e._cleanups.append(lambda: shutil.rmtree(root, ignore_errors=True))
     folder = os.path.join(root, "game")
-    shutil.copytree(game_dir, folder)
+    e2e.copy_fresh_game(game_dir, folder)
     base = {k: v for k, v in os.environ.items()
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
     base["SDL_AUDIODRIVER"] = "dummy"
