@@ -44,7 +44,7 @@ class Result {
   PGresult* r_;
 };
 
-// One row of a result seen through the reader GameFrom expects.
+// One row of a result seen through the reader GameFromColumns expects.
 struct RowOf {
   const Result& r;
   int row;
@@ -52,27 +52,6 @@ struct RowOf {
   double Real(int c) const { return r.Real(row, c); }
   std::string Text(int c) const { return r.Text(row, c); }
 };
-
-StoredGame GameFrom(const RowOf& row) {
-  StoredGame g;
-  int c = 0;
-  g.id = row.Int(c++);
-  g.name = row.Text(c++);
-  g.hash = row.Text(c++);
-  g.score = static_cast<int32_t>(row.Int(c++));
-  g.hits = static_cast<int16_t>(row.Int(c++));
-  g.misses = static_cast<int16_t>(row.Int(c++));
-  g.appeared = static_cast<int16_t>(row.Int(c++));
-  g.rate = static_cast<int32_t>(row.Int(c++));
-  g.average = static_cast<float>(row.Real(c++));
-  g.code = row.Text(c++);
-  g.programVersion = row.Text(c++);
-  g.playedAt = row.Text(c++);
-  g.receivedAt = row.Int(c++);
-  g.unusual = row.Int(c++) != 0;
-  g.unusualWhy = row.Text(c++);
-  return g;
-}
 
 // Runs `sql` with text parameters (and `bytes`, if given, as the last, binary, parameter).
 Result Run(PGconn* c, const char* sql, const std::vector<std::string>& params = {},
@@ -219,7 +198,7 @@ std::optional<StoredGame> PostgresStorage::Game(int64_t id, bool withRecording) 
                                      : "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE id = $1",
                        {N(id)});
   if (r.Rows() == 0) return std::nullopt;
-  StoredGame g = GameFrom(RowOf{r, 0});
+  StoredGame g = GameFromColumns(RowOf{r, 0});
   if (withRecording) g.recording = r.Bytes(0, 15);
   return g;
 }
@@ -236,7 +215,8 @@ std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
             "g.id = p.best_id ORDER BY p.best_score DESC, p.best_id LIMIT $1 OFFSET $2";
   const Result r = Run(*c, sql, {N(q.limit), N(q.offset)});
   std::vector<RankedGame> out;
-  for (int row = 0; row < r.Rows(); ++row) out.push_back(RankedGame{q.offset + row + 1, GameFrom(RowOf{r, row})});
+  for (int row = 0; row < r.Rows(); ++row)
+    out.push_back(RankedGame{q.offset + row + 1, GameFromColumns(RowOf{r, row})});
   return out;
 }
 
@@ -246,7 +226,7 @@ std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, in
       Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = $1 ORDER BY score DESC, id LIMIT $2",
           {name, N(limit)});
   std::vector<StoredGame> out;
-  for (int row = 0; row < r.Rows(); ++row) out.push_back(GameFrom(RowOf{r, row}));
+  for (int row = 0; row < r.Rows(); ++row) out.push_back(GameFromColumns(RowOf{r, row}));
   return out;
 }
 
@@ -282,7 +262,7 @@ void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& vis
           Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > $1 ORDER BY id LIMIT 1",
               {N(after)});
       if (r.Rows() > 0) {
-        g = GameFrom(RowOf{r, 0});
+        g = GameFromColumns(RowOf{r, 0});
         g->recording = r.Bytes(0, 15);
       }
     }

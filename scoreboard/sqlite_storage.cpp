@@ -70,32 +70,7 @@ struct SqliteStorage::Cache {
   std::map<const char*, std::unique_ptr<Statement>> bySql;
 };
 
-namespace {
-
-// Reads the columns of kGameColumns from `first` on.
-template <typename Row>
-StoredGame GameFrom(const Row& row, int first = 0) {
-  StoredGame g;
-  int c = first;
-  g.id = row.Int(c++);
-  g.name = row.Text(c++);
-  g.hash = row.Text(c++);
-  g.score = static_cast<int32_t>(row.Int(c++));
-  g.hits = static_cast<int16_t>(row.Int(c++));
-  g.misses = static_cast<int16_t>(row.Int(c++));
-  g.appeared = static_cast<int16_t>(row.Int(c++));
-  g.rate = static_cast<int32_t>(row.Int(c++));
-  g.average = static_cast<float>(row.Real(c++));
-  g.code = row.Text(c++);
-  g.programVersion = row.Text(c++);
-  g.playedAt = row.Text(c++);
-  g.receivedAt = row.Int(c++);
-  g.unusual = row.Int(c++) != 0;
-  g.unusualWhy = row.Text(c++);
-  return g;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path), statements_(std::make_unique<Cache>()) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -213,7 +188,7 @@ std::optional<StoredGame> SqliteStorage::Game(int64_t id, bool withRecording) {
   Statement& s = Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id = ?");
   s.Bind(id);
   if (!s.Step()) return std::nullopt;
-  StoredGame g = GameFrom(s);
+  StoredGame g = GameFromColumns(s);
   if (withRecording) g.recording = s.Bytes(15);
   return g;
 }
@@ -230,7 +205,7 @@ std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
   Statement& s = Prepared(sql);
   s.Bind(q.limit).Bind(q.offset);
   std::vector<RankedGame> out;
-  while (s.Step()) out.push_back(RankedGame{q.offset + static_cast<int64_t>(out.size()) + 1, GameFrom(s)});
+  while (s.Step()) out.push_back(RankedGame{q.offset + static_cast<int64_t>(out.size()) + 1, GameFromColumns(s)});
   return out;
 }
 
@@ -240,7 +215,7 @@ std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int6
       Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = ? ORDER BY score DESC, id LIMIT ?");
   s.Bind(name).Bind(limit);
   std::vector<StoredGame> out;
-  while (s.Step()) out.push_back(GameFrom(s));
+  while (s.Step()) out.push_back(GameFromColumns(s));
   return out;
 }
 
@@ -281,7 +256,7 @@ void SqliteStorage::EachGame(const std::function<void(const StoredGame&)>& visit
           Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > ? ORDER BY id LIMIT 1");
       s.Bind(after);
       if (s.Step()) {
-        g = GameFrom(s);
+        g = GameFromColumns(s);
         g->recording = s.Bytes(15);
       }
     }

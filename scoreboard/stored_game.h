@@ -43,4 +43,28 @@ struct AddOutcome {
   int64_t id = 0;
 };
 
+// A stored game from one result row holding the columns of kGameColumns from `first` on, in
+// their order; `row` reads a column as Int, Real or Text (SQLite's statement, a PostgreSQL row).
+template <typename Row>
+StoredGame GameFromColumns(const Row& row, int first = 0) {
+  StoredGame g;
+  int c = first;
+  g.id = row.Int(c++);
+  g.name = row.Text(c++);
+  g.hash = row.Text(c++);
+  g.score = static_cast<int32_t>(row.Int(c++));
+  g.hits = static_cast<int16_t>(row.Int(c++));
+  g.misses = static_cast<int16_t>(row.Int(c++));
+  g.appeared = static_cast<int16_t>(row.Int(c++));
+  g.rate = static_cast<int32_t>(row.Int(c++));
+  g.average = static_cast<float>(row.Real(c++));
+  g.code = row.Text(c++);
+  g.programVersion = row.Text(c++);
+  g.playedAt = row.Text(c++);
+  g.receivedAt = row.Int(c++);
+  g.unusual = row.Int(c++) != 0;
+  g.unusualWhy = row.Text(c++);
+  return g;
+}
+
 }  // namespace tolvek::board

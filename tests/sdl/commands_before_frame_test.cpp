@@ -11,31 +11,13 @@
 #include <string>
 
 #include "platform/sdl/sdl_host.h"
+#include "sdl_events.h"
 #include "tests/support/form_rig.h"
 
 namespace tolvek::testing {
 namespace {
 
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-SDL_Event KeyDown(SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = key;
-  e.key.keysym.mod = KMOD_NONE;
-  return e;
-}
-
-SDL_Event Click(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
+SDL_Event KeyDown(SDL_Keycode key) { return SdlKey(SDL_KEYDOWN, key, KMOD_NONE); }
 
 // A Form1 that plays as the program does (its own seeded draws, so a game end would save the
 // ranking, copy the code and write a recording), shown by the real host on the rig's clock.
@@ -102,8 +84,8 @@ TEST(CommandsBeforeTheLastFrame, TheQuitCommandsEndTheProgramWithNothingSaved) {
       // The 終了 button: client (14, 406), 57 x 22, below the 20-pixel menu bar.
       {"the quit button",
        [] {
-         Push(Click(SDL_MOUSEBUTTONDOWN, 30, 436));
-         Push(Click(SDL_MOUSEBUTTONUP, 30, 436));
+         Push(SdlButton(SDL_MOUSEBUTTONDOWN, 30, 436));
+         Push(SdlButton(SDL_MOUSEBUTTONUP, 30, 436));
        }},
   };
   for (const auto& quit : quits) {

@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_text.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "sdl_events.h"
 #include "shown_pixels.h"
 
 namespace tolvek {
@@ -59,27 +60,6 @@ class Recorder : public Control {
 // The shown colour as a 16-bit screen pixel (the output widens 565 to 888 its own way).
 uint16_t OutputPixel(SdlHost& host, int x, int y) {
   return ShownPixel(host.Presenter()->Window(), host.Presenter()->Renderer(), x, y);
-}
-
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 mod) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  e.key.keysym.mod = mod;
-  return e;
-}
-
-SDL_Event Button(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
 }
 
 // Every test gets a 640 x 480 window (not full screen) showing a window whose client area
@@ -168,18 +148,18 @@ TEST_F(HostTest, MouseOnALetterboxedWindowLandsOnScreenPixels) {
   host_.Pass();
   ASSERT_EQ(host_.Presenter()->WindowLetterbox().Area(), (Rect{160, 0, 1280, 960}));
 
-  Push(Button(SDL_MOUSEBUTTONDOWN, 160 + 2 * 105 + 1, 2 * 75 + 1));  // screen (105, 75)
-  Push(Button(SDL_MOUSEBUTTONUP, 160 + 2 * 105 + 1, 2 * 75 + 1));
-  Push(Button(SDL_MOUSEBUTTONDOWN, 160 + 2 * 139 + 1, 2 * 99 + 1));  // its bottom-right pixel
-  Push(Button(SDL_MOUSEBUTTONUP, 160 + 2 * 139 + 1, 2 * 99 + 1));
+  Push(SdlButton(SDL_MOUSEBUTTONDOWN, 160 + 2 * 105 + 1, 2 * 75 + 1));  // screen (105, 75)
+  Push(SdlButton(SDL_MOUSEBUTTONUP, 160 + 2 * 105 + 1, 2 * 75 + 1));
+  Push(SdlButton(SDL_MOUSEBUTTONDOWN, 160 + 2 * 139 + 1, 2 * 99 + 1));  // its bottom-right pixel
+  Push(SdlButton(SDL_MOUSEBUTTONUP, 160 + 2 * 139 + 1, 2 * 99 + 1));
   host_.Pass();
   EXPECT_EQ(recorder_.downs, (std::vector<std::pair<int, int>>{{5, 5}, {39, 29}}));
   EXPECT_EQ(window_.Focus(), &recorder_);
 
   // A click on a bar is off the screen: it does not count as a click on the background,
   // which would take the keyboard focus away.
-  Push(Button(SDL_MOUSEBUTTONDOWN, 159, 2 * 75));
-  Push(Button(SDL_MOUSEBUTTONUP, 159, 2 * 75));
+  Push(SdlButton(SDL_MOUSEBUTTONDOWN, 159, 2 * 75));
+  Push(SdlButton(SDL_MOUSEBUTTONUP, 159, 2 * 75));
   host_.Pass();
   EXPECT_EQ(window_.Focus(), &recorder_);
   EXPECT_EQ(recorder_.downs.size(), 2u);
@@ -192,11 +172,11 @@ TEST_F(HostTest, MouseOnALetterboxedWindowLandsOnScreenPixels) {
 TEST_F(HostTest, KeysAndTextReachTheFocusedControlAndMenuShortcutsRun) {
   int started = 0;
   window_.Menu().AddMenu("げーむ").AddItem("はじめる", Key::F1, [&] { ++started; });
-  Push(Button(SDL_MOUSEBUTTONDOWN, 110, 80));  // focus the recorder
-  Push(Button(SDL_MOUSEBUTTONUP, 110, 80));
-  Push(Key(SDL_KEYDOWN, SDLK_F1, KMOD_NONE));
-  Push(Key(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL));
-  Push(Key(SDL_KEYDOWN, SDLK_KP_5, KMOD_NUM));  // the game's key: not the window's
+  Push(SdlButton(SDL_MOUSEBUTTONDOWN, 110, 80));  // focus the recorder
+  Push(SdlButton(SDL_MOUSEBUTTONUP, 110, 80));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_F1, KMOD_NONE));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_KP_5, KMOD_NUM));  // the game's key: not the window's
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   SDL_strlcpy(text.text.text, "ランク", sizeof(text.text.text));
@@ -211,11 +191,11 @@ TEST_F(HostTest, KeysAndTextReachTheFocusedControlAndMenuShortcutsRun) {
 }
 
 TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
-  Push(Button(SDL_MOUSEBUTTONDOWN, 110, 80));
-  Push(Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
-  Push(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
-  Push(Key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
-  Push(Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
+  Push(SdlButton(SDL_MOUSEBUTTONDOWN, 110, 80));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+  Push(SdlKey(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
+  Push(SdlKey(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
   ASSERT_FALSE(host_.FullScreen());
   host_.Pass();
   EXPECT_TRUE(host_.FullScreen());
@@ -228,8 +208,8 @@ TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
   EXPECT_EQ(h, desktop.h);
   EXPECT_FALSE(window_.Menu().KeyboardMode());  // Alt was part of a combination, not alone
 
-  Push(Key(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT));
-  Push(Key(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT));
   host_.Pass();
   EXPECT_FALSE(host_.FullScreen());
   EXPECT_TRUE(recorder_.keys.empty());
@@ -240,10 +220,10 @@ TEST_F(HostTest, AltEnterSwitchesFullScreenWithoutTheGameSeeingIt) {
 
 TEST_F(HostTest, AltAloneOpensTheMenuOnRelease) {
   window_.Menu().AddMenu("げーむ").AddItem("はじめる", Key::F1, [] {});
-  Push(Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
   host_.Pass();
   EXPECT_FALSE(window_.Menu().KeyboardMode());
-  Push(Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
+  Push(SdlKey(SDL_KEYUP, SDLK_LALT, KMOD_NONE));
   host_.Pass();
   EXPECT_TRUE(window_.Menu().KeyboardMode());
 }
@@ -262,7 +242,7 @@ TEST_F(HostTest, OneCloseRequestPerDesktopClose) {
   host_.Pass();
   EXPECT_EQ(closes, 1);
 
-  Push(Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT));
   host_.Pass();
   EXPECT_EQ(closes, 2);
 }
@@ -355,7 +335,7 @@ TEST(HostWaiting, AnEventThatArrivesWhileAFrameIsAwaitedIsDispatchedBeforeThatFr
   host.Show(window, &frames);
   host.Pass();
   // The loop sleeps towards the next frame; the key comes during that sleep.
-  Push(Key(SDL_KEYDOWN, SDLK_F1, KMOD_NONE));
+  Push(SdlKey(SDL_KEYDOWN, SDLK_F1, KMOD_NONE));
   Timer stop;
   stop.interval = 200;
   stop.onTick = [&] { host.Quit(); };
