@@ -31,6 +31,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.fullScreen = true;
     } else if (word == "--mute") {
       line.mute = true;
+    } else if (word == "--no-focus-pause") {
+      line.focusPause = false;
     } else if (word == "--scale" || StartsWith(word, "--scale=")) {
       std::string value;
       if (word == "--scale") {
@@ -72,6 +74,7 @@ std::string UsageText() {
          "  --fullscreen          start full screen (the default)\n"
          "  --window              start in a 640 x 480 window\n"
          "  --mute                start without sound\n"
+         "  --no-focus-pause      keep playing when another window takes the keyboard\n"
          "  --scale=MODE          how the screen is enlarged: sharp (the default), nearest\n"
          "                        or integer\n"
          "  --watch FILE          watch a recorded game instead of playing\n"
@@ -82,6 +85,7 @@ std::string UsageText() {
          "  keypad 1-9            hit the hole in the same position (7 8 9 is the top row)\n"
          "  F1                    start a new game (also during a game)\n"
          "  F2                    quit at once\n"
+         "  P or Pause            pause; P, Pause or a hole key goes on after 3, 2, 1\n"
          "  Alt+Enter             switch between full screen and a window\n"
          "  Alt or F10, arrows    use the menu bar from the keyboard\n";
 }

@@ -13,6 +13,7 @@ struct CommandLine {
   Action action = Action::Play;
   bool fullScreen = true;              // --window / --fullscreen, the last one given wins
   bool mute = false;                   // --mute: start without sound
+  bool focusPause = true;              // --no-focus-pause: play on when another window is focused
   ScaleMode scale = ScaleMode::Sharp;  // --scale=sharp|nearest|integer
   std::string watchFile;               // --watch FILE: a recorded game to watch instead of playing
   // For Action::Error: one line saying what is wrong (no "tolvek: " prefix, no newline), and

@@ -53,6 +53,8 @@ int Play(const CommandLine& options, const GamePlaces& places) {
   Form1 form(std::move(devices));
   form.Form_Load();
   host.Show(form.window(), &form.Pacing());
+  // A game pauses when another window takes the keyboard, since no key could reach it then.
+  if (options.focusPause) host.onFocusLost = [&] { form.Form_LostFocus(); };
   // Closing the window through the desktop runs the unload handler, which ends the program.
   host.onCloseRequested = [&] {
     form.Form_Unload();

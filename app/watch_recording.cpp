@@ -25,10 +25,11 @@ int WatchRecording(const std::string& path, const SdlStart& start) {
   devices.watch = &recording;
   Form1 form(devices);
   form.Form_Load();
-  // Only F2 (the menu's quit) and Esc reach the program while watching.
+  // Only F2 (the menu's quit), Esc, and P or Pause (to pause the replay) reach the program
+  // while watching.
   form.window().keyFilter = [](const KeyEvent& key) {
     if (key.key == Key::Escape) EndNow();
-    return key.key != Key::F2;
+    return key.key != Key::F2 && key.key != Key::P && key.key != Key::Pause;
   };
   host.Show(form.window(), &form.Pacing());
   host.onCloseRequested = [&] {

@@ -235,14 +235,14 @@ void GameEngine::Timer2_Timer() {
 }
 
 void GameEngine::MainGame() {
-  if (!s_.Playing) return;
+  if (!s_.Playing || held_) return;
   s_.NowTick = d_.clock.timeGetTime();
   s_.Elapsed = ElapsedSince(s_.LastTick, s_.NowTick);
   if (s_.Elapsed > kFrameGapMs) GLoop();
 }
 
 std::optional<int32_t> GameEngine::NextFrameDue() const {
-  if (!s_.Playing) return std::nullopt;
+  if (!s_.Playing || held_) return std::nullopt;
   return static_cast<int32_t>(static_cast<uint32_t>(s_.LastTick) + static_cast<uint32_t>(kFrameGapMs + 1));
 }
 

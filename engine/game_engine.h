@@ -44,6 +44,11 @@ class GameEngine : public FramePacing {
   // LastTick + 21 while Playing: the first clock reading that is more than 20 ms on.
   std::optional<int32_t> NextFrameDue() const override;
 
+  // Ours: while held (the game is paused), no frame runs and none is due. A frame reads no
+  // clock but its own gap, so on release the game goes on from exactly the frame it stopped at.
+  void HoldFrames(bool held) { held_ = held; }
+  bool FramesHeld() const { return held_; }
+
   // Milliseconds from `last` to `now` on the wrapping 32-bit clock (never negative).
   static int32_t ElapsedSince(int32_t last, int32_t now);
 
@@ -57,6 +62,7 @@ class GameEngine : public FramePacing {
 
   GameState& s_;
   EngineDevices d_;
+  bool held_ = false;
 };
 
 }  // namespace tolvek

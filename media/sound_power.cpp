@@ -53,6 +53,11 @@ void SoundPower::GameOver() {
   StartResting();
 }
 
+void SoundPower::GamePaused() {
+  for (int i = 0; i < Mixer::kBufferCount; ++i) mixer_.Voices(i).Stop();
+  GameOver();
+}
+
 void SoundPower::StartResting() {
   // Every sound started or game ended begins the count of silent checks anew.
   silentChecks_ = 0;

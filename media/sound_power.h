@@ -47,6 +47,7 @@ class SoundPower : public SoundSwitch {
   bool Muted() const override { return mixer_.Muted(); }
   void GameStarting() override;
   void GameOver() override;
+  void GamePaused() override;
 
  private:
   void StartResting();

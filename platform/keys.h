@@ -36,7 +36,9 @@ enum class Key : uint8_t {
   V,
   X,
   Alt,
-  M
+  M,
+  P,
+  Pause
 };
 
 struct KeyEvent {

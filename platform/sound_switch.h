@@ -15,6 +15,9 @@ class SoundSwitch {
   virtual void GameStarting() = 0;
   // The game has ended (its last cue has been given): the device may rest once all is heard.
   virtual void GameOver() = 0;
+  // The game is paused: every sound stops at once and the device may rest. GameStarting
+  // brings it back before the game goes on.
+  virtual void GamePaused() = 0;
 };
 
 }  // namespace tolvek

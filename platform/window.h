@@ -45,6 +45,9 @@ class Window : public Control {
   // The window's own keys: those that neither the menu bar nor the focused control used (a
   // dialog's Esc and Return, M for the sound).
   std::function<void(const KeyEvent&)> onUnusedKey;
+  // A hole's key went down (or any other press on a hole). The game itself reads the holes
+  // from its key snapshot; this is for the commands any hole key answers (going on after a pause).
+  std::function<void()> onHolePress;
   // Sees every key first; a key it returns true for goes no further (unset: all keys go on).
   std::function<bool(const KeyEvent&)> keyFilter;
   void OnTextInput(std::string_view utf8);

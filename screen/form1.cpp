@@ -39,7 +39,8 @@ Form1::Form1(Form1Devices devices)
                                   .random = d_.random ? *d_.random : seeded_,
                                   .clock = d_.clock,
                                   .ender = *this}),
-      rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/" + kRankingFileName, d_.rankingOptions) {
+      rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/" + kRankingFileName, d_.rankingOptions),
+      pause_(PauseParts{.engine = engine, .state = state, .Timer2 = Timer2, .sound = d_.sound, .timers = d_.timers}) {
   // The playing screen as it first appears: the three headings and their numbers along the
   // top, the time bar under them, the holes, the countdown line and the quit button.
   // Form_Load lays some of it out again.
@@ -120,7 +121,9 @@ Form1::Form1(Form1Devices devices)
   for (Control* c : std::initializer_list<Control*>{&Label3, &Label1, &Label6, &Label4, &Label5, &Label2, &Picture3})
     window_.Add(*c);
   for (int h = 1; h <= 9; ++h) window_.Add(Houl[h]);
-  for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &Picture4}) window_.Add(*c);
+  for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &pause_.Sign(), &Picture4})
+    window_.Add(*c);
+  window_.onHolePress = [this] { pause_.HolePressed(); };
   window_.Add(SaveNotice);
 
   BuildMenu();
@@ -183,6 +186,7 @@ void Form1::BuildAboutPanel() {
     const bool dismiss = key.key == Key::Escape || key.key == Key::Return;
     if (dismiss && Picture4.Visible()) Command2_Click();
     if (key.key == Key::M) ToggleMute();
+    if (key.key == Key::P || key.key == Key::Pause) Pause_Key();
   };
 }
 
@@ -244,6 +248,7 @@ void Form1::Form_Load() {
 void Form1::Form_Unload() { d_.media.Unload(); }
 
 void Form1::NewGame_Click() {
+  pause_.Forget();  // F1 while paused starts the new game's countdown at once
   // Each game draws from its own seed, so that its recording replays it.
   const std::optional<uint32_t> seed = recorder_.NewGame();
   if (!seed) return;  // watching: the recording's one game has been played

@@ -23,6 +23,7 @@
 #include "ranking/rank_table.h"
 #include "ranking/recording.h"
 #include "screen/game_end.h"
+#include "screen/game_pause.h"
 #include "screen/game_recorder.h"
 #include "screen/hole_drawing.h"
 
@@ -76,9 +77,12 @@ class Form1 : public GameEnder {
   void Timer2_Timer() { engine.Timer2_Timer(); }  // a countdown tick
   void Timer3_Timer();                            // a step of the results panel's fade
   void SaveRetry_Timer();                         // ours: the ranking's save tried again
+  void Pause_Key() { pause_.Toggle(); }           // ours: P or Pause pauses, or goes on
+  void Form_LostFocus() { pause_.FocusLost(); }   // ours: another window took the keyboard
   void GameEnd() override;                        // the frame in which the time runs out
 
   Window& window() { return window_; }
+  GamePause& Pause() { return pause_; }
   // The game's frames, for the event loop: when the next is due, and MainGame to run it.
   FramePacing& Pacing() { return engine; }
 
@@ -150,6 +154,7 @@ class Form1 : public GameEnder {
   HoleDrawing holeDrawing_;
   GameEngine engine;
   RankFile rankFile_;
+  GamePause pause_;
 };
 
 }  // namespace tolvek

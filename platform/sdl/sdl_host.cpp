@@ -147,6 +147,8 @@ void SdlHost::DispatchEvents(bool readDisplay) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           closeAsked = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (onFocusLost) onFocusLost();
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                    event.window.event == SDL_WINDOWEVENT_RESTORED) {

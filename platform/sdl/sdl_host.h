@@ -52,6 +52,8 @@ class SdlHost {
 
   TimerSet& Timers() { return timers_; }
   MillisecondClock& Clock() { return *clock_; }
+  // Called when the window loses the keyboard to another window (unset: nothing happens).
+  std::function<void()> onFocusLost;
   // Called for the desktop's close command (window close, Alt+F4, SIGINT); unset, it quits Run().
   std::function<void()> onCloseRequested;
 

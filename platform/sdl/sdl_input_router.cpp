@@ -51,7 +51,10 @@ bool SdlInputRouter::Route(const SDL_Event& event, Window& window, const Letterb
       // The game reads the hole keys from the key snapshot; the window never sees them, not
       // even as the text the key would type, which SDL sends right after the key.
       holeKeyText_ = IsHolePress(k);
-      if (holeKeyText_) return true;
+      if (holeKeyText_) {
+        if (!event.key.repeat && window.onHolePress) window.onHolePress();
+        return true;
+      }
       if ((k.mod & KMOD_ALT) != 0 && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
         if (!event.key.repeat && onToggleFullScreen) onToggleFullScreen();
         return true;

@@ -42,6 +42,10 @@ Key KeyOf(SDL_Keycode key) {
       return Key::X;
     case SDLK_m:
       return Key::M;
+    case SDLK_p:
+      return Key::P;
+    case SDLK_PAUSE:
+      return Key::Pause;
     case SDLK_LALT:
     case SDLK_RALT:
       return Key::Alt;

@@ -141,6 +141,23 @@ TEST(SoundPower, AGameKeepsTheDeviceOpenThroughItsSilencesUntilItIsOver) {
   EXPECT_EQ(r.device.log, (std::vector<std::string>{"open", "close", "open", "close"}));
 }
 
+TEST(SoundPower, APauseSilencesAtOnceAndLetsTheDeviceRestUntilTheGameGoesOn) {
+  Rig r;
+  r.power.CloseWhenIdle(r.timers);
+  r.power.GameStarting();
+  r.Restart0();  // a 100 ms sound, paused 20 ms in
+  r.Run(20);
+  r.power.GamePaused();
+  EXPECT_FALSE(r.mixer.AnyPlaying()) << "the sound stops with the pause";
+  const int32_t rested = r.MsUntilClosed(5000);
+  EXPECT_GE(rested, kRestMs - SoundPower::kCheckIntervalMs);
+  EXPECT_LE(rested, kRestMs + SoundPower::kCheckIntervalMs);
+  EXPECT_FALSE(r.TimerRunning()) << "a paused game leaves the program asleep";
+  r.power.GameStarting();  // going on
+  EXPECT_TRUE(r.power.DeviceOpen());
+  EXPECT_EQ(r.device.log, (std::vector<std::string>{"open", "close", "open"}));
+}
+
 // Each cue wakes the resting device before it touches its buffer, so the fresh device plays
 // exactly what a device open all along would have played from the cue on: the sound from its
 // first frame to its last, at the cue's pan and rate.

@@ -20,6 +20,7 @@ class RecordingSound : public SoundSwitch {
   bool Muted() const override { return muted_; }
   void GameStarting() override { log_.Line("game starting"); }
   void GameOver() override { log_.Line("game over"); }
+  void GamePaused() override { log_.Line("game paused"); }
 
  private:
   testing::EffectLog& log_;
@@ -60,6 +61,15 @@ TEST(FormSound, NewGameWakesTheSoundAndTheGameEndLetsItRestAfterTheEndCue) {
   f.form.state.Playing = true;
   f.form.GameEnd();
   EXPECT_EQ(f.Log(), (std::vector<std::string>{"game starting", "cue end", "game over"}));
+}
+
+TEST(FormSound, APauseStopsTheSoundAndGoingOnWakesItBeforeTheCountdownBack) {
+  SoundForm f;
+  f.form.Form_Load();
+  f.form.NewGame_Click();
+  f.form.window().OnKeyDown(KeyEvent{Key::P});
+  f.form.window().OnKeyDown(KeyEvent{Key::Pause});
+  EXPECT_EQ(f.Log(), (std::vector<std::string>{"game starting", "game paused", "game starting"}));
 }
 
 TEST(FormSound, MSwitchesTheSoundOffAndOnAndNoOtherKeyDoes) {
