@@ -19,8 +19,8 @@ namespace tolvek {
 struct PauseParts {
   GameEngine& engine;
   const GameState& state;
-  Timer& Timer2;                // the Ready!! countdown, held with the frames
-  SoundSwitch* sound;           // null: no sound to stop
+  Timer& Timer2;       // the Ready!! countdown, held with the frames
+  SoundSwitch* sound;  // null: no sound to stop
   TimerSet& timers;
 };
 

@@ -53,6 +53,13 @@ TEST(CommandLine, Options) {
   }
 }
 
+TEST(CommandLine, AGamePausesWhenTheWindowLosesTheKeyboardUnlessTold) {
+  EXPECT_TRUE(ParseCommandLine({}).focusPause);
+  EXPECT_TRUE(ParseCommandLine({"--window", "--mute"}).focusPause);
+  EXPECT_FALSE(ParseCommandLine({"--no-focus-pause"}).focusPause);
+  EXPECT_EQ(ParseCommandLine({"--no-focus-pause=1"}).action, Action::Error);
+}
+
 TEST(CommandLine, WrongWords) {
   struct Case {
     std::vector<std::string> words;
@@ -85,7 +92,7 @@ TEST(CommandLine, WrongWords) {
 TEST(CommandLine, UsageNamesEveryOptionAndTheControls) {
   const std::string usage = UsageText();
   for (const char* word : {"--fullscreen", "--window", "--mute", "--scale=MODE", "--watch FILE", "--help", "--version",
-                           "keypad 1-9", "F1", "F2", "Alt+Enter"}) {
+                           "keypad 1-9", "F1", "F2", "Alt+Enter", "--no-focus-pause", "P or Pause"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

@@ -110,6 +110,7 @@ def _load_xlib():
     lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     lib.XPending.argtypes = [ctypes.c_void_p]
     lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+    lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
     lib.XSetErrorHandler.restype = ctypes.c_void_p
     lib.XSetErrorHandler.argtypes = [ctypes.c_void_p]
     return lib
@@ -192,6 +193,12 @@ class Display:
         ev.client.data[1] = 0  # CurrentTime
         self._x.XSendEvent(self._d, window, 0, 0, ctypes.byref(ev))
         self._x.XFlush(self._d)
+
+    def focus(self, window=None):
+        """Gives the keyboard to `window`, or to the root window (as when the player clicks
+        another program) when None."""
+        self._x.XSetInputFocus(self._d, window or self._root, 1, 0)  # RevertToPointerRoot, CurrentTime
+        self._x.XSync(self._d, 0)
 
     def watch(self, window):
         """Starts recording property changes, moves and resizes, and the end of `window`."""
