@@ -1,5 +1,5 @@
 #pragma once
-// Ours: pausing a game. P or Pause (or the window losing the keyboard) holds a running game or
+// Intended [pause]: ours, pausing a game. P or Pause (or the window losing the keyboard) holds a running game or
 // its countdown: no frame runs, no countdown tick, no sound, and a sign over the holes says so;
 // the program sleeps meanwhile. P, Pause or any hole key then starts a short countdown shown
 // on the sign, during which still no frame runs, and the game goes on from the frame it
