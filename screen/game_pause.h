@@ -1,10 +1,10 @@
 #pragma once
-// Intended [pause]: ours, pausing a game. P or Pause (or the window losing the keyboard) holds a running game or
-// its countdown: no frame runs, no countdown tick, no sound, and a sign over the holes says so;
-// the program sleeps meanwhile. P, Pause or any hole key then starts a short countdown shown
-// on the sign, during which still no frame runs, and the game goes on from the frame it
-// stopped at. A frame never reads the wall clock beyond its own gap, so a paused game plays,
-// records and verifies exactly as if it had never stopped.
+// Intended [pause]: ours, pausing a game. P or Pause (or the window losing the keyboard)
+// holds a running game or its countdown: no frame runs, no countdown tick, no sound, and a
+// sign over the holes says so; the program sleeps meanwhile. P, Pause or any hole key then
+// starts a short countdown shown on the sign, during which still no frame runs, and the game
+// goes on from the frame it stopped at. A frame never reads the wall clock beyond its own gap,
+// so a paused game plays, records and verifies exactly as if it had never stopped.
 #include <cstdint>
 #include <string>
 
