@@ -34,16 +34,20 @@ endif()
 # The manual page and the change log are installed compressed, as Debian wants them.
 find_program(TOLVEK_GZIP gzip REQUIRED)
 set(TOLVEK_DATA_OUT ${CMAKE_BINARY_DIR}/data)
-add_custom_command(OUTPUT ${TOLVEK_DATA_OUT}/tolvek.6.gz ${TOLVEK_DATA_OUT}/changelog.Debian.gz
+add_custom_command(OUTPUT ${TOLVEK_DATA_OUT}/tolvek.6.gz ${TOLVEK_DATA_OUT}/tolvek-verify.6.gz
+  ${TOLVEK_DATA_OUT}/changelog.Debian.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLVEK_DATA_OUT}
   COMMAND ${TOLVEK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/data/tolvek.6 > ${TOLVEK_DATA_OUT}/tolvek.6.gz
+  COMMAND ${TOLVEK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/data/tolvek-verify.6 > ${TOLVEK_DATA_OUT}/tolvek-verify.6.gz
   COMMAND ${TOLVEK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/data/changelog > ${TOLVEK_DATA_OUT}/changelog.Debian.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/tolvek.6 ${CMAKE_SOURCE_DIR}/data/changelog)
-add_custom_target(tolvek_docs ALL DEPENDS ${TOLVEK_DATA_OUT}/tolvek.6.gz ${TOLVEK_DATA_OUT}/changelog.Debian.gz)
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/tolvek.6 ${CMAKE_SOURCE_DIR}/data/tolvek-verify.6 ${CMAKE_SOURCE_DIR}/data/changelog)
+add_custom_target(tolvek_docs ALL DEPENDS ${TOLVEK_DATA_OUT}/tolvek.6.gz ${TOLVEK_DATA_OUT}/tolvek-verify.6.gz
+  ${TOLVEK_DATA_OUT}/changelog.Debian.gz)
 
-install(TARGETS tolvek RUNTIME DESTINATION ${TOLVEK_INSTALL_BINDIR})
+# The verifier goes beside the game: players check their own recordings with it.
+install(TARGETS tolvek tolvek-verify RUNTIME DESTINATION ${TOLVEK_INSTALL_BINDIR})
 install(FILES ${TOLVEK_GAME_FILES} DESTINATION ${TOLVEK_INSTALL_DATADIR})
-install(FILES ${TOLVEK_DATA_OUT}/tolvek.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${TOLVEK_DATA_OUT}/tolvek.6.gz ${TOLVEK_DATA_OUT}/tolvek-verify.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/${TOLVEK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES data/${TOLVEK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES data/copyright ${TOLVEK_DATA_OUT}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek)

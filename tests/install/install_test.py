@@ -105,6 +105,16 @@ def main():
                      ".SH ENVIRONMENT"):
             check(word.replace("-", "\\-") in page or word in page, "the manual page does not mention %s" % word)
 
+        r = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
+                            os.path.join(prefix, files.VERIFIER_MANUAL)], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        check(r.returncode == 0 and r.stderr == b"", "the verifier's manual page formats with warnings:\n%s"
+              % r.stderr.decode(errors="replace"))
+        r = subprocess.run([os.path.join(prefix, files.VERIFIER), "--help"], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=10)
+        check(r.returncode == 0 and r.stdout.startswith(b"usage: tolvek-verify FILE"),
+              "the installed verifier's --help said %r (status %d)" % (r.stdout, r.returncode))
+
         r = subprocess.run([os.path.join(prefix, files.PROGRAM), "--version"], stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=10)
         check(r.returncode == 0 and r.stdout == ("tolvek %s\n" % version).encode(),
