@@ -8,7 +8,7 @@ tests (build/tests/board/board_recordings makes the corpus of real games).
 2. The naive way: a tolvek-verify process started per submission, two at a time, games/s.
 3. The board with SQLite: wrk (4 connections) POSTs distinct real recordings for --seconds (board_submit.lua),
    verified submissions/s, p99, and its ratio to 1.
-4. The board page GET / with keep-alive and 100 clients: requests/s and p99, then again with
+4. The board page (the list its games rank on, GET /?list=own) with keep-alive and 100 clients: requests/s and p99, then again with
    --games games stored, and the board's resident memory at that size."""
 import argparse
 import glob
@@ -121,8 +121,8 @@ def main():
                                           os.path.join(HERE, "board_submit.lua"), url + "/api/games", "--", listing])
             print(f"board, verified submissions: {rate:.0f}/s, p99 {p99:.2f} ms, statuses {statuses}; "
                   f"{100 * rate / alone:.0f} % of the verifier alone, {rate / spawned:.1f} x the naive way", flush=True)
-            rate, p99, _, _ = wrk(["-t2", "-c100", "-d20s", "--latency", url + "/"])
-            stored = board.json("GET", "/api/ranking?all=1&unusual=1&limit=1")
+            rate, p99, _, _ = wrk(["-t2", "-c100", "-d20s", "--latency", url + "/?list=own"])
+            stored = board.json("GET", "/api/ranking?list=own&all=1&unusual=1&limit=1")
             print(f"board page with {board.json('GET', '/healthz') and 'the games above'}: {rate:.0f} requests/s, "
                   f"p99 {p99:.2f} ms, RSS {memory_kb(board.process.pid, 'VmRSS') // 1024} MB", flush=True)
         finally:
@@ -136,7 +136,7 @@ def main():
         board = Board(board_program, "--submissions-per-minute", "0", data=data)
         url = f"http://127.0.0.1:{board.port}"
         try:
-            rate, p99, _, _ = wrk(["-t2", "-c100", "-d20s", "--latency", url + "/"])
+            rate, p99, _, _ = wrk(["-t2", "-c100", "-d20s", "--latency", url + "/?list=own"])
             print(f"board page with {a.games} games: {rate:.0f} requests/s, p99 {p99:.2f} ms, "
                   f"RSS {memory_kb(board.process.pid, 'VmRSS') // 1024} MB, "
                   f"peak {memory_kb(board.process.pid, 'VmHWM') // 1024} MB", flush=True)

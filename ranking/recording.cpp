@@ -23,6 +23,15 @@ size_t SizeFor(size_t codeLength, size_t frames) {
 
 }  // namespace
 
+bool IsCarriableTicket(const std::string& ticket) {
+  if (ticket.empty() || ticket.size() > kMaxTicketLength) return false;
+  for (char c : ticket) {
+    const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && c != '.' && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
 std::array<RecordedPlace, kRecordedPlaces + 1> PlacesOf(const RankTable& t) {
   std::array<RecordedPlace, kRecordedPlaces + 1> places{};
   for (size_t i = 1; i <= kRecordedPlaces; ++i)
@@ -60,7 +69,10 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 std::vector<uint8_t> EncodeRecording(const Recording& r) {
   LittleEndianWriter w;
   for (char c : kRecordingMagic) w.U8(static_cast<uint8_t>(c));
-  w.U16(kRecordingVersion);
+  // A game on its own seed is written exactly as before tickets existed. A ticket no reader
+  // would take back is left out, so the file stays readable (the game counts as on its own seed).
+  const bool ticketed = IsCarriableTicket(r.ticket);
+  w.U16(ticketed ? kTicketedRecordingVersion : kRecordingVersion);
   w.Text(r.programVersion, kProgramVersionBytes);
   w.U16(r.time.year);
   w.U8(r.time.month);
@@ -89,6 +101,10 @@ std::vector<uint8_t> EncodeRecording(const Recording& r) {
     w.F32(p.rate);
   }
   for (uint16_t m : r.masks) w.U16(m);
+  if (ticketed) {
+    w.U8(static_cast<uint8_t>(r.ticket.size()));
+    w.Text(r.ticket, r.ticket.size());
+  }
   w.U32(Crc32(w.Bytes().data(), w.Bytes().size()));
   return w.Take();
 }
@@ -109,10 +125,11 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
   Recording r;
   in.Text(sizeof kRecordingMagic);
   const uint16_t version = in.U16();
-  if (version != kRecordingVersion)
-    return Fault(RecordingFault::UnknownVersion, "unknown version " + std::to_string(version) +
-                                                     " (this program reads version " +
-                                                     std::to_string(kRecordingVersion) + ")");
+  if (version != kRecordingVersion && version != kTicketedRecordingVersion)
+    return Fault(RecordingFault::UnknownVersion,
+                 "unknown version " + std::to_string(version) + " (this program reads versions " +
+                     std::to_string(kRecordingVersion) + " and " + std::to_string(kTicketedRecordingVersion) + ")");
+  const bool ticketed = version == kTicketedRecordingVersion;
   r.programVersion = in.Text(kProgramVersionBytes);
   r.time.year = in.U16();
   r.time.month = in.U8();
@@ -137,7 +154,15 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
                                                            " frames)");
   if (codeLength == 0 || codeLength > kMaxCodeLength)
     return Fault(RecordingFault::BadField, "bad proof code length " + std::to_string(codeLength));
-  const size_t want = SizeFor(codeLength, frames);
+  size_t want = SizeFor(codeLength, frames);
+  // Version 2 carries the ticket between the last mask and the checksum: its length, then it.
+  size_t ticketLength = 0;
+  if (ticketed && size >= want + 1) {
+    ticketLength = data[want - 4];
+    want += 1 + ticketLength;
+  } else if (ticketed) {
+    want += 1;
+  }
   if (size < want)
     return Fault(RecordingFault::Truncated,
                  "truncated: " + Bytes(size) + " where " + std::to_string(frames) + " frames need " + Bytes(want));
@@ -168,6 +193,14 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
     r.masks[f] = in.U16();
     if (r.masks[f] > 0x1FF)
       return Fault(RecordingFault::MaskBits, "mask with bits above the nine holes at frame " + std::to_string(f + 1));
+  }
+  if (ticketed) {
+    in.U8();
+    r.ticket = in.Raw(ticketLength);
+    if (ticketLength == 0 || ticketLength > kMaxTicketLength)
+      return Fault(RecordingFault::BadField, "bad ticket length " + std::to_string(ticketLength));
+    if (!IsCarriableTicket(r.ticket))
+      return Fault(RecordingFault::BadField, "bad ticket: not all letters, digits, '.', '_' or '-'");
   }
   DecodedRecording d;
   d.recording = std::move(r);

@@ -15,7 +15,9 @@
 namespace tolvek {
 
 inline constexpr char kRecordingMagic[8] = {'T', 'O', 'L', 'V', 'E', 'K', 'R', 'C'};
-inline constexpr uint16_t kRecordingVersion = 1;
+inline constexpr uint16_t kRecordingVersion = 1;           // a game on the program's own seed
+inline constexpr uint16_t kTicketedRecordingVersion = 2;   // a game on a seed a board dealt
+inline constexpr size_t kMaxTicketLength = 200;            // a board's ticket, in characters
 inline constexpr uint16_t kRecordedFrames = 2001;          // every game lasts exactly this long
 inline constexpr size_t kRecordingMaxBytes = 1024 * 1024;  // anything larger is refused unread
 inline constexpr size_t kProgramVersionBytes = 16;
@@ -51,7 +53,13 @@ struct Recording {
   // panel prints it with the result entered, so watching shows the panel as it was.
   std::array<RecordedPlace, kRecordedPlaces + 1> before{};  // 1..20; 0 unused
   std::vector<uint16_t> masks;                              // one per frame: bit h-1 set while hole h's key was down
+  // The ticket a score board handed out with the seed, carried back to it untouched; empty
+  // when the game drew its own seed. Written as version 2 when set, version 1 otherwise.
+  std::string ticket;
 };
+
+// Whether `ticket` is one a recording can carry: 1 to 200 characters of A-Z a-z 0-9 . _ -
+bool IsCarriableTicket(const std::string& ticket);
 
 // The places 1..20 of a table, and a table holding them (the rest zero).
 std::array<RecordedPlace, kRecordedPlaces + 1> PlacesOf(const RankTable& table);

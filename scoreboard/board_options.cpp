@@ -18,6 +18,11 @@ const char* const kBoardUsage =
     "  --threads N                 threads serving requests (default: one per processor)\n"
     "  --trust-proxy               take the client's address from X-Real-IP (behind nginx)\n"
     "  --submissions-per-minute N  games one address may send per minute (default 30; 0: no limit)\n"
+    "  --seeds-per-minute N        seeds one address may ask for per minute (default 60; 0: no limit)\n"
+    "  --ticket-key FILE           the key that signs dealt seeds' tickets (default ticket.key in the\n"
+    "                              data folder; made at the first start, readable by its owner only;\n"
+    "                              boards sharing one PostgreSQL must share it too)\n"
+    "  --dealt-seeds-only          refuse games played on the player's own seed (422)\n"
     "  --max-connections N         open connections at most (default 10000)\n"
     "  --request-time SECONDS      time a client has to send a whole request (default 10)\n"
     "  --idle-time SECONDS         a kept-alive connection's idle time before it is closed (default 30)\n"
@@ -37,6 +42,11 @@ std::string DefaultDataFolder() {
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/tolvek-board";
   const char* home = std::getenv("HOME");
   return std::string(home && home[0] ? home : ".") + "/.local/share/tolvek-board";
+}
+
+std::string TicketKeyPath(const BoardOptions& o) {
+  if (!o.ticketKeyFile.empty()) return o.ticketKeyFile;
+  return (o.dataFolder.empty() ? DefaultDataFolder() : o.dataFolder) + "/ticket.key";
 }
 
 ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
@@ -65,6 +75,12 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
       o.trustProxy = true;
     } else if (name == "--reverify") {
       o.reverify = true;
+    } else if (name == "--dealt-seeds-only") {
+      o.dealtSeedsOnly = true;
+    } else if (name == "--ticket-key") {
+      const auto v = take();
+      if (!v || v->empty()) return missing();
+      o.ticketKeyFile = *v;
     } else if (name == "--no-access-log") {
       o.accessLog = false;
     } else if (name == "--listen") {
@@ -87,15 +103,16 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
       if (v->rfind("postgresql://", 0) != 0 && v->rfind("postgres://", 0) != 0)
         return {std::nullopt, "--database wants a postgresql:// address"};
       o.database = *v;
-    } else if (name == "--threads" || name == "--submissions-per-minute" || name == "--max-connections" ||
-               name == "--request-time" || name == "--idle-time") {
+    } else if (name == "--threads" || name == "--submissions-per-minute" || name == "--seeds-per-minute" ||
+               name == "--max-connections" || name == "--request-time" || name == "--idle-time") {
       const auto v = take();
       if (!v) return missing();
       const auto n = Number(*v, 1000000);
-      if (!n || (name != "--submissions-per-minute" && *n == 0))
-        return {std::nullopt, name + " wants a whole number (got " + *v + ")"};
+      const bool zeroMeansNoLimit = name == "--submissions-per-minute" || name == "--seeds-per-minute";
+      if (!n || (!zeroMeansNoLimit && *n == 0)) return {std::nullopt, name + " wants a whole number (got " + *v + ")"};
       if (name == "--threads") o.threads = static_cast<int>(std::min<int64_t>(*n, 256));
       if (name == "--submissions-per-minute") o.submissionsPerMinute = static_cast<int32_t>(*n);
+      if (name == "--seeds-per-minute") o.seedsPerMinute = static_cast<int32_t>(*n);
       if (name == "--max-connections") o.connections = static_cast<int32_t>(*n);
       if (name == "--request-time") o.requestSeconds = static_cast<int32_t>(*n);
       if (name == "--idle-time") o.idleSeconds = static_cast<int32_t>(*n);

@@ -18,6 +18,9 @@ struct BoardOptions {
   bool help = false;
   bool version = false;
   int32_t submissionsPerMinute = 30;
+  int32_t seedsPerMinute = 60;
+  std::string ticketKeyFile;  // empty: ticket.key in the data folder
+  bool dealtSeedsOnly = false;
   int32_t connections = 10000;
   int32_t requestSeconds = 10;  // to send a whole request
   int32_t idleSeconds = 30;     // between requests on a kept-alive connection
@@ -33,6 +36,9 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args);
 
 // The SQLite file in the data folder (made by the caller), and that folder by default.
 std::string DefaultDataFolder();
+
+// The file of the key that signs seed tickets: --ticket-key, or ticket.key in the data folder.
+std::string TicketKeyPath(const BoardOptions& options);
 
 extern const char* const kBoardUsage;
 

@@ -53,6 +53,7 @@ json GameJsonValue(const StoredGame& g) {
               {"verified", "by replay"},
               {"unusual", g.unusual},
               {"unusualWhy", g.unusualWhy},
+              {"dealtSeed", g.dealtSeed},
               {"page", "/games/" + std::to_string(g.id)},
               {"recording", "/api/games/" + std::to_string(g.id) + "/recording"}};
 }
@@ -75,6 +76,10 @@ std::optional<RankingQuery> QueryOf(const Target& t) {
   RankingQuery q;
   q.allGames = Flag(t, "all");
   q.unusual = Flag(t, "unusual");
+  if (const auto it = t.query.find("list"); it != t.query.end()) {
+    if (it->second != "dealt" && it->second != "own") return std::nullopt;
+    q.dealtSeeds = it->second == "dealt";
+  }
   if (const auto it = t.query.find("limit"); it != t.query.end()) {
     const auto v = WholeNumber(it->second, kRankingLimitMost);
     if (!v || *v == 0) return std::nullopt;
@@ -102,8 +107,10 @@ Board::Board(Storage& storage, BoardSettings settings)
     : storage_(storage),
       settings_(std::move(settings)),
       limiter_(settings_.submissionsPerMinute),
+      seedLimiter_(settings_.seedsPerMinute),
       verifications_(std::max<std::ptrdiff_t>(1, settings_.concurrentVerifications)) {
   if (!settings_.now) settings_.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  if (settings_.ticketKey.secret.empty()) settings_.ticketKey = TicketKeyFrom(RandomBytes(kTicketKeyBytes));
 }
 
 Response Board::Handle(const Request& request) {
@@ -166,6 +173,7 @@ Response Board::Route(const Request& request) {
       return Submit(request, name == t.query.end() ? "" : name->second, request.body, false);
     }
     if (s.size() == 2 && s[1] == "ranking") return get ? RankingJson(request) : MethodNotAllowed("GET");
+    if (s.size() == 2 && s[1] == "seeds") return post ? DealSeed(request) : MethodNotAllowed("POST");
     if (s.size() == 3 && s[1] == "games" && id(2)) return get ? GameJson(*id(2)) : MethodNotAllowed("GET");
     if (s.size() == 4 && s[1] == "games" && id(2) && s[3] == "recording")
       return get ? Recording(*id(2)) : MethodNotAllowed("GET");
@@ -191,7 +199,7 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   }
   Submission submission;
   try {
-    submission = CheckRecording(bytes);
+    submission = CheckRecording(bytes, [this](const tolvek::Recording& r, StoredGame& g) { return CheckSeed(r, g); });
   } catch (...) {
     verifications_.release();
     throw;
@@ -203,6 +211,8 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   g.name = name.name;
   g.receivedAt = settings_.now();
   const AddOutcome added = storage_.Add(g);
+  if (added.ticketUsed)
+    return JsonError(422, "The recording's ticket was used before: a dealt seed counts for one game only.");
   if (!added.added) {
     Response r = JsonResponse(
         409, json{{"error", "This recording was sent before; it is game " + std::to_string(added.id) + "."},
@@ -230,6 +240,44 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   return r;
 }
 
+Response Board::DealSeed(const Request& request) {
+  if (!seedLimiter_.Allow(request.client)) {
+    Response r = JsonError(429, "Too many seeds asked from your address; wait a minute and ask again.");
+    r.headers.emplace_back("Retry-After", "60");
+    return r;
+  }
+  board::DealtSeed dealt;
+  try {
+    dealt = board::DealSeed(settings_.ticketKey, settings_.now());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: no seed could be dealt (%s); the request got 503\n", e.what());
+    return JsonError(503, "The board cannot deal a seed right now; play on your own seed.");
+  }
+  Response r = JsonResponse(201, json{{"seed", dealt.seed},
+                                      {"ticket", dealt.ticket},
+                                      {"issuedAt", IsoUtc(dealt.issuedAt)},
+                                      {"expiresInSeconds", settings_.ticketLifetime}});
+  r.headers.emplace_back("Cache-Control", "no-store");
+  return r;
+}
+
+// A recording without a ticket was played on the player's own seed; one with a ticket counts
+// on the main board only when this board dealt its seed, lately, for this very seed.
+std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGame& g) {
+  if (r.ticket.empty()) {
+    if (settings_.dealtSeedsOnly)
+      return "This board takes only games played on a seed it dealt; with the board set, the game asks for one "
+             "at each new game.";
+    return std::nullopt;
+  }
+  const TicketCheck check =
+      CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(), settings_.ticketLifetime);
+  if (check.verdict != TicketVerdict::Genuine) return check.reason;
+  g.dealtSeed = true;
+  g.ticketNonce = check.nonce;
+  return std::nullopt;
+}
+
 Response Board::Cached(const Request& request, const std::function<Response()>& make) {
   const auto now = std::chrono::steady_clock::now();
   {
@@ -250,7 +298,7 @@ Response Board::Cached(const Request& request, const std::function<Response()>& 
 Response Board::RankingPage(const Request& request) {
   return Cached(request, [&] {
     const auto q = QueryOf(ParseTarget(request.target));
-    if (!q) return JsonError(400, "limit must be 1 to 1000 and offset a whole number.");
+    if (!q) return JsonError(400, "limit must be 1 to 1000, offset a whole number and list dealt or own.");
     RankingView view;
     view.query = *q;
     view.games = storage_.Ranking(*q);
@@ -262,14 +310,15 @@ Response Board::RankingPage(const Request& request) {
 Response Board::RankingJson(const Request& request) {
   return Cached(request, [&] {
     const auto q = QueryOf(ParseTarget(request.target));
-    if (!q) return JsonError(400, "limit must be 1 to 1000 and offset a whole number.");
+    if (!q) return JsonError(400, "limit must be 1 to 1000, offset a whole number and list dealt or own.");
     json games = json::array();
     for (const RankedGame& r : storage_.Ranking(*q)) {
       json g = GameJsonValue(r.game);
       g["place"] = r.place;
       games.push_back(std::move(g));
     }
-    return JsonResponse(200, json{{"limit", q->limit},
+    return JsonResponse(200, json{{"list", q->dealtSeeds ? "dealt" : "own"},
+                                  {"limit", q->limit},
                                   {"offset", q->offset},
                                   {"all", q->allGames},
                                   {"unusual", q->unusual},

@@ -8,10 +8,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <string>
 
+#include "ranking/recording.h"
 #include "scoreboard/http_message.h"
+#include "scoreboard/seed_ticket.h"
 #include "scoreboard/storage.h"
 #include "scoreboard/submission_limiter.h"
 
@@ -23,6 +26,10 @@ struct BoardSettings {
   std::chrono::milliseconds verificationWait{2000};  // then 503
   std::chrono::milliseconds rankingCacheTime{1000};  // other instances' games show after this
   std::function<int64_t()> now = {};                 // Unix seconds; the system clock when empty
+  int32_t seedsPerMinute = 60;                       // seeds dealt per client address; 0: no limit
+  TicketKey ticketKey = {};                          // a fresh random key when its secret is empty
+  int64_t ticketLifetime = kTicketLifetimeSeconds;   // from a seed's deal to its game's arrival
+  bool dealtSeedsOnly = false;                       // refuse games on the player's own seed
 };
 
 class Board {
@@ -33,6 +40,8 @@ class Board {
  private:
   Response Route(const Request& request);
   Response Submit(const Request& request, const std::string& name, std::string_view recording, bool fromForm);
+  Response DealSeed(const Request& request);
+  std::optional<std::string> CheckSeed(const tolvek::Recording& recording, StoredGame& game);
   Response RankingPage(const Request& request);
   Response RankingJson(const Request& request);
   Response GameJson(int64_t id);
@@ -44,6 +53,7 @@ class Board {
   Storage& storage_;
   BoardSettings settings_;
   SubmissionLimiter limiter_;
+  SubmissionLimiter seedLimiter_;
   std::counting_semaphore<1024> verifications_;
   std::mutex cacheMutex_;
   struct CachedResponse {

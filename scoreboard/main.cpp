@@ -14,6 +14,7 @@
 #include "scoreboard/http_server.h"
 #include "scoreboard/open_storage.h"
 #include "scoreboard/reverify.h"
+#include "scoreboard/ticket_key_file.h"
 
 using namespace tolvek::board;
 
@@ -60,10 +61,26 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The key is read before serving: a board that cannot sign tickets would deal seeds no game
+  // could ever use.
+  if (o.ticketKeyFile.empty()) {
+    std::error_code ignored;  // a folder that cannot be made shows as a key that cannot be made
+    std::filesystem::create_directories(std::filesystem::path(TicketKeyPath(o)).parent_path(), ignored);
+  }
+  TicketKey ticketKey;
+  try {
+    ticketKey = TicketKeyFrom(LoadOrMakeTicketKey(TicketKeyPath(o)));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: %s; stopping\n", e.what());
+    return 1;
+  }
   RaiseDescriptorLimit();
   const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  Board board(*storage,
-              BoardSettings{.submissionsPerMinute = o.submissionsPerMinute, .concurrentVerifications = threads});
+  Board board(*storage, BoardSettings{.submissionsPerMinute = o.submissionsPerMinute,
+                                      .concurrentVerifications = threads,
+                                      .seedsPerMinute = o.seedsPerMinute,
+                                      .ticketKey = std::move(ticketKey),
+                                      .dealtSeedsOnly = o.dealtSeedsOnly});
   try {
     HttpServer server(ServerSettings{.address = o.listenAddress,
                                      .port = o.listenPort,

@@ -88,6 +88,7 @@ void GameTable(HtmlWriter& html, const std::vector<RankedGame>& games, bool with
     html.Open("tr", {{"id", "game-" + std::to_string(g.id)}, {"class", g.unusual ? "unusual" : ""}});
     if (withPlace) html.Open("td").Element("a", std::to_string(r.place), {{"href", GameLink(g.id)}}).Close();
     html.Open("td", {{"class", "name"}}).Element("a", g.name, {{"href", PlayerLink(g.name)}});
+    if (g.dealtSeed) html.Text(" ").Element("span", "(配られたシード dealt seed)", {{"class", "dealt"}});
     if (g.unusual) html.Text(" ").Element("span", "(変わった unusual)", {{"title", g.unusualWhy}});
     html.Close();
     html.Open("td").Element("a", std::to_string(g.score), {{"href", GameLink(g.id)}}).Close();
@@ -140,27 +141,43 @@ std::string UtcText(int64_t unixSeconds) {
 }
 
 std::string RankingPage(const RankingView& view) {
-  return Page("ランキング", [&](HtmlWriter& html) {
-    Heading(html, "h1", "ランキング", "ranking");
-    html.Open("p", {{"class", "switch"}});
-    const RankingQuery& q = view.query;
+  const RankingQuery& q = view.query;
+  return Page(q.dealtSeeds ? "ランキング" : "自分のシード", [&](HtmlWriter& html) {
+    if (q.dealtSeeds)
+      Heading(html, "h1", "ランキング", "ranking: games on seeds this board dealt");
+    else
+      Heading(html, "h1", "自分のシードのゲーム", "games on the player's own seed");
     const auto choice = [&](bool on, std::string_view text, const std::string& href) {
       if (on)
         html.Element("strong", text);
       else
         html.Element("a", text, {{"href", href}});
     };
-    choice(!q.allGames && !q.unusual, "各プレイヤーの最高 (each player's best)", "/");
-    choice(q.allGames && !q.unusual, "すべてのゲーム (all games)", "/?all=1");
-    choice(q.unusual, "変わったゲームも (unusual games too)", "/?all=1&unusual=1");
+    html.Open("p", {{"class", "switch"}});
+    choice(q.dealtSeeds, "配られたシード (dealt seeds)", "/");
+    choice(!q.dealtSeeds, "自分のシード (own seeds)", "/?list=own");
     html.Close();
+    const std::string list = q.dealtSeeds ? "" : "list=own";
+    const auto href = [&](const std::string& rest) {
+      const std::string query = list.empty() ? rest : rest.empty() ? list : list + "&" + rest;
+      return query.empty() ? std::string("/") : "/?" + query;
+    };
+    html.Open("p", {{"class", "switch"}});
+    choice(!q.allGames && !q.unusual, "各プレイヤーの最高 (each player's best)", href(""));
+    choice(q.allGames && !q.unusual, "すべてのゲーム (all games)", href("all=1"));
+    choice(q.unusual, "変わったゲームも (unusual games too)", href("all=1&unusual=1"));
+    html.Close();
+    html.Element("p", q.dealtSeeds ? "A game asks this board for its seed as it starts and must arrive within "
+                                     "minutes: nobody could pick these seeds or study them beforehand."
+                                   : "Games played on a seed the player's own program drew: verified just the "
+                                     "same, but the seed could have been chosen and studied beforehand.");
     html.Element("p", std::to_string(view.gameCount) + " games verified by replay (リプレイで検証済み).");
     if (view.games.empty())
       html.Element("p", "まだ結果がありません (no results yet).");
     else
       GameTable(html, view.games, true);
     if (q.offset + q.limit < view.gameCount && static_cast<int64_t>(view.games.size()) == q.limit) {
-      std::string next = "/?offset=" + std::to_string(q.offset + q.limit);
+      std::string next = href("offset=" + std::to_string(q.offset + q.limit));
       if (q.allGames) next += "&all=1";
       if (q.unusual) next += "&unusual=1";
       html.Open("p").Element("a", "次の100 (next 100)", {{"href", next}}).Close();
@@ -182,8 +199,10 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
     };
     html.Element("dt", "名前 (name)").Open("dd").Element("a", g.name, {{"href", PlayerLink(g.name)}}).Close();
     row("スコア (score)", std::to_string(g.score));
-    if (placeOnBoard > 0) row("順位 (place on the board)", std::to_string(placeOnBoard));
-    if (placeAmongAll > 0) row("順位 (place among all games)", std::to_string(placeAmongAll));
+    row("シード (seed)", g.dealtSeed ? "配られたシード (dealt seed): ranks on the main board"
+                                     : "自分のシード (own seed): ranks on the list of own seeds");
+    if (placeOnBoard > 0) row("順位 (place on its list)", std::to_string(placeOnBoard));
+    if (placeAmongAll > 0) row("順位 (place among all games of its list)", std::to_string(placeAmongAll));
     row("命中 (hits)", std::to_string(g.hits));
     row("ミス (misses)", std::to_string(g.misses));
     row("合計 (moles)", std::to_string(g.appeared));

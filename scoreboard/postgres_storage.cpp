@@ -164,11 +164,11 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
   const Result inserted = Run(
       *c,
       "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, "
-      "received_at, unusual, unusual_why, recording) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15) "
-      "ON CONFLICT (hash) DO NOTHING RETURNING id",
+      "received_at, unusual, unusual_why, dealt_seed, recording) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,"
+      "$14,$15,$16) ON CONFLICT (hash) DO NOTHING RETURNING id",
       {g.name, g.hash, N(g.score), N(g.hits), N(g.misses), N(g.appeared), N(g.rate),
        std::to_string(static_cast<double>(g.average)), g.code, g.programVersion, g.playedAt, N(g.receivedAt),
-       N(g.unusual ? 1 : 0), g.unusualWhy},
+       N(g.unusual ? 1 : 0), g.unusualWhy, N(g.dealtSeed ? 1 : 0)},
       &g.recording);
   if (inserted.Rows() == 0) {
     Run(*c, "ROLLBACK");
@@ -176,15 +176,33 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
     return {false, found.Rows() > 0 ? found.Int(0, 0) : 0};
   }
   const int64_t id = inserted.Int(0, 0);
+  if (!g.ticketNonce.empty()) {
+    // The ticket's nonce decides a race the same way: the second game with it adds nothing.
+    const Result ticket = Run(
+        *c, "INSERT INTO used_tickets (nonce, game_id) VALUES ($1, $2) ON CONFLICT (nonce) DO NOTHING RETURNING nonce",
+        {g.ticketNonce, N(id)});
+    if (ticket.Rows() == 0) {
+      Run(*c, "ROLLBACK");
+      return {false, 0, true};
+    }
+  }
   if (!g.unusual) {
     Run(*c,
-        "INSERT INTO score_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-        "score_tens.games + 1",
+        g.dealtSeed ? "INSERT INTO dealt_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                      "dealt_tens.games + 1"
+                    : "INSERT INTO score_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                      "score_tens.games + 1",
         {N(ScoreTens(g.score))});
     Run(*c,
-        "INSERT INTO players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE SET "
-        "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > players.best_score "
-        "OR (excluded.best_score = players.best_score AND excluded.best_id < players.best_id)",
+        g.dealtSeed
+            ? "INSERT INTO dealt_players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE "
+              "SET best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+              "dealt_players.best_score OR (excluded.best_score = dealt_players.best_score AND excluded.best_id < "
+              "dealt_players.best_id)"
+            : "INSERT INTO players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE SET "
+              "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+              "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < "
+              "players.best_id)",
         {g.name, N(id), N(g.score)});
   }
   Run(*c, "COMMIT");
@@ -199,21 +217,25 @@ std::optional<StoredGame> PostgresStorage::Game(int64_t id, bool withRecording) 
                        {N(id)});
   if (r.Rows() == 0) return std::nullopt;
   StoredGame g = GameFromColumns(RowOf{r, 0});
-  if (withRecording) g.recording = r.Bytes(0, 15);
+  if (withRecording) g.recording = r.Bytes(0, kRecordingColumn);
   return g;
 }
 
 std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
   Lease c(*this);
   const char* sql =
-      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games ORDER BY score DESC, id LIMIT $1 OFFSET $2"
-      : q.allGames
-          ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-            " FROM games WHERE unusual = 0 ORDER BY score DESC, id LIMIT $1 OFFSET $2"
-          : "SELECT g.id, g.name, g.hash, g.score, g.hits, g.misses, g.appeared, g.rate, g.average, g.code, "
-            "g.program_version, g.played_at, g.received_at, g.unusual, g.unusual_why FROM players p JOIN games g ON "
-            "g.id = p.best_id ORDER BY p.best_score DESC, p.best_id LIMIT $1 OFFSET $2";
-  const Result r = Run(*c, sql, {N(q.limit), N(q.offset)});
+      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                  " FROM games WHERE dealt_seed = $1 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
+      : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                     " FROM games WHERE dealt_seed = $1 AND unusual = 0 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
+      : q.dealtSeeds
+          ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE $1 = 1 ORDER BY p.best_score DESC, "
+            "p.best_id LIMIT $2 OFFSET $3"
+          : "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM players p JOIN games g ON g.id = p.best_id WHERE $1 = 0 ORDER BY p.best_score DESC, p.best_id "
+            "LIMIT $2 OFFSET $3";
+  const Result r = Run(*c, sql, {N(q.dealtSeeds ? 1 : 0), N(q.limit), N(q.offset)});
   std::vector<RankedGame> out;
   for (int row = 0; row < r.Rows(); ++row)
     out.push_back(RankedGame{q.offset + row + 1, GameFromColumns(RowOf{r, row})});
@@ -233,21 +255,31 @@ std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, in
 int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   Lease c(*this);
-  const Result r = Run(*c,
-                       "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
-                       "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > $2 AND score <= $3) + "
-                       "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = $2 AND id < $4)",
-                       {N(ScoreTens(g.score)), N(g.score), N(HighestInTens(ScoreTens(g.score))), N(g.id)});
+  const Result r =
+      Run(*c,
+          g.dealtSeed
+              ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > $1) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > $2 AND score <= $3) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = $2 AND id < $4)"
+              : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > $2 AND score <= $3) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = $2 AND id < $4)",
+          {N(ScoreTens(g.score)), N(g.score), N(HighestInTens(ScoreTens(g.score))), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 
 int64_t PostgresStorage::PlaceOnBoard(const StoredGame& g) {
   Lease c(*this);
-  const Result mine = Run(*c, "SELECT best_id FROM players WHERE name = $1", {g.name});
+  const Result mine = Run(
+      *c,
+      g.dealtSeed ? "SELECT best_id FROM dealt_players WHERE name = $1" : "SELECT best_id FROM players WHERE name = $1",
+      {g.name});
   if (mine.Rows() == 0 || mine.Int(0, 0) != g.id) return 0;
   const Result r = Run(*c,
-                       "SELECT (SELECT COUNT(*) FROM players WHERE best_score > $1) + "
-                       "(SELECT COUNT(*) FROM players WHERE best_score = $1 AND best_id < $2)",
+                       g.dealtSeed ? "SELECT (SELECT COUNT(*) FROM dealt_players WHERE best_score > $1) + "
+                                     "(SELECT COUNT(*) FROM dealt_players WHERE best_score = $1 AND best_id < $2)"
+                                   : "SELECT (SELECT COUNT(*) FROM players WHERE best_score > $1) + "
+                                     "(SELECT COUNT(*) FROM players WHERE best_score = $1 AND best_id < $2)",
                        {N(g.score), N(g.id)});
   return r.Int(0, 0) + 1;
 }
@@ -263,7 +295,7 @@ void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& vis
               {N(after)});
       if (r.Rows() > 0) {
         g = GameFromColumns(RowOf{r, 0});
-        g->recording = r.Bytes(0, 15);
+        g->recording = r.Bytes(0, kRecordingColumn);
       }
     }
     if (!g) return;

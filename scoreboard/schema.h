@@ -12,11 +12,18 @@
 // that each storage's statements stay string literals).
 #define TOLVEK_BOARD_GAME_COLUMNS                                                                                 \
   "id, name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, received_at, " \
-  "unusual, unusual_why"
+  "unusual, unusual_why, dealt_seed"
+// The same columns of `games g`, for a query that joins a list's best games.
+#define TOLVEK_BOARD_BEST_COLUMNS                                                                               \
+  "g.id, g.name, g.hash, g.score, g.hits, g.misses, g.appeared, g.rate, g.average, g.code, g.program_version, " \
+  "g.played_at, g.received_at, g.unusual, g.unusual_why, g.dealt_seed"
 
 namespace tolvek::board {
 
-inline constexpr std::array<std::string_view, 2> kMigrations = {
+// Where the recording follows the game's columns in a query that asks for both.
+inline constexpr int kRecordingColumn = 16;
+
+inline constexpr std::array<std::string_view, 3> kMigrations = {
     // 1: the games, and each player's best usual game for the main board.
     "CREATE TABLE games ("
     " id {id},"
@@ -36,6 +43,16 @@ inline constexpr std::array<std::string_view, 2> kMigrations = {
     "CREATE TABLE score_tens (tens INTEGER PRIMARY KEY, games BIGINT NOT NULL);"
     "INSERT INTO score_tens (tens, games) SELECT score / 10, COUNT(*) FROM games WHERE unusual = 0 GROUP BY score / "
     "10;",
+    // 3: games on a seed the board dealt rank on the main board, games on the player's own seed
+    // on a second list. `players` and `score_tens` keep serving the own-seed games (every game
+    // stored before was one); `dealt_players` and `dealt_tens` do the same for the dealt seeds. A
+    // ticket serves one game: its nonce is kept, and the key decides a race between instances.
+    "ALTER TABLE games ADD COLUMN dealt_seed INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX games_by_list ON games (dealt_seed, unusual, score DESC, id);"
+    "CREATE TABLE dealt_players (name TEXT PRIMARY KEY, best_id BIGINT NOT NULL, best_score INTEGER NOT NULL);"
+    "CREATE INDEX dealt_players_by_best ON dealt_players (best_score DESC, best_id);"
+    "CREATE TABLE dealt_tens (tens INTEGER PRIMARY KEY, games BIGINT NOT NULL);"
+    "CREATE TABLE used_tickets (nonce TEXT PRIMARY KEY, game_id BIGINT NOT NULL);",
 };
 
 // The tens a score is counted in (SQL's integer division, which rounds toward zero) and the

@@ -155,23 +155,41 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
     }
     Statement& insert = Prepared(
         "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
-        "played_at, received_at, unusual, unusual_why, recording) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        "played_at, received_at, unusual, unusual_why, recording, dealt_seed) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     insert.Bind(g.name).Bind(g.hash).Bind(int64_t{g.score}).Bind(int64_t{g.hits}).Bind(int64_t{g.misses});
     insert.Bind(int64_t{g.appeared}).Bind(int64_t{g.rate}).Bind(static_cast<double>(g.average)).Bind(g.code);
     insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
-    insert.Bind(g.unusualWhy).Bind(g.recording);
+    insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0});
     insert.Step();
     const int64_t id = sqlite3_last_insert_rowid(db_);
+    if (!g.ticketNonce.empty()) {
+      Statement& ticket = Prepared("INSERT INTO used_tickets (nonce, game_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
+      ticket.Bind(g.ticketNonce).Bind(id);
+      ticket.Step();
+      if (sqlite3_changes(db_) == 0) {
+        Exec("ROLLBACK");
+        return {false, 0, true};
+      }
+    }
     if (!g.unusual) {
       Statement& tens = Prepared(
-          "INSERT INTO score_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-          "score_tens.games + 1");
+          g.dealtSeed ? "INSERT INTO dealt_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                        "dealt_tens.games + 1"
+                      : "INSERT INTO score_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                        "score_tens.games + 1");
       tens.Bind(ScoreTens(g.score));
       tens.Step();
       Statement& best = Prepared(
-          "INSERT INTO players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
-          "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-          "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < players.best_id)");
+          g.dealtSeed
+              ? "INSERT INTO dealt_players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE "
+                "SET best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+                "dealt_players.best_score OR (excluded.best_score = dealt_players.best_score AND excluded.best_id < "
+                "dealt_players.best_id)"
+              : "INSERT INTO players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
+                "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+                "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < "
+                "players.best_id)");
       best.Bind(g.name).Bind(id).Bind(int64_t{g.score});
       best.Step();
     }
@@ -189,21 +207,26 @@ std::optional<StoredGame> SqliteStorage::Game(int64_t id, bool withRecording) {
   s.Bind(id);
   if (!s.Step()) return std::nullopt;
   StoredGame g = GameFromColumns(s);
-  if (withRecording) g.recording = s.Bytes(15);
+  if (withRecording) g.recording = s.Bytes(kRecordingColumn);
   return g;
 }
 
 std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
   std::lock_guard lock(mutex_);
   const char* sql =
-      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games ORDER BY score DESC, id LIMIT ? OFFSET ?"
-      : q.allGames
-          ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE unusual = 0 ORDER BY score DESC, id LIMIT ? OFFSET ?"
-          : "SELECT g.id, g.name, g.hash, g.score, g.hits, g.misses, g.appeared, g.rate, g.average, g.code, "
-            "g.program_version, g.played_at, g.received_at, g.unusual, g.unusual_why FROM players p JOIN games g ON "
-            "g.id = p.best_id ORDER BY p.best_score DESC, p.best_id LIMIT ? OFFSET ?";
+      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                  " FROM games WHERE dealt_seed = ? ORDER BY score DESC, id LIMIT ? OFFSET ?"
+      : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                     " FROM games WHERE dealt_seed = ? AND unusual = 0 ORDER BY score DESC, id LIMIT ? OFFSET ?"
+      : q.dealtSeeds
+          ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE ? = 1 ORDER BY p.best_score DESC, "
+            "p.best_id LIMIT ? OFFSET ?"
+          : "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM players p JOIN games g ON g.id = p.best_id WHERE ? = 0 ORDER BY p.best_score DESC, p.best_id "
+            "LIMIT ? OFFSET ?";
   Statement& s = Prepared(sql);
-  s.Bind(q.limit).Bind(q.offset);
+  s.Bind(int64_t{q.dealtSeeds ? 1 : 0}).Bind(q.limit).Bind(q.offset);
   std::vector<RankedGame> out;
   while (s.Step()) out.push_back(RankedGame{q.offset + static_cast<int64_t>(out.size()) + 1, GameFromColumns(s)});
   return out;
@@ -223,9 +246,12 @@ int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   std::lock_guard lock(mutex_);
   Statement& s = Prepared(
-      "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > ?) + "
-      "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score > ? AND score <= ?) + "
-      "(SELECT COUNT(*) FROM games WHERE unusual = 0 AND score = ? AND id < ?)");
+      g.dealtSeed ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > ? AND score <= ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = ? AND id < ?)"
+                  : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > ? AND score <= ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = ? AND id < ?)");
   const int64_t tens = ScoreTens(g.score);
   s.Bind(tens).Bind(int64_t{g.score}).Bind(HighestInTens(tens)).Bind(int64_t{g.score}).Bind(g.id);
   s.Step();
@@ -234,12 +260,14 @@ int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
 
 int64_t SqliteStorage::PlaceOnBoard(const StoredGame& g) {
   std::lock_guard lock(mutex_);
-  Statement& mine = Prepared("SELECT best_id FROM players WHERE name = ?");
+  Statement& mine = Prepared(g.dealtSeed ? "SELECT best_id FROM dealt_players WHERE name = ?"
+                                         : "SELECT best_id FROM players WHERE name = ?");
   mine.Bind(g.name);
   if (!mine.Step() || mine.Int(0) != g.id) return 0;
-  Statement& s = Prepared(
-      "SELECT (SELECT COUNT(*) FROM players WHERE best_score > ?) + "
-      "(SELECT COUNT(*) FROM players WHERE best_score = ? AND best_id < ?)");
+  Statement& s = Prepared(g.dealtSeed ? "SELECT (SELECT COUNT(*) FROM dealt_players WHERE best_score > ?) + "
+                                        "(SELECT COUNT(*) FROM dealt_players WHERE best_score = ? AND best_id < ?)"
+                                      : "SELECT (SELECT COUNT(*) FROM players WHERE best_score > ?) + "
+                                        "(SELECT COUNT(*) FROM players WHERE best_score = ? AND best_id < ?)");
   s.Bind(int64_t{g.score}).Bind(int64_t{g.score}).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
@@ -257,7 +285,7 @@ void SqliteStorage::EachGame(const std::function<void(const StoredGame&)>& visit
       s.Bind(after);
       if (s.Step()) {
         g = GameFromColumns(s);
-        g->recording = s.Bytes(15);
+        g->recording = s.Bytes(kRecordingColumn);
       }
     }
     if (!g) return;

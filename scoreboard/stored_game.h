@@ -22,6 +22,8 @@ struct StoredGame {
   int64_t receivedAt = 0;      // Unix seconds, UTC
   bool unusual = false;
   std::string unusualWhy;          // one sentence, empty for a usual game
+  bool dealtSeed = false;          // played on a seed this board dealt (main board), else own seed
+  std::string ticketNonce;         // a dealt seed's ticket's nonce, kept so the ticket serves once
   std::vector<uint8_t> recording;  // filled only when asked for
 };
 
@@ -33,14 +35,17 @@ struct RankedGame {
 
 struct RankingQuery {
   int64_t limit = 100, offset = 0;
-  bool allGames = false;  // every game, not only each player's best
-  bool unusual = false;   // unusual games too (every game, as they have no best)
+  bool dealtSeeds = true;  // the main board of dealt seeds, or the list of games on their own seed
+  bool allGames = false;   // every game, not only each player's best
+  bool unusual = false;    // unusual games too (every game, as they have no best)
 };
 
-// What adding a game came to: added, or the same recording was already there (its id).
+// What adding a game came to: added, the same recording was already there (its id), or its
+// ticket served another game before (ticketUsed, nothing added).
 struct AddOutcome {
   bool added = false;
   int64_t id = 0;
+  bool ticketUsed = false;
 };
 
 // A stored game from one result row holding the columns of kGameColumns from `first` on, in
@@ -64,6 +69,7 @@ StoredGame GameFromColumns(const Row& row, int first = 0) {
   g.receivedAt = row.Int(c++);
   g.unusual = row.Int(c++) != 0;
   g.unusualWhy = row.Text(c++);
+  g.dealtSeed = row.Int(c++) != 0;
   return g;
 }
 

@@ -30,7 +30,7 @@ std::string PlayedAtText(const RecordingTime& t) {
   return text;
 }
 
-Submission CheckRecording(std::string_view bytes) {
+Submission CheckRecording(std::string_view bytes, const SeedCheck& seedCheck) {
   Submission out;
   if (bytes.size() > kLargestRecordingBytes) {
     out.status = 413;
@@ -50,6 +50,13 @@ Submission CheckRecording(std::string_view bytes) {
                 ", whose engine this board does not have; it replays games of version " +
                 std::string(verify::kEngineVersions[0]) + ".";
     return out;
+  }
+  if (seedCheck) {
+    if (std::optional<std::string> refusal = seedCheck(r, out.game)) {
+      out.status = 422;
+      out.error = std::move(*refusal);
+      return out;
+    }
   }
   const verify::GameTrace trace = verify::TraceRecording(r);
   const verify::Verification v = verify::VerdictOf(r, trace.game, "the recording");

@@ -55,6 +55,7 @@ def upload(driver, board, name, path, shot):
     page_text = driver.find_element(By.TAG_NAME, "body").text
     check("verified by replay" in page_text and name in page_text, f"{shot}: the page names the player and says how "
                                                                     "it was verified")
+    check("dealt seed" in page_text, f"{shot}: the page says the game was played on a dealt seed")
     game_id = driver.current_url.rstrip("/").split("/")[-1]
     driver.save_screenshot(os.path.join(SHOTS, f"{shot}-game.png"))
     driver.get(f"http://127.0.0.1:{board.port}/")
@@ -62,6 +63,7 @@ def upload(driver, board, name, path, shot):
     cells = rows[0].find_elements(By.TAG_NAME, "td") if rows else []
     check(len(cells) > 2 and cells[0].text.isdigit() and cells[1].text.startswith(name),
           f"{shot}: the new entry shows on the board with its place ({[c.text for c in cells[:3]]})")
+    check(len(cells) > 2 and "dealt seed" in cells[1].text, f"{shot}: the board marks it as on a dealt seed")
     driver.save_screenshot(os.path.join(SHOTS, f"{shot}-board.png"))
     return int(cells[0].text) if cells and cells[0].text.isdigit() else None
 
@@ -69,8 +71,10 @@ def upload(driver, board, name, path, shot):
 def main():
     os.makedirs(SHOTS, exist_ok=True)
     work = tempfile.mkdtemp(prefix="tolvek-board-browser-")
-    games = make_recordings(MAKER, os.path.join(work, "rec"), 700, 4)
-    board = Board(BOARD, "--submissions-per-minute", "0")
+    # Games on seeds this board dealt, so that they rank on its main board.
+    key = os.path.join(work, "ticket.key")
+    games = make_recordings(MAKER, os.path.join(work, "rec"), 700, 4, ticket_key=key)
+    board = Board(BOARD, "--submissions-per-minute", "0", "--ticket-key", key)
     try:
         for n in (0, 1):
             status, _ = board.submit(f"先客{n}", read_bytes(games[n]))

@@ -3,13 +3,17 @@
 // once for the whole test program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ranking/recording.h"
 #include "scoreboard/board_service.h"
 #include "scoreboard/request_target.h"
+#include "scoreboard/seed_ticket.h"
 #include "scoreboard/sqlite_storage.h"
 #include "tests/board/board_games.h"
 
@@ -48,10 +52,50 @@ inline Request Post(const std::string& target, std::string body, const std::stri
 
 inline std::string NameQuery(const std::string& name) { return "/api/games?name=" + board::PercentEncoded(name); }
 
+// The key of the boards in these tests, and of "another board" with `fill` 2.
+inline board::TicketKey TestTicketKey(uint8_t fill = 1) {
+  return board::TicketKeyFrom(std::vector<uint8_t>(board::kTicketKeyBytes, fill));
+}
+
+// The clock of the boards in these tests: 2026-12-13 12:00:00 UTC.
+inline constexpr int64_t kTestNow = 1797163200;
+
+// The recording `bytes` written again carrying `ticket` (version 2).
+inline std::string WithTicket(const std::string& bytes, const std::string& ticket) {
+  DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!d.recording) throw std::runtime_error("WithTicket: " + d.reason);
+  d.recording->ticket = ticket;
+  const std::vector<uint8_t> out = EncodeRecording(*d.recording);
+  return std::string(out.begin(), out.end());
+}
+
+inline uint32_t SeedOf(const std::string& bytes) {
+  const DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!d.recording) throw std::runtime_error("SeedOf: " + d.reason);
+  return d.recording->seed;
+}
+
+// The recording `bytes` as if played on a seed `key`'s board dealt at `issuedAt`: a genuine
+// ticket for the recording's own seed, with nonce `nonce` (a small number, made 32 hex digits).
+inline std::string Dealt(const std::string& bytes, int nonce = 1, int64_t issuedAt = kTestNow - 60,
+                         const board::TicketKey& key = TestTicketKey()) {
+  char hex[33];
+  std::snprintf(hex, sizeof hex, "%032x", nonce);
+  return WithTicket(bytes, board::SignTicket(key, SeedOf(bytes), issuedAt, hex));
+}
+
 struct BoardRig {
-  explicit BoardRig(BoardSettings settings = BoardSettings{.submissionsPerMinute = 0}) : board(storage, settings) {}
+  explicit BoardRig(BoardSettings settings = BoardSettings{.submissionsPerMinute = 0})
+      : board(storage, Completed(std::move(settings))) {}
+  int64_t now = kTestNow;  // the board's clock; a test may move it
   SqliteStorage storage{":memory:"};
   Board board;
+
+  BoardSettings Completed(BoardSettings s) {
+    if (!s.now) s.now = [this] { return now; };
+    if (s.ticketKey.secret.empty()) s.ticketKey = TestTicketKey();
+    return s;
+  }
 
   Response Send(const Request& r) { return board.Handle(r); }
   Response Submit(const std::string& name, const std::string& bytes, const std::string& client = "10.0.0.1") {

@@ -110,13 +110,15 @@ def two_instances(cluster, games):
         check(cluster.sql("SELECT COUNT(*) FROM games") == str(len(games)), "the database holds each game once")
         import time
         time.sleep(1.2)  # past the ranking's cache
-        for query in ("/api/ranking", "/api/ranking?all=1", "/api/ranking?all=1&unusual=1&limit=1000"):
+        # The games are on their own seeds: they rank on the second list.
+        for query in ("/api/ranking?list=own", "/api/ranking?list=own&all=1",
+                      "/api/ranking?list=own&all=1&unusual=1&limit=1000"):
             _, from_a = a.json("GET", query)
             _, from_b = b.json("GET", query)
             places_a = [(g["place"], g["id"]) for g in from_a["games"]]
             places_b = [(g["place"], g["id"]) for g in from_b["games"]]
             check(places_a == places_b and places_a, f"{query}: the same places from both instances")
-        _, listed = a.json("GET", "/api/ranking?all=1&limit=1000")
+        _, listed = a.json("GET", "/api/ranking?list=own&all=1&limit=1000")
         told = [b.json("GET", f"/api/games/{g['id']}")[1].get("place") for g in listed["games"]]
         check(told == [g["place"] for g in listed["games"]], "each game's own answer gives its place in the list")
         check(a.stop() == 0 and b.stop() == 0, "both instances stop cleanly on SIGTERM")

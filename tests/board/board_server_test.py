@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from board_support import Board, kill_during_submissions, make_recordings, read_bytes  # noqa: E402
@@ -69,6 +70,7 @@ def main():
     finally:
         board.close()
     trusted_proxy(games)
+    dealt_seeds(work)
     refusals_at_start(work)
     full_disk(work, games)
     # A SIGKILL during 200 concurrent submissions, then a restart on the same file.
@@ -101,7 +103,8 @@ def serve(board, games, unusual):
         check(entry.get("code", "?") in line and line.startswith("OK"), f"game {n}'s code is the verifier's")
         ids.append(entry.get("id"))
     check(len(board.access_log()) == 4, "one access-log line per request")
-    status, _, page = board.request("GET", "/", connection=c)
+    # Games on their own seeds: the second list.
+    status, _, page = board.request("GET", "/?list=own", connection=c)
     check(status == 200 and page.count(b'<tr id="game-') == 2, "the page lists each player's best")
     c.close()
     status, _, data = board.request("GET", f"/api/games/{ids[0]}/recording")
@@ -178,8 +181,64 @@ def serve(board, games, unusual):
     status, headers, _ = board.request("GET", "/")
     status2, _, _ = board.request("GET", "/", headers={"If-None-Match": headers.get("ETag", "")})
     check(status == 200 and status2 == 304, "the page answers its ETag with 304")
-    status, _ = board.json("GET", "/api/ranking?all=1")
+    status, _ = board.json("GET", "/api/ranking?list=own&all=1")
     check(status == 200, "the board kept serving through all of it")
+
+
+def dealt_seeds(work):
+    # The board's key file is made at its first start, for its owner alone.
+    data = os.path.join(work, "dealt")
+    board = Board(BOARD, "--dealt-seeds-only", data=data)
+    key = os.path.join(data, "ticket.key")
+    try:
+        mode = os.stat(key).st_mode & 0o777
+        check(mode == 0o600 and os.path.getsize(key) == 32, f"the ticket key is made at start, 32 bytes, {oct(mode)}")
+        status, dealt = board.json("POST", "/api/seeds")
+        check(status == 201 and set(dealt) == {"seed", "ticket", "issuedAt", "expiresInSeconds"},
+              f"POST /api/seeds deals a seed ({status} {dealt})")
+        check(isinstance(dealt.get("seed"), int) and 0 <= dealt["seed"] < 2 ** 32
+              and re.fullmatch(r"[A-Za-z0-9._-]{1,200}", dealt.get("ticket", "")) is not None
+              and re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", dealt.get("issuedAt", "")) is not None
+              and dealt.get("expiresInSeconds") == 600, "the seed is 32 bits, the ticket plain ASCII, the time UTC")
+        # Recordings carrying tickets this board's key signed (made after it started).
+        games = make_recordings(MAKER, os.path.join(work, "dealt-rec"), 40, 2, ticket_key=key)
+        own = make_recordings(MAKER, os.path.join(work, "dealt-rec-own"), 40, 1)[0]
+        for path in games:
+            line = subprocess.run([VERIFY, path], capture_output=True, text=True).stdout
+            check(line.startswith("OK"), f"tolvek-verify reads a recording with a ticket: {line.strip()}")
+        status, entry = board.submit("配られた", read_bytes(games[0]))
+        check(status == 201 and entry.get("dealtSeed") is True and entry.get("place") == 1,
+              f"a game on a dealt seed is taken and placed on the main board ({status} {entry})")
+        # The same game with its end time changed: another recording, the same ticket.
+        again = bytearray(read_bytes(games[0]))
+        again[32] = (again[32] + 1) % 60
+        again[-4:] = (zlib.crc32(bytes(again[:-4])) & 0xFFFFFFFF).to_bytes(4, "little")
+        status, answer = board.submit("again", bytes(again))
+        check(status == 422 and "used before" in answer.get("error", ""), f"a ticket serves once ({status} {answer})")
+        status, answer = board.submit("own", read_bytes(own))
+        check(status == 422 and "only games played on a seed it dealt" in answer.get("error", ""),
+              f"--dealt-seeds-only refuses a game on its own seed ({status} {answer})")
+        status, _, page = board.request("GET", "/")
+        check(status == 200 and page.count(b'<tr id="game-') == 1 and "dealt seed".encode() in page,
+              "the main board lists the game and says it was on a dealt seed")
+    finally:
+        board.stop()
+        board.close()
+    # A second board with its own key: the first board's tickets are another board's there.
+    other = Board(BOARD, data=os.path.join(work, "other"))
+    try:
+        status, answer = other.submit("elsewhere", read_bytes(games[1]))
+        check(status == 422 and "another board" in answer.get("error", ""),
+              f"another board refuses the ticket ({status} {answer})")
+    finally:
+        other.stop()
+        other.close()
+    # A key file others may read is refused at start with one line.
+    os.chmod(key, 0o644)
+    result = subprocess.run([BOARD, "--data", data, "--listen", "127.0.0.1:0"], capture_output=True, text=True,
+                            timeout=30)
+    check(result.returncode == 1 and "others may read it" in result.stderr and result.stderr.count("\n") == 1,
+          f"a key file others may read stops the board with one line: {result.stderr.strip()}")
 
 
 def trusted_proxy(games):
@@ -306,7 +365,7 @@ def full_disk(work, games):
             break
     check(answers[-1] == 503, f"when the disk fills the game is refused with 503 ({answers})")
     c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
-    c.request("GET", "/api/ranking?all=1&limit=1000")
+    c.request("GET", "/api/ranking?list=own&all=1&limit=1000")
     listed = json.loads(c.getresponse().read())["games"]
     c.close()
     check(len(listed) == answers.count(201) + 1, f"only the games that got 201 are listed ({len(listed)})")

@@ -11,11 +11,25 @@ import tempfile
 import time
 
 
-def make_recordings(maker, folder, first, count, unusual=False):
+def make_recordings(maker, folder, first, count, unusual=False, ticket_key=None):
+    """Recordings of whole headless games; with `ticket_key` (a board's key file) each carries a
+    ticket that board would have dealt for its seed just now."""
     args = [maker, folder, str(first), str(count)] + (["--unusual"] if unusual else [])
+    args += ["--ticket-key", ticket_key] if ticket_key else []
     subprocess.run(args, check=True, timeout=120)
     suffix = "-unusual" if unusual else ""
     return [os.path.join(folder, f"game-{n}{suffix}.tlvrec") for n in range(first, first + count)]
+
+
+_shared_key_folder = None
+
+
+def shared_ticket_key():
+    """One ticket key file for every board of this test program (made by the first to start)."""
+    global _shared_key_folder
+    if _shared_key_folder is None:
+        _shared_key_folder = tempfile.mkdtemp(prefix="tolvek-board-key-")
+    return os.path.join(_shared_key_folder, "ticket.key")
 
 
 class Board:
@@ -29,6 +43,9 @@ class Board:
         args = [program, "--listen", "127.0.0.1:0"] + list(options)
         if not any(o.startswith("--database") for o in options):
             args += ["--data", self.data]
+        elif not any(o.startswith("--ticket-key") for o in options):
+            # Instances on one database share one key, as a real deployment must.
+            args += ["--ticket-key", shared_ticket_key()]
         if user:
             args = ["runuser", "-u", user, "--"] + args
         self.process = subprocess.Popen(args, stdout=self.out, stderr=self.err)
@@ -129,7 +146,7 @@ def kill_during_submissions(start_board, recordings, check):
             if status != 200 or stored.get("code") != entry["code"] or stored.get("score") != entry["score"]:
                 missing.append(id_)
         check(not missing, f"every game that got a 201 is there after the restart (missing: {missing[:10]})")
-        _, ranking = again.json("GET", "/api/ranking?all=1&unusual=1&limit=1000")
+        _, ranking = again.json("GET", "/api/ranking?list=own&all=1&unusual=1&limit=1000")
         check(len(ranking["games"]) >= len(created), f"{len(ranking['games'])} games stored, {len(created)} confirmed")
     finally:
         again.stop()

@@ -1,30 +1,82 @@
-// board_recordings FOLDER FIRST COUNT [--unusual]: plays COUNT whole headless games (numbers
-// FIRST to FIRST+COUNT-1, see board_games.h) and writes their recordings into FOLDER as
-// game-N.tlvrec. The board's server test, browser test and benchmark feed these to the board.
+// board_recordings FOLDER FIRST COUNT [--unusual] [--ticket-key FILE]: plays COUNT whole headless
+// games (numbers FIRST to FIRST+COUNT-1, see board_games.h) and writes their recordings into
+// FOLDER as game-N.tlvrec. With --ticket-key (a board's key file, made when missing) each
+// recording carries a ticket that board would have dealt for its seed just now, so the board
+// takes it as a game on a dealt seed. The board's server test, browser test and benchmark feed
+// these to the board.
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
+#include "ranking/recording.h"
+#include "scoreboard/seed_ticket.h"
+#include "scoreboard/ticket_key_file.h"
 #include "tests/board/board_games.h"
+
+namespace {
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char two[3];
+  for (uint8_t b : bytes) {
+    std::snprintf(two, sizeof two, "%02x", b);
+    out += two;
+  }
+  return out;
+}
+
+// The recording again, carrying a fresh ticket of `key`'s board for its own seed.
+std::string Dealt(const std::string& bytes, const tolvek::board::TicketKey& key) {
+  using namespace tolvek;
+  DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!d.recording) throw std::runtime_error("a headless game's recording does not read: " + d.reason);
+  d.recording->ticket =
+      board::SignTicket(key, d.recording->seed, static_cast<int64_t>(std::time(nullptr)), Hex(board::RandomBytes(16)));
+  const std::vector<uint8_t> out = EncodeRecording(*d.recording);
+  return std::string(out.begin(), out.end());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fputs("usage: board_recordings FOLDER FIRST COUNT [--unusual]\n", stderr);
+    std::fputs("usage: board_recordings FOLDER FIRST COUNT [--unusual] [--ticket-key FILE]\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
   const int first = std::stoi(argv[2]), count = std::stoi(argv[3]);
-  const bool unusual = argc > 4 && std::string(argv[4]) == "--unusual";
-  std::filesystem::create_directories(folder);
-  for (int n = first; n < first + count; ++n) {
-    const std::string bytes = tolvek::testing::RecordedGame(n, unusual);
-    const std::string path = folder + "/game-" + std::to_string(n) + (unusual ? "-unusual" : "") + ".tlvrec";
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "board_recordings: cannot write %s\n", path.c_str());
-      return 1;
+  bool unusual = false;
+  std::string keyFile;
+  for (int i = 4; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--unusual") {
+      unusual = true;
+    } else if (a == "--ticket-key" && i + 1 < argc) {
+      keyFile = argv[++i];
+    } else {
+      std::fprintf(stderr, "board_recordings: unknown argument %s\n", a.c_str());
+      return 2;
     }
+  }
+  std::filesystem::create_directories(folder);
+  try {
+    std::optional<tolvek::board::TicketKey> key;
+    if (!keyFile.empty()) key = tolvek::board::TicketKeyFrom(tolvek::board::LoadOrMakeTicketKey(keyFile));
+    for (int n = first; n < first + count; ++n) {
+      std::string bytes = tolvek::testing::RecordedGame(n, unusual);
+      if (key) bytes = Dealt(bytes, *key);
+      const std::string path = folder + "/game-" + std::to_string(n) + (unusual ? "-unusual" : "") + ".tlvrec";
+      std::ofstream out(path, std::ios::binary);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!out) {
+        std::fprintf(stderr, "board_recordings: cannot write %s\n", path.c_str());
+        return 1;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "board_recordings: %s\n", e.what());
+    return 1;
   }
   return 0;
 }

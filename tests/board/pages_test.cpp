@@ -16,15 +16,16 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// Three players: "ann" with games 0 and 1, "bob" with game 2, "cyd" with the unusual one.
+// Three players on seeds the board dealt: "ann" with games 0 and 1, "bob" with game 2, "cyd"
+// with the unusual one.
 struct FilledBoard : BoardRig {
   std::vector<json> entries;
   json unusual;
   FilledBoard() {
     const Recordings& games = SharedRecordings();
     for (auto [name, n] : std::vector<std::pair<std::string, int>>{{"ann", 0}, {"ann", 1}, {"bob", 2}})
-      entries.push_back(Json(Post(NameQuery(name), games.usual[n]), 201));
-    unusual = Json(Post(NameQuery("cyd"), games.unusual), 201);
+      entries.push_back(Json(Post(NameQuery(name), Dealt(games.usual[n], n)), 201));
+    unusual = Json(Post(NameQuery("cyd"), Dealt(games.unusual, 9)), 201);
   }
 };
 
@@ -126,7 +127,7 @@ TEST(BoardPages, AGamePageHasItsThreePicturesItsFiguresAndItsRecording) {
 TEST(BoardPages, NamesAreEscapedWhereverTheyAreShown) {
   BoardRig rig;
   const std::string name = "<img src=x onerror='a'>&\"";
-  ASSERT_EQ(rig.Submit(name.substr(0, 24), SharedRecordings().usual[3]).status, 201);
+  ASSERT_EQ(rig.Submit(name.substr(0, 24), Dealt(SharedRecordings().usual[3])).status, 201);
   const std::string shown = name.substr(0, 24);
   for (const std::string& target :
        {std::string("/"), std::string("/games/1"), "/players/" + board::PercentEncoded(shown)}) {

@@ -2,6 +2,8 @@
 // is refused with its own reason, without reading past its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -60,6 +62,109 @@ TEST(RecordingFormat, ReadsBackEveryField) {
   EXPECT_EQ(table.RScore[0], 0);
 }
 
+// A game on a dealt seed: the same bytes as its own-seed twin up to the last mask, then the
+// ticket's length and the ticket inside the checksum, and version 2 in the head.
+TEST(RecordingFormat, ATicketTravelsInVersionTwo) {
+  Recording own = SampleRecording();
+  Recording dealt = own;
+  dealt.ticket = "tvk1.a-B_9.Zz";
+  const std::vector<uint8_t> ownFile = EncodeRecording(own);
+  const std::vector<uint8_t> file = EncodeRecording(dealt);
+  ASSERT_EQ(file.size(), ownFile.size() + 1 + dealt.ticket.size());
+  EXPECT_EQ(Get16(ownFile, kVersionAt), 1);
+  EXPECT_EQ(Get16(file, kVersionAt), 2);
+  const size_t ticketAt = ownFile.size() - 4;
+  EXPECT_TRUE(std::equal(file.begin() + kVersionAt + 2, file.begin() + static_cast<long>(ticketAt),
+                         ownFile.begin() + kVersionAt + 2));
+  EXPECT_EQ(file[ticketAt], dealt.ticket.size());
+  EXPECT_EQ(std::string(file.begin() + static_cast<long>(ticketAt) + 1, file.end() - 4), dealt.ticket);
+
+  const DecodedRecording d = DecodeRecording(file.data(), file.size());
+  ASSERT_TRUE(d.recording) << d.reason;
+  EXPECT_EQ(d.recording->ticket, dealt.ticket);
+  EXPECT_EQ(d.recording->seed, dealt.seed);
+  EXPECT_EQ(d.recording->code, dealt.code);
+  EXPECT_EQ(d.recording->masks, dealt.masks);
+  EXPECT_EQ(EncodeRecording(*d.recording), file);
+
+  const DecodedRecording back = DecodeRecording(ownFile.data(), ownFile.size());
+  ASSERT_TRUE(back.recording) << back.reason;
+  EXPECT_EQ(back.recording->ticket, "");
+
+  // The longest ticket fits; one the format cannot carry is left out rather than written damaged.
+  dealt.ticket = std::string(kMaxTicketLength, 'x');
+  const std::vector<uint8_t> longest = EncodeRecording(dealt);
+  EXPECT_EQ(longest.size(), ownFile.size() + 1 + kMaxTicketLength);
+  const DecodedRecording l = DecodeRecording(longest.data(), longest.size());
+  ASSERT_TRUE(l.recording) << l.reason;
+  EXPECT_EQ(l.recording->ticket.size(), kMaxTicketLength);
+  for (const std::string& bad : {std::string(kMaxTicketLength + 1, 'x'), std::string("a b"), std::string("a\0b", 3)}) {
+    dealt.ticket = bad;
+    EXPECT_EQ(EncodeRecording(dealt), ownFile) << bad;
+  }
+}
+
+TEST(RecordingFormat, DamagedTicketsAreRefused) {
+  Recording dealt = SampleRecording();
+  dealt.ticket = "abc.DEF-123_x";
+  const std::vector<uint8_t> sound = EncodeRecording(dealt);
+  const size_t ticketAt = sound.size() - 4 - 1 - dealt.ticket.size();
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    RecordingFault fault;
+    const char* reason;
+  };
+  const auto setTicket = [ticketAt](std::vector<uint8_t>& b, const std::string& ticket) {
+    b.resize(ticketAt);
+    b.push_back(static_cast<uint8_t>(ticket.size()));
+    b.insert(b.end(), ticket.begin(), ticket.end());
+    b.resize(b.size() + 4);
+    Reseal(b);
+  };
+  const std::vector<Case> cases = {
+      {"an edited ticket", [&](auto& b) { b[ticketAt + 3] = 'Q'; }, RecordingFault::Checksum, "checksum mismatch"},
+      {"an empty ticket", [&](auto& b) { setTicket(b, ""); }, RecordingFault::BadField, "bad ticket length 0"},
+      {"201 characters", [&](auto& b) { setTicket(b, std::string(201, 'a')); }, RecordingFault::BadField,
+       "bad ticket length 201"},
+      {"255 characters", [&](auto& b) { setTicket(b, std::string(255, 'a')); }, RecordingFault::BadField,
+       "bad ticket length 255"},
+      {"a space", [&](auto& b) { setTicket(b, "abc def"); }, RecordingFault::BadField, "bad ticket"},
+      {"a slash", [&](auto& b) { setTicket(b, "abc/def"); }, RecordingFault::BadField, "bad ticket"},
+      {"a zero byte", [&](auto& b) { setTicket(b, std::string("abc\0def", 7)); }, RecordingFault::BadField,
+       "bad ticket"},
+      {"a byte above ASCII", [&](auto& b) { setTicket(b, "abc\xC3\xA9"); }, RecordingFault::BadField, "bad ticket"},
+      {"a length past the end",
+       [&](auto& b) {
+         b[ticketAt] = 200;
+         Reseal(b);
+       },
+       RecordingFault::Truncated, "truncated"},
+      {"a length short of the end",
+       [&](auto& b) {
+         b[ticketAt] = 5;
+         Reseal(b);
+       },
+       RecordingFault::ExtraBytes, "more than the frames need"},
+      {"cut before the length", [&](auto& b) { b.resize(ticketAt); }, RecordingFault::Truncated, "truncated"},
+      {"back to version 1",
+       [&](auto& b) {
+         Put16(b, kVersionAt, 1);
+         Reseal(b);
+       },
+       RecordingFault::ExtraBytes, "more than the frames need"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = sound;
+    c.damage(file);
+    std::vector<uint8_t> exact(file.begin(), file.end());
+    const DecodedRecording d = DecodeRecording(exact.data(), exact.size());
+    EXPECT_FALSE(d.recording) << c.name;
+    EXPECT_EQ(d.fault, c.fault) << c.name << ": " << d.reason;
+    EXPECT_NE(d.reason.find(c.reason), std::string::npos) << c.name << ": " << d.reason;
+  }
+}
+
 struct DamagedCase {
   const char* name;
   std::function<void(std::vector<uint8_t>&)> damage;
@@ -83,8 +188,10 @@ TEST(RecordingFormat, DamagedFilesGiveTheirReason) {
       {"no checksum", [](auto& b) { b.resize(b.size() - 4); }, RecordingFault::Truncated, "truncated"},
       {"a byte too many", [](auto& b) { b.push_back(0); }, RecordingFault::ExtraBytes,
        "frame count 2001 does not match the data: 1 byte more"},
-      {"a future version", [](auto& b) { Put16(b, kVersionAt, 2), Reseal(b); }, RecordingFault::UnknownVersion,
-       "unknown version 2"},
+      {"a future version", [](auto& b) { Put16(b, kVersionAt, 3), Reseal(b); }, RecordingFault::UnknownVersion,
+       "unknown version 3"},
+      {"version 2 without its ticket", [](auto& b) { Put16(b, kVersionAt, 2), Reseal(b); }, RecordingFault::Truncated,
+       "truncated"},
       {"a shorter game",
        [](auto& b) {
          Put16(b, kFramesAt, 2000);

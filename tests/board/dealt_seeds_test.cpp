@@ -1,0 +1,286 @@
+// Seeds the board deals: what POST /api/seeds answers, which tickets make a game count as on a
+// dealt seed and which are refused with 422 (storing nothing), the board that takes only dealt
+// seeds, the two lists' places, and the ticket key's file.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "scoreboard/ticket_key_file.h"
+#include "tests/board/board_fixture.h"
+#include "tools/headless/temp_folder.h"
+
+namespace tolvek::testing {
+namespace {
+
+Request PostSeed(const std::string& client = "10.0.0.1") { return Post("/api/seeds", "", client); }
+
+TEST(DealtSeeds, TheBoardDealsARandomSeedWithATicketForIt) {
+  BoardRig rig(BoardSettings{.submissionsPerMinute = 0, .seedsPerMinute = 2});
+  const json first = rig.Json(PostSeed(), 201);
+  const json second = rig.Json(PostSeed(), 201);
+  for (const json* dealt : {&first, &second}) {
+    ASSERT_TRUE((*dealt)["seed"].is_number_unsigned()) << dealt->dump();
+    const std::string ticket = (*dealt)["ticket"];
+    EXPECT_TRUE(std::regex_match(ticket, std::regex("[A-Za-z0-9._-]{1,200}"))) << ticket;
+    EXPECT_TRUE(IsCarriableTicket(ticket));
+    EXPECT_EQ((*dealt)["issuedAt"], "2026-12-13T12:00:00Z");
+    EXPECT_EQ((*dealt)["expiresInSeconds"], 600);
+    // The ticket is this board's, for this seed.
+    const board::TicketCheck check =
+        board::CheckTicket(TestTicketKey(), ticket, (*dealt)["seed"].get<uint32_t>(), kTestNow);
+    EXPECT_EQ(check.verdict, board::TicketVerdict::Genuine) << check.reason;
+  }
+  EXPECT_NE(first["ticket"], second["ticket"]);
+  // A third seed within the minute from the same address is refused; another address gets one.
+  const json refused = rig.Json(PostSeed(), 429);
+  EXPECT_NE(refused["error"].get<std::string>().find("Too many seeds"), std::string::npos);
+  rig.Json(PostSeed("10.0.0.2"), 201);
+  EXPECT_EQ(rig.Send(Get("/api/seeds")).status, 405);
+}
+
+TEST(DealtSeeds, SeedsAreSpreadOverAllThirtyTwoBits) {
+  BoardRig rig(BoardSettings{.submissionsPerMinute = 0, .seedsPerMinute = 0});
+  uint32_t ored = 0, anded = 0xFFFFFFFFu;
+  for (int n = 0; n < 64; ++n) {
+    const uint32_t seed = rig.Json(PostSeed(), 201)["seed"];
+    ored |= seed;
+    anded &= seed;
+  }
+  EXPECT_EQ(ored, 0xFFFFFFFFu);
+  EXPECT_EQ(anded, 0u);
+}
+
+// Tickets and recordings as a player might send them, and what the board makes of each.
+struct TicketCase {
+  const char* what;
+  std::function<std::string(const std::string& recording)> make;
+  int status;
+  const char* says;  // part of the refusal's sentence, or "" for a game taken
+  bool dealtSeed = false;
+};
+
+// The id attribute of a game's row in a list.
+std::string RowId(const json& game) {
+  std::string id = "id=\"game-";
+  id += game["id"].dump();
+  id += '"';
+  return id;
+}
+
+std::string Nonce(int n) {
+  char hex[33];
+  std::snprintf(hex, sizeof hex, "%032x", n);
+  return hex;
+}
+
+TEST(DealtSeeds, OnlyAGenuineFreshTicketForTheGamesSeedMakesItADealtSeedGame) {
+  const board::TicketKey ours = TestTicketKey(), theirs = TestTicketKey(2);
+  const std::vector<TicketCase> cases = {
+      {"no ticket: the player's own seed", [](const std::string& r) { return r; }, 201, "", false},
+      {"genuine", [](const std::string& r) { return Dealt(r); }, 201, "", true},
+      {"genuine, arriving at the very end of its time",
+       [](const std::string& r) { return Dealt(r, 1, kTestNow - 600); }, 201, "", true},
+      {"one digit of the signature changed",
+       [](const std::string& r) {
+         std::string ticket = board::SignTicket(TestTicketKey(), SeedOf(r), kTestNow - 60, Nonce(1));
+         ticket.back() = ticket.back() == '0' ? '1' : '0';
+         return WithTicket(r, ticket);
+       },
+       422, "forged"},
+      {"the nonce changed (a second game from one ticket)",
+       [](const std::string& r) {
+         std::string ticket = board::SignTicket(TestTicketKey(), SeedOf(r), kTestNow - 60, Nonce(1));
+         ticket.replace(ticket.size() - 66, 1, "7");
+         return WithTicket(r, ticket);
+       },
+       422, "forged"},
+      {"signed by another board", [&](const std::string& r) { return Dealt(r, 1, kTestNow - 60, theirs); }, 422,
+       "another board"},
+      {"signed with another key under this board's id",
+       [&](const std::string& r) {
+         std::string ticket = board::SignTicket(theirs, SeedOf(r), kTestNow - 60, Nonce(1));
+         ticket.replace(2, ours.boardId.size(), ours.boardId);
+         return WithTicket(r, ticket);
+       },
+       422, "forged"},
+      {"expired by a second", [](const std::string& r) { return Dealt(r, 1, kTestNow - 601); }, 422, "expired"},
+      {"a day old", [](const std::string& r) { return Dealt(r, 1, kTestNow - 86400); }, 422, "expired"},
+      {"dealt for another seed",
+       [](const std::string& r) {
+         return WithTicket(r, board::SignTicket(TestTicketKey(), SeedOf(r) + 1, kTestNow - 60, Nonce(1)));
+       },
+       422, "not played on the seed its ticket deals"},
+      {"not a ticket at all", [](const std::string& r) { return WithTicket(r, "hello-board"); }, 422,
+       "not one a board issues"},
+      {"a ticket of a later kind",
+       [](const std::string& r) {
+         std::string ticket = board::SignTicket(TestTicketKey(), SeedOf(r), kTestNow - 60, Nonce(1));
+         ticket[0] = '2';
+         return WithTicket(r, ticket);
+       },
+       422, "not one a board issues"},
+  };
+  const std::string& recording = SharedRecordings().usual[0];
+  for (const TicketCase& c : cases) {
+    BoardRig rig;
+    const Response r = rig.Submit("player", c.make(recording));
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    const json answer = json::parse(r.body, nullptr, false);
+    if (c.status == 201) {
+      EXPECT_EQ(answer["dealtSeed"], c.dealtSeed) << c.what;
+      EXPECT_EQ(answer["place"], 1) << c.what;
+      EXPECT_EQ(rig.storage.GameCount(), 1) << c.what;
+    } else {
+      EXPECT_NE(answer["error"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << r.body;
+      EXPECT_EQ(rig.storage.GameCount(), 0) << c.what;
+    }
+  }
+}
+
+TEST(DealtSeeds, ATicketServesOneGameOnly) {
+  BoardRig rig;
+  const std::string& recording = SharedRecordings().usual[0];
+  const std::string dealt = Dealt(recording, 5);
+  ASSERT_EQ(rig.Submit("first", dealt).status, 201);
+  // The same recording again is the same game (409); the same game written again with another
+  // byte (its end time) and the same ticket is a second use of the ticket.
+  EXPECT_EQ(rig.Submit("first", dealt).status, 409);
+  DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(dealt.data()), dealt.size());
+  ASSERT_TRUE(d.recording);
+  d.recording->time.second = static_cast<uint8_t>((d.recording->time.second + 1) % 60);
+  const std::vector<uint8_t> again = EncodeRecording(*d.recording);
+  const Response reused = rig.Submit("second", std::string(again.begin(), again.end()));
+  EXPECT_EQ(reused.status, 422) << reused.body;
+  EXPECT_NE(reused.body.find("used before"), std::string::npos) << reused.body;
+  EXPECT_EQ(rig.storage.GameCount(), 1);
+  // A ticket the board really dealt works once as well.
+  const json seed = rig.Json(PostSeed(), 201);
+  const std::string own = SharedRecordings().usual[1];
+  // (The headless game was not played on that seed, so the board sees the mismatch.)
+  EXPECT_EQ(rig.Submit("third", WithTicket(own, seed["ticket"])).status, 422);
+}
+
+TEST(DealtSeeds, ABoardOfDealtSeedsOnlyRefusesGamesOnTheirOwnSeed) {
+  BoardRig rig(BoardSettings{.submissionsPerMinute = 0, .dealtSeedsOnly = true});
+  const Response own = rig.Submit("player", SharedRecordings().usual[0]);
+  EXPECT_EQ(own.status, 422);
+  EXPECT_NE(own.body.find("only games played on a seed it dealt"), std::string::npos) << own.body;
+  EXPECT_EQ(rig.storage.GameCount(), 0);
+  EXPECT_EQ(rig.Submit("player", Dealt(SharedRecordings().usual[0])).status, 201);
+}
+
+// Games 0..4 alternating between the lists: each list's places count its own games only.
+TEST(DealtSeeds, EachListCountsItsOwnGames) {
+  BoardRig rig;
+  std::vector<json> entries;
+  for (int n = 0; n < 5; ++n) {
+    const std::string& r = SharedRecordings().usual[static_cast<size_t>(n)];
+    const std::string name = std::string(1, static_cast<char>('p' + n));
+    entries.push_back(rig.Json(Post(NameQuery(name), n % 2 == 0 ? Dealt(r, n) : r), 201));
+  }
+  const json dealt = rig.Json(Get("/api/ranking?all=1"), 200);
+  const json own = rig.Json(Get("/api/ranking?list=own&all=1"), 200);
+  EXPECT_EQ(dealt["list"], "dealt");
+  EXPECT_EQ(own["list"], "own");
+  ASSERT_EQ(dealt["games"].size(), 3u);
+  ASSERT_EQ(own["games"].size(), 2u);
+  for (const auto& [list, isDealt] : {std::pair{&dealt, true}, std::pair{&own, false}}) {
+    for (size_t i = 0; i < (*list)["games"].size(); ++i) {
+      const json& g = (*list)["games"][i];
+      EXPECT_EQ(g["dealtSeed"], isDealt);
+      EXPECT_EQ(g["place"], i + 1);
+      // Its place now, from its own answer, and the one told when it arrived before the later
+      // games of its list.
+      EXPECT_EQ(rig.Json(Get("/api/games/" + g["id"].dump()), 200)["place"], i + 1);
+      EXPECT_EQ(rig.Json(Get("/api/games/" + g["id"].dump()), 200)["placeOnBoard"], i + 1);
+    }
+  }
+  // The place told on arrival counted only the games of its list stored before it.
+  for (size_t n = 0; n < entries.size(); ++n) {
+    int64_t better = 0;
+    for (size_t m = 0; m < n; ++m)
+      if (m % 2 == n % 2 && entries[m]["score"] >= entries[n]["score"]) ++better;
+    EXPECT_EQ(entries[n]["place"], better + 1) << n;
+  }
+  rig.Json(Get("/api/ranking?list=mine"), 400);
+
+  // The pages: the main board lists the dealt seeds and says so; the second list the others.
+  const Response board = rig.Send(Get("/"));
+  const Response second = rig.Send(Get("/?list=own&all=1"));
+  for (const json& g : dealt["games"]) {
+    EXPECT_NE(board.body.find(RowId(g)), std::string::npos);
+    EXPECT_EQ(second.body.find(RowId(g)), std::string::npos);
+  }
+  for (const json& g : own["games"]) {
+    EXPECT_EQ(board.body.find(RowId(g)), std::string::npos);
+    EXPECT_NE(second.body.find(RowId(g)), std::string::npos);
+  }
+  EXPECT_NE(board.body.find("dealt seed"), std::string::npos);
+  EXPECT_EQ(second.body.find("(配られたシード dealt seed)"), std::string::npos);
+  const Response dealtPage = rig.Send(Get(dealt["games"][0]["page"].get<std::string>()));
+  const Response ownPage = rig.Send(Get(own["games"][0]["page"].get<std::string>()));
+  EXPECT_NE(dealtPage.body.find("dealt seed"), std::string::npos);
+  EXPECT_NE(ownPage.body.find("own seed"), std::string::npos);
+}
+
+TEST(TicketKeyFile, MadeAtFirstStartForItsOwnerAloneAndRefusedWhenOthersMayReadIt) {
+  headless::TempFolder folder;
+  const std::string path = folder.Path() + "/ticket.key";
+  const std::vector<uint8_t> made = board::LoadOrMakeTicketKey(path);
+  EXPECT_EQ(made.size(), board::kTicketKeyBytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(board::LoadOrMakeTicketKey(path), made);
+  // Two boards, two keys, two ids.
+  const std::vector<uint8_t> other = board::LoadOrMakeTicketKey(folder.Path() + "/other.key");
+  EXPECT_NE(other, made);
+  EXPECT_NE(board::TicketKeyFrom(other).boardId, board::TicketKeyFrom(made).boardId);
+
+  struct Bad {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* says;
+  };
+  const std::vector<Bad> cases = {
+      {"readable by the group", [](const std::string& p) { ::chmod(p.c_str(), 0640); }, "others may read it"},
+      {"readable by everyone", [](const std::string& p) { ::chmod(p.c_str(), 0644); }, "others may read it"},
+      {"too short", [](const std::string& p) { std::filesystem::resize_file(p, 16); }, "holds 16 bytes"},
+      {"a link to the key",
+       [&](const std::string& p) {
+         std::filesystem::remove(p);
+         std::filesystem::create_symlink(path, p);
+       },
+       "cannot read it"},
+      {"a folder",
+       [](const std::string& p) {
+         std::filesystem::remove(p);
+         std::filesystem::create_directory(p);
+       },
+       "not a regular file"},
+  };
+  for (const Bad& c : cases) {
+    const std::string p = folder.Path() + "/bad.key";
+    std::filesystem::remove_all(p);
+    {
+      std::ofstream out(p, std::ios::binary);
+      out << std::string(board::kTicketKeyBytes, 'k');
+    }
+    ::chmod(p.c_str(), 0600);
+    c.make(p);
+    try {
+      board::LoadOrMakeTicketKey(p);
+      ADD_FAILURE() << c.what << ": taken";
+    } catch (const std::runtime_error& e) {
+      const std::string why = e.what();
+      EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+      EXPECT_NE(why.find(p), std::string::npos) << c.what << ": " << why;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvek::testing
