@@ -24,6 +24,9 @@ namespace tolvek {
 // with status 1 (the reason is already on stderr).
 struct NoDisplay {};
 
+// The class of the game's window on the desktop (X's WM_CLASS, Wayland's application id).
+inline constexpr const char* kWindowClass = "tolvek";
+
 class SdlHost {
  public:
   // `clock` null: the real millisecond clock. A test's clock is used for the timers; waits
@@ -37,7 +40,8 @@ class SdlHost {
   // False (one stderr line, "tolvek: no display: ...") when there is no display; events and
   // timers still work then. SDL's offscreen and dummy drivers count as a display only when
   // SDL_VIDEODRIVER names them.
-  bool Open(bool fullScreen);
+  // `window`: where the window was left last time (see SdlPresenter::Create).
+  bool Open(bool fullScreen, std::optional<WindowPlace> window = std::nullopt);
   // Opens as asked by SetStartWindowed (full screen unless told otherwise).
   bool Open() { return Open(!startWindowed_); }
   // For the program's options, before Open: start in a window instead of full screen.
@@ -54,6 +58,11 @@ class SdlHost {
   MillisecondClock& Clock() { return *clock_; }
   // Called for the desktop's close command (window close, Alt+F4, SIGINT); unset, it quits Run().
   std::function<void()> onCloseRequested;
+  // Called after Alt+Enter (or ToggleFullScreen) switched: true when now full screen.
+  std::function<void(bool fullScreen)> onFullScreenChanged;
+  // Called for each move or resize of the window while it is not full screen (a drag gives
+  // many): where it is now.
+  std::function<void(const WindowPlace& place)> onWindowPlaceChanged;
 
   // The program's loop, until Quit(): sleep until an event comes, a timer is due or the game's
   // next frame is, then make a pass.
@@ -81,6 +90,7 @@ class SdlHost {
  private:
   void ComposeAndPresent();
   void RequestClose();
+  void WindowPlaceMaybeChanged();
   // The pass itself; `readDisplay`: read the display's connection first.
   void Pass(bool readDisplay);
   void DispatchEvents(bool readDisplay);
