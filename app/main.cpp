@@ -93,6 +93,9 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
     devices.rankingOptions = RankFileOptions{.readOnlyTable = places.rankingReadOnly, .makeFolder = true};
   }
   Form1 form(std::move(devices));
+  // From the desktop entry the game opens full screen: for its first seconds the corner says
+  // how to get a window.
+  host.SetFullScreenHint(sdl.text.Render(FontSpec{.points = 15.0f}, "Alt+Enter: ウィンドウ / window"));
   form.Form_Load();
   playing = &form;
   // The window's own opening (its first place) is not a move by the player.

@@ -48,6 +48,9 @@ SdlHost::SdlHost(MillisecondClock* clock)
       screen_(Window::kScreenWidth, Window::kScreenHeight) {
   router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
   router_.onCloseRequested = [this] { RequestClose(); };
+  hintTimer_.interval = kFullScreenHintMs;
+  hintTimer_.onTick = [this] { ShowHint(false); };
+  timers_.Add(hintTimer_);
 }
 
 SdlHost::~SdlHost() {
@@ -94,7 +97,18 @@ bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
   if (presenter_ != nullptr) presenter_->SetScaleMode(scaleMode_);
   displayWait_.Attach(presenter_ != nullptr ? presenter_->Window() : nullptr);
   redrawAll_ = true;
+  if (presenter_ != nullptr && presenter_->FullScreen()) ShowHint(true);
   return presenter_ != nullptr;
+}
+
+void SdlHost::ShowHint(bool show) {
+  if (presenter_ == nullptr || hint_.Empty()) return;
+  presenter_->SetCaption(show ? &hint_ : nullptr);
+  // The whole picture is drawn once more with the caption, or without it once it is over;
+  // then the loop sleeps again as before, the timer off.
+  redrawAll_ = true;
+  hintTimer_.SetEnabled(false);
+  if (show) hintTimer_.SetEnabled(true);
 }
 
 void SdlHost::SetScaleMode(ScaleMode mode) {
@@ -121,6 +135,7 @@ void SdlHost::ToggleFullScreen() {
   if (presenter_ == nullptr) return;
   presenter_->ToggleFullScreen();
   redrawAll_ = true;
+  ShowHint(presenter_->FullScreen());
   if (onFullScreenChanged) onFullScreenChanged(presenter_->FullScreen());
 }
 

@@ -80,6 +80,11 @@ class SdlHost {
   // last look at the display after leaving full screen).
   void ReadDisplay();
 
+  // The caption that says how to leave full screen, shown over the picture for
+  // kFullScreenHintMs each time the window opens full screen or Alt+Enter makes it so.
+  static constexpr int32_t kFullScreenHintMs = 4000;
+  void SetFullScreenHint(const TextMask& text) { hint_ = OutputCaption(text); }
+
   void ToggleFullScreen();
   bool FullScreen() const { return presenter_ != nullptr && presenter_->FullScreen(); }
 
@@ -91,6 +96,7 @@ class SdlHost {
   void ComposeAndPresent();
   void RequestClose();
   void WindowPlaceMaybeChanged();
+  void ShowHint(bool show);
   // The pass itself; `readDisplay`: read the display's connection first.
   void Pass(bool readDisplay);
   void DispatchEvents(bool readDisplay);
@@ -115,6 +121,8 @@ class SdlHost {
   bool startWindowed_ = false;
   ScaleMode scaleMode_ = ScaleMode::Sharp;
   bool quit_ = false;
+  OutputCaption hint_;
+  Timer hintTimer_;  // ends the hint (declared after the timers, so it leaves them first)
 };
 
 }  // namespace tolvek

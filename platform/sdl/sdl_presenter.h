@@ -44,6 +44,10 @@ class SdlPresenter {
   // The window's place and size on the desktop; none while it is full screen.
   std::optional<WindowPlace> WindowedPlace() const;
 
+  // A caption over the enlarged picture (null: none; not owned); shown from the next Present
+  // of the areas under it.
+  void SetCaption(const OutputCaption* caption) { output_->SetCaption(caption); }
+
   // How the screen is enlarged (sharp unless set); everything is shown anew.
   void SetScaleMode(ScaleMode mode);
   ScaleMode GetScaleMode() const { return scaleMode_; }
