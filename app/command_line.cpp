@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/board_settings.h"
+
 namespace tolvek {
 namespace {
 
@@ -12,6 +14,21 @@ CommandLine Wrong(std::string what, bool showUsage) {
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// The value of "--option VALUE" or "--option=VALUE" at arguments[i] (moving i past it), or
+// nothing when `option` has no value there.
+std::optional<std::string> ValueOf(const std::string& option, const std::vector<std::string>& arguments, size_t& i) {
+  const std::string& word = arguments[i];
+  if (word == option) {
+    if (i + 1 == arguments.size()) return std::nullopt;
+    return arguments[++i];
+  }
+  return word.substr(option.size() + 1);
+}
+
+bool IsOption(const std::string& word, const std::string& option) {
+  return word == option || StartsWith(word, option + "=");
+}
 
 }  // namespace
 
@@ -27,8 +44,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       version = true;
     } else if (word == "--window") {
       line.fullScreen = false;
+      line.screenGiven = true;
     } else if (word == "--fullscreen") {
       line.fullScreen = true;
+      line.screenGiven = true;
     } else if (word == "--mute") {
       line.mute = true;
     } else if (word == "--no-focus-pause") {
@@ -44,6 +63,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       const std::optional<ScaleMode> mode = ScaleModeNamed(value);
       if (!mode) return Wrong("unknown scaling '" + value + "' for --scale: use sharp, nearest or integer", false);
       line.scale = *mode;
+      line.scaleGiven = true;
+    } else if (IsOption(word, "--board")) {
+      const std::optional<std::string> board = ValueOf("--board", arguments, i);
+      if (!board) return Wrong("option --board needs the board's address (http:// or https://) or none", true);
+      if (*board == "none") {
+        line.board = "";
+      } else if (const std::string problem = BoardAddressProblem(*board); !problem.empty()) {
+        return Wrong(std::string("--board: ") + problem, false);
+      } else {
+        line.board = *board;
+      }
+    } else if (IsOption(word, "--name")) {
+      const std::optional<std::string> name = ValueOf("--name", arguments, i);
+      if (!name) return Wrong("option --name needs the player's name on the board", true);
+      if (const std::string problem = PlayerNameProblem(*name); !problem.empty()) {
+        return Wrong(std::string("--name: ") + problem, false);
+      }
+      line.name = *name;
     } else if (word == "--watch" || StartsWith(word, "--watch=")) {
       if (word == "--watch") {
         if (i + 1 == arguments.size()) return Wrong("option --watch needs the file of a recorded game", true);
@@ -72,14 +109,22 @@ std::string UsageText() {
          "\n"
          "Options:\n"
          "  --fullscreen          start full screen (the default)\n"
-         "  --window              start in a 640 x 480 window\n"
+         "  --window              start in a window (its last size and place, or the\n"
+         "                        largest whole multiple of 640 x 480 that fits)\n"
          "  --mute                start without sound\n"
          "  --no-focus-pause      keep playing when another window takes the keyboard\n"
          "  --scale=MODE          how the screen is enlarged: sharp (the default), nearest\n"
          "                        or integer\n"
          "  --watch FILE          watch a recorded game instead of playing\n"
+         "  --board URL           send finished games to the score board at URL (http:// or\n"
+         "                        https://; remembered; --board none forgets it)\n"
+         "  --name NAME           your name on the board, 1 to 24 characters (remembered)\n"
          "  --help                show this help and exit\n"
          "  --version             show the version and exit\n"
+         "\n"
+         "The game remembers full screen or window, the window's size and place, sound on\n"
+         "or off and the scaling in its settings file. --window, --fullscreen and --mute\n"
+         "apply to one run only; --scale, --board and --name are remembered.\n"
          "\n"
          "Controls:\n"
          "  keypad 1-9            hit the hole in the same position (7 8 9 is the top row)\n"

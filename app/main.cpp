@@ -8,7 +8,10 @@
 #include "app/command_line.h"
 #include "app/game_places.h"
 #include "app/program_end.h"
+#include "app/remembered_sound_switch.h"
 #include "app/sdl_devices.h"
+#include "app/settings_file.h"
+#include "app/settings_keeper.h"
 #include "app/watch_recording.h"
 #include "platform/program_folder.h"
 #include "platform/sdl/sdl_host.h"
@@ -36,27 +39,80 @@ std::string WhereTheRankingLives(const GamePlaces& places) {
   return text;
 }
 
-int Play(const CommandLine& options, const GamePlaces& places) {
-  SdlDevices sdl(SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
+// Where the settings file is, and what it holds (the defaults when there is none or it is
+// damaged, which is said in one line).
+struct SettingsPlace {
+  std::string path;
+  Settings remembered;
+};
+
+SettingsPlace ReadSettings(const GamePlaces& places) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  SettingsPlace place;
+  place.path = SettingsFilePath(config != nullptr ? std::optional<std::string>(config) : std::nullopt,
+                                home != nullptr ? std::optional<std::string>(home) : std::nullopt, ProgramFolder(),
+                                places.portable);
+  if (place.path.empty()) return place;
+  const LoadedSettings loaded = LoadSettings(place.path);
+  if (!loaded.problem.empty()) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
+  if (loaded.settings) place.remembered = *loaded.settings;
+  return place;
+}
+
+SdlStart StartFor(const Settings& run, const GamePlaces& places) {
+  return SdlStart{
+      .fullScreen = run.fullScreen, .dataFolder = places.dataFolder, .scale = run.scale, .window = run.window};
+}
+
+int Play(const CommandLine& options, const GamePlaces& places, const SettingsPlace& settings) {
+  const Settings run = SettingsForThisRun(settings.remembered, options);
+  SdlDevices sdl(StartFor(run, places));
   SdlHost& host = sdl.host;
 
   // Outside a game the sound device rests once the last sound has been heard.
   sdl.media.CloseSoundWhenIdle(host.Timers());
-  if (options.mute) sdl.media.Sound().SetMuted(true);
+  if (run.mute) sdl.media.Sound().SetMuted(true);
+
+  Form1* playing = nullptr;
+  SettingsKeeper keeper(
+      settings.remembered, host.Timers(),
+      [path = settings.path](const Settings& s) { return path.empty() || SaveSettings(path, s); },
+      [&playing] { return playing != nullptr && playing->Pacing().NextFrameDue().has_value(); });
+  keeper.RememberNow(RememberedAfterCommandLine(settings.remembered, options));
+  RememberedSoundSwitch sound(sdl.media.Sound(), [&keeper](bool muted) { keeper.MuteChanged(muted); });
 
   Form1Devices devices = sdl.FormDevices(places.dataFolder);
-  devices.sound = &sdl.media.Sound();
+  devices.sound = &sound;
+  devices.endNow = [&keeper] {
+    keeper.Stop();
+    EndNow();
+  };
   if (!places.portable) {
     devices.rankingFile = places.rankingFile;
     devices.rankingOptions = RankFileOptions{.readOnlyTable = places.rankingReadOnly, .makeFolder = true};
   }
   Form1 form(std::move(devices));
+  // From the desktop entry the game opens full screen: for its first seconds the corner says
+  // how to get a window.
+  host.SetFullScreenHint(sdl.text.Render(FontSpec{.points = 15.0f}, "Alt+Enter: ウィンドウ / window"));
   form.Form_Load();
+  playing = &form;
+  // The window's own opening (its first place) is not a move by the player.
+  const std::optional<WindowPlace> opened =
+      host.Presenter() != nullptr ? host.Presenter()->WindowedPlace() : std::nullopt;
+  host.onFullScreenChanged = [&keeper](bool fullScreen) { keeper.FullScreenChanged(fullScreen); };
+  host.onWindowPlaceChanged = [&keeper, opened, moved = false](const WindowPlace& place) mutable {
+    if (!moved && opened && place == *opened) return;
+    moved = true;
+    keeper.WindowPlaceChanged(place);
+  };
   host.Show(form.window(), &form.Pacing());
   // A game pauses when another window takes the keyboard, since no key could reach it then.
   if (options.focusPause) host.onFocusLost = [&] { form.Form_LostFocus(); };
   // Closing the window through the desktop runs the unload handler, which ends the program.
   host.onCloseRequested = [&] {
+    keeper.Stop();
     form.Form_Unload();
     host.Quit();
   };
@@ -85,14 +141,14 @@ int main(int argc, char** argv) {
   }
   if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
 
+  const SettingsPlace settings = ReadSettings(places);
   int status = 0;
   try {
     if (!options.watchFile.empty()) {
-      status = WatchRecording(
-          options.watchFile,
-          SdlStart{.fullScreen = options.fullScreen, .dataFolder = places.dataFolder, .scale = options.scale});
+      // Watching changes no setting: the window opens as the settings and options say.
+      status = WatchRecording(options.watchFile, StartFor(SettingsForThisRun(settings.remembered, options), places));
     } else {
-      status = Play(options, places);
+      status = Play(options, places, settings);
     }
   } catch (const NoDisplay&) {
     status = 1;  // the reason is on stderr already

@@ -11,7 +11,7 @@ void SdlMediaHooks::SetUpDevices() {
   host_.SetScaleMode(start_.scale);
   // Mended [no-display]: without a display the game used to run unseen and without end; it
   // stops instead.
-  if (!host_.Open(start_.fullScreen)) throw NoDisplay{};
+  if (!host_.Open(start_.fullScreen, start_.window)) throw NoDisplay{};
   if (host_.Presenter() != nullptr) {
     SetWindowIconFromFile(*host_.Presenter(), DataFile(start_.dataFolder, "tolvek-window.bmp"));
   }

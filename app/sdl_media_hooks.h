@@ -3,6 +3,7 @@
 // layer: the window takes the whole desktop (the monitor's own mode is never changed) or
 // opens as a 640 x 480 window, gets its icon, the sound device opens and the five buffers
 // load from the data folder, and on unload everything is let go in order.
+#include <optional>
 #include <string>
 
 #include "media/media_devices.h"
@@ -15,6 +16,7 @@ struct SdlStart {
   bool fullScreen = true;
   std::string dataFolder;  // the sounds and the window icon
   ScaleMode scale = ScaleMode::Sharp;
+  std::optional<WindowPlace> window;  // where the window was left last time
 };
 
 class SdlMediaHooks : public MediaHooks {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,9 @@ SdlHost::SdlHost(MillisecondClock* clock)
       screen_(Window::kScreenWidth, Window::kScreenHeight) {
   router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
   router_.onCloseRequested = [this] { RequestClose(); };
+  hintTimer_.interval = kFullScreenHintMs;
+  hintTimer_.onTick = [this] { ShowHint(false); };
+  timers_.Add(hintTimer_);
 }
 
 SdlHost::~SdlHost() {
@@ -55,7 +59,7 @@ SdlHost::~SdlHost() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlHost::Open(bool fullScreen) {
+bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
   if (presenter_ != nullptr) return true;
   // Clicking elsewhere must not shrink the game to the task bar.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -71,6 +75,10 @@ bool SdlHost::Open(bool fullScreen) {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && Set("DISPLAY") != Set("WAYLAND_DISPLAY")) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("DISPLAY") ? "x11" : "wayland");
     }
+    // The window's class, which the desktop entry's StartupWMClass names, whatever the
+    // program file happens to be called (SDL would take the file's name).
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kWindowClass);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass);
     if (SDL_Init(0) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "tolvek: no display: no video display is available (%s); the game window cannot open\n",
                    SDL_GetError());
@@ -85,11 +93,22 @@ bool SdlHost::Open(bool fullScreen) {
     }
     videoStarted_ = true;
   }
-  presenter_ = SdlPresenter::Create(fullScreen);
+  presenter_ = SdlPresenter::Create(fullScreen, window);
   if (presenter_ != nullptr) presenter_->SetScaleMode(scaleMode_);
   displayWait_.Attach(presenter_ != nullptr ? presenter_->Window() : nullptr);
   redrawAll_ = true;
+  if (presenter_ != nullptr && presenter_->FullScreen()) ShowHint(true);
   return presenter_ != nullptr;
+}
+
+void SdlHost::ShowHint(bool show) {
+  if (presenter_ == nullptr || hint_.Empty()) return;
+  presenter_->SetCaption(show ? &hint_ : nullptr);
+  // The whole picture is drawn once more with the caption, or without it once it is over;
+  // then the loop sleeps again as before, the timer off.
+  redrawAll_ = true;
+  hintTimer_.SetEnabled(false);
+  if (show) hintTimer_.SetEnabled(true);
 }
 
 void SdlHost::SetScaleMode(ScaleMode mode) {
@@ -116,6 +135,8 @@ void SdlHost::ToggleFullScreen() {
   if (presenter_ == nullptr) return;
   presenter_->ToggleFullScreen();
   redrawAll_ = true;
+  ShowHint(presenter_->FullScreen());
+  if (onFullScreenChanged) onFullScreenChanged(presenter_->FullScreen());
 }
 
 void SdlHost::Pass() { Pass(videoStarted_ && displayWait_.HasData()); }
@@ -154,6 +175,9 @@ void SdlHost::DispatchEvents(bool readDisplay) {
                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
           redrawAll_ = true;
         }
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          WindowPlaceMaybeChanged();
+        }
         break;
       case SDL_RENDER_DEVICE_RESET:
         if (presenter_ != nullptr) presenter_->Reset();
@@ -171,6 +195,22 @@ void SdlHost::DispatchEvents(bool readDisplay) {
   }
   // The desktop sends both "window closed" and "quit" for one close: one request per pass.
   if (closeAsked && !quit_) RequestClose();
+}
+
+void SdlHost::WindowPlaceMaybeChanged() {
+  if (presenter_ == nullptr) return;
+  // A maximised window's place is the desktop's; the place to come back to is its own.
+  if ((SDL_GetWindowFlags(presenter_->Window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+  const std::optional<WindowPlace> place = presenter_->WindowedPlace();
+  if (!place) return;
+  // A window manager keeps the window at least as large as the smallest window; without one
+  // (or one that ignores the hint) the game puts it back itself and reports the size it gets.
+  if (place->width < kSmallestWindowWidth || place->height < kSmallestWindowHeight) {
+    SDL_SetWindowSize(presenter_->Window(), std::max(place->width, kSmallestWindowWidth),
+                      std::max(place->height, kSmallestWindowHeight));
+    return;
+  }
+  if (onWindowPlaceChanged) onWindowPlaceChanged(*place);
 }
 
 void SdlHost::ComposeAndPresent() {

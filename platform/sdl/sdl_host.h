@@ -24,6 +24,9 @@ namespace tolvek {
 // with status 1 (the reason is already on stderr).
 struct NoDisplay {};
 
+// The class of the game's window on the desktop (X's WM_CLASS, Wayland's application id).
+inline constexpr const char* kWindowClass = "tolvek";
+
 class SdlHost {
  public:
   // `clock` null: the real millisecond clock. A test's clock is used for the timers; waits
@@ -37,7 +40,8 @@ class SdlHost {
   // False (one stderr line, "tolvek: no display: ...") when there is no display; events and
   // timers still work then. SDL's offscreen and dummy drivers count as a display only when
   // SDL_VIDEODRIVER names them.
-  bool Open(bool fullScreen);
+  // `window`: where the window was left last time (see SdlPresenter::Create).
+  bool Open(bool fullScreen, std::optional<WindowPlace> window = std::nullopt);
   // Opens as asked by SetStartWindowed (full screen unless told otherwise).
   bool Open() { return Open(!startWindowed_); }
   // For the program's options, before Open: start in a window instead of full screen.
@@ -56,6 +60,11 @@ class SdlHost {
   std::function<void()> onFocusLost;
   // Called for the desktop's close command (window close, Alt+F4, SIGINT); unset, it quits Run().
   std::function<void()> onCloseRequested;
+  // Called after Alt+Enter (or ToggleFullScreen) switched: true when now full screen.
+  std::function<void(bool fullScreen)> onFullScreenChanged;
+  // Called for each move or resize of the window while it is not full screen (a drag gives
+  // many): where it is now.
+  std::function<void(const WindowPlace& place)> onWindowPlaceChanged;
 
   // The program's loop, until Quit(): sleep until an event comes, a timer is due or the game's
   // next frame is, then make a pass.
@@ -73,6 +82,11 @@ class SdlHost {
   // last look at the display after leaving full screen).
   void ReadDisplay();
 
+  // The caption that says how to leave full screen, shown over the picture for
+  // kFullScreenHintMs each time the window opens full screen or Alt+Enter makes it so.
+  static constexpr int32_t kFullScreenHintMs = 4000;
+  void SetFullScreenHint(const TextMask& text) { hint_ = OutputCaption(text); }
+
   void ToggleFullScreen();
   bool FullScreen() const { return presenter_ != nullptr && presenter_->FullScreen(); }
 
@@ -83,6 +97,8 @@ class SdlHost {
  private:
   void ComposeAndPresent();
   void RequestClose();
+  void WindowPlaceMaybeChanged();
+  void ShowHint(bool show);
   // The pass itself; `readDisplay`: read the display's connection first.
   void Pass(bool readDisplay);
   void DispatchEvents(bool readDisplay);
@@ -107,6 +123,8 @@ class SdlHost {
   bool startWindowed_ = false;
   ScaleMode scaleMode_ = ScaleMode::Sharp;
   bool quit_ = false;
+  OutputCaption hint_;
+  Timer hintTimer_;  // ends the hint (declared after the timers, so it leaves them first)
 };
 
 }  // namespace tolvek

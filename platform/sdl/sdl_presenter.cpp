@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -20,6 +21,17 @@ SDL_Rect WindowedSizeOn(int index) {
   return SdlPresenter::WindowedSize(usable);
 }
 
+// Every screen's area on the desktop, the first screen first.
+std::vector<WindowPlace> Screens() {
+  std::vector<WindowPlace> screens;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) screens.push_back(WindowPlace{bounds.x, bounds.y, bounds.w, bounds.h});
+  }
+  return screens;
+}
+
 }  // namespace
 
 SDL_Rect SdlPresenter::WindowedSize(const SDL_Rect& usable) {
@@ -27,13 +39,17 @@ SDL_Rect SdlPresenter::WindowedSize(const SDL_Rect& usable) {
   return SDL_Rect{0, 0, kWidth * factor, kHeight * factor};
 }
 
-std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
+std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen, std::optional<WindowPlace> window) {
   std::unique_ptr<SdlPresenter> p(new SdlPresenter());
+  // Mended [window-off-screen]: a window left on a screen that is no longer there (a monitor
+  // unplugged since) would open where nobody can see it; it opens on the first screen instead.
+  if (window) p->windowed_ = PlaceOnScreens(*window, Screens());
   // Full screen starts out covering the desktop: with no window manager to do it (a bare X
   // server) the window would stay 640 x 480 while SDL took it for the desktop's size.
   const SDL_Rect windowed = WindowedSizeOn(0);
   SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), windowed.w,
                  windowed.h};
+  if (p->windowed_) where = SDL_Rect{p->windowed_->x, p->windowed_->y, p->windowed_->width, p->windowed_->height};
   if (fullScreen && SDL_GetDisplayBounds(0, &where) != 0) where = SDL_Rect{0, 0, kWidth, kHeight};
   // Resizable as a window only; Alt+Enter switches that with full screen.
   const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
@@ -42,6 +58,8 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen) {
     std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
     return nullptr;
   }
+  // Mended [smallest-window]: the window could be shrunk until nothing in it could be read.
+  SDL_SetWindowMinimumSize(p->window_, kSmallestWindowWidth, kSmallestWindowHeight);
   // Writing only the changed areas, enlarged, into the window's own pixels costs a fraction
   // of a millisecond a frame and needs no graphics driver at all: trying a renderer first
   // would load the desktop's OpenGL (tens of megabytes, and on a machine without a graphics
@@ -89,8 +107,17 @@ bool SdlPresenter::FullScreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+std::optional<WindowPlace> SdlPresenter::WindowedPlace() const {
+  if (FullScreen()) return std::nullopt;
+  WindowPlace place;
+  SDL_GetWindowPosition(window_, &place.x, &place.y);
+  SDL_GetWindowSize(window_, &place.width, &place.height);
+  return place;
+}
+
 void SdlPresenter::ToggleFullScreen() {
   const bool toWindow = FullScreen();
+  if (!toWindow) windowed_ = WindowedPlace();  // where it comes back to
   SDL_Rect desktop{};
   if (!toWindow) SDL_SetWindowResizable(window_, SDL_FALSE);  // a full screen is not resized by hand
   if (!toWindow && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
@@ -106,6 +133,12 @@ void SdlPresenter::ToggleFullScreen() {
   }
   if (toWindow) {
     SDL_SetWindowResizable(window_, SDL_TRUE);
+    if (windowed_) {
+      const WindowPlace place = PlaceOnScreens(*windowed_, Screens());
+      SDL_SetWindowSize(window_, place.width, place.height);
+      SDL_SetWindowPosition(window_, place.x, place.y);
+      return;
+    }
     const SDL_Rect size = WindowedSizeOn(SDL_GetWindowDisplayIndex(window_));
     SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

@@ -1,10 +1,12 @@
 #pragma once
 // The game's one desktop window: shows the composed 640 x 480 screen scaled to the window
 // with its shape kept and black bars, full screen on the desktop (the monitor's mode is
-// never changed) or as a window the player can resize and maximise, which opens at the
+// never changed) or as a window the player can resize and maximise (down to the smallest
+// window, 640 x 480), which opens where it was left last time or, the first time, at the
 // largest whole multiple of 640 x 480 that fits the desktop's usable area.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/scale_mode.h"
 #include "platform/sdl/sdl_screen_output.h"
+#include "platform/sdl/window_place.h"
 #include "platform/surface.h"
 
 #include <SDL_rect.h>
@@ -23,8 +26,10 @@ namespace tolvek {
 
 class SdlPresenter {
  public:
-  // Needs SDL video started. Null (with one stderr line) when no window can be made.
-  static std::unique_ptr<SdlPresenter> Create(bool fullScreen);
+  // Needs SDL video started. Null (with one stderr line) when no window can be made. `window`:
+  // where the window was left last time (kept on a screen that is there), used when it opens
+  // as a window and when Alt+Enter leaves full screen; none: the largest whole multiple.
+  static std::unique_ptr<SdlPresenter> Create(bool fullScreen, std::optional<WindowPlace> window = std::nullopt);
   ~SdlPresenter();
   SdlPresenter(const SdlPresenter&) = delete;
   SdlPresenter& operator=(const SdlPresenter&) = delete;
@@ -36,6 +41,12 @@ class SdlPresenter {
 
   bool FullScreen() const;
   void ToggleFullScreen();
+  // The window's place and size on the desktop; none while it is full screen.
+  std::optional<WindowPlace> WindowedPlace() const;
+
+  // A caption over the enlarged picture (null: none; not owned); shown from the next Present
+  // of the areas under it.
+  void SetCaption(const OutputCaption* caption) { output_->SetCaption(caption); }
 
   // How the screen is enlarged (sharp unless set); everything is shown anew.
   void SetScaleMode(ScaleMode mode);
@@ -57,6 +68,8 @@ class SdlPresenter {
   SdlPresenter() = default;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<ScreenOutput> output_;
+  // Where the window goes back to when it leaves full screen; none: the largest multiple.
+  std::optional<WindowPlace> windowed_;
   int64_t presents_ = 0;
   ScaleMode scaleMode_ = ScaleMode::Sharp;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/control.h"
+#include "platform/sdl/output_caption.h"
 #include "platform/sdl/scale_mode.h"
 #include "platform/surface.h"
 
@@ -28,6 +29,12 @@ class ScreenOutput {
   virtual void SetScaleMode(ScaleMode mode) = 0;
   virtual std::string Name() const = 0;
   virtual SDL_Renderer* Renderer() const { return nullptr; }
+  // A caption laid over the enlarged picture from the next Show on (null: none; not owned).
+  // Our X output and the window's pixels draw it; the renderers leave it out.
+  void SetCaption(const OutputCaption* caption) { caption_ = caption; }
+
+ protected:
+  const OutputCaption* caption_ = nullptr;
 };
 
 // A hardware renderer for `window`, or null when there is none or it draws in software.

@@ -25,11 +25,13 @@ class WindowPixelsOutput : public ScreenOutput {
     const bool fresh = Prepare(surface);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     // A new or resized window (fresh) gets the bars and the whole screen.
-    std::vector<SDL_Rect> shown;
-    for (const Rect& r : scaler_->DrawFrame(screen, changed, fresh, static_cast<uint32_t*>(surface->pixels),
-                                            surface->pitch, SDL_MapRGB(surface->format, 0, 0, 0))) {
-      shown.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    const std::vector<Rect> drawn = scaler_->DrawFrame(screen, changed, fresh, static_cast<uint32_t*>(surface->pixels),
+                                                       surface->pitch, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (caption_ != nullptr) {
+      caption_->DrawOver(static_cast<uint32_t*>(surface->pixels), surface->pitch, width_, height_, drawn);
     }
+    std::vector<SDL_Rect> shown;
+    for (const Rect& r : drawn) shown.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0) {
       if (!warned_) {

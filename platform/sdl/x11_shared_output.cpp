@@ -180,6 +180,9 @@ class X11SharedOutput : public ScreenOutput {
     const std::vector<Rect> shown = scaler_->DrawFrame(
         screen, changed, fresh, reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line, 0);
     if (shown.empty()) return;
+    if (caption_ != nullptr) {
+      caption_->DrawOver(reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line, width_, height_, shown);
+    }
     for (size_t i = 0; i < shown.size(); ++i) {
       const Rect& r = shown[i];
       // The server reports when it has copied the last area (it copies them in order).

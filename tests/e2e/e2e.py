@@ -49,6 +49,7 @@ BLUE = (0, 0, 255)
 DATA_FILES = ["back.JPG", "char.jpg", "haikei.jpg", "SE03.wav", "cho.wav", "levelup.wav"]
 
 COUNTDOWN_S = 31 * 0.050      # 31 "Ready!!" ticks of 50 ms before "Go!!"
+FULL_SCREEN_HINT_S = 4.0      # the "Alt+Enter" hint in the output's corner after opening full screen
 GAME_S = 2001 * 0.021         # 2001 frames of at least 21 ms
 
 
@@ -313,6 +314,15 @@ class Game:
             time.sleep(0.5)
         self.first_screen_s = time.time() - self.started_at
         self.window = self.find_window()
+
+    def screen_without_hint(self):
+        """The screen once the full-screen hint has gone from its corner (it shows for the first
+        FULL_SCREEN_HINT_S after the window opens, which is before the first screen is shown):
+        the start screen as the game drew it, to compare later screens with."""
+        left = self.started_at + self.first_screen_s + FULL_SCREEN_HINT_S + 0.3 - time.time()
+        if left > 0:
+            time.sleep(left)
+        return self.x.grab()
 
     def window_shown(self):
         self.check_alive()

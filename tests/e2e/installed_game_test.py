@@ -96,7 +96,7 @@ def main():
     saved = os.path.join(data_home, "tolvek", "Tolvek.DAT")
 
     game.start(as_player)
-    start_shot = x.grab()
+    start_shot = game.screen_without_hint()
     check(game.our_lines() == [], "the installed game complained at start-up:\n%s" % game.stderr())
     icon = subprocess.run(["xprop", "-id", str(game.window), "_NET_WM_ICON"], env=x.env, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, timeout=10).stdout.decode(errors="replace")

@@ -22,7 +22,7 @@ def main():
     x = e2e.XServer()
     game = e2e.Game(x, sys.argv[1])
     game.start()
-    start_shot = x.grab()
+    start_shot = game.screen_without_hint()
 
     player = e2e.new_game_with_player(game)
     deadline = time.time() + 8

@@ -90,7 +90,7 @@ def cut_short(x, game_dir):
     as_read[2] = place(5, 1, 0, 0, 0)
 
     game.start()
-    start_shot = x.grab()
+    start_shot = game.screen_without_hint()
     lines = game.our_lines()
     check(len(lines) == 1 and game.ranking_path in lines[0] and "cut short" in lines[0],
           "expected one line saying Tolvek.DAT is cut short, got:\n%s" % game.stderr())
@@ -132,7 +132,7 @@ def read_only(x, game_dir):
     x.env["XDG_DATA_HOME"] = not_a_folder
 
     game.start(command)
-    start_shot = x.grab()
+    start_shot = game.screen_without_hint()
     check(game.stderr_lines() == [], "a readable ranking in a read-only folder drew complaints at start-up:\n"
           + game.stderr())
 

@@ -26,7 +26,7 @@ def main():
     x = e2e.XServer()
     game = e2e.Game(x, sys.argv[1])
     game.start()
-    start_shot = x.grab()
+    start_shot = game.screen_without_hint()
 
     player = e2e.new_game_with_player(game)
     code, ended_at = e2e.play_to_end(game, player)
