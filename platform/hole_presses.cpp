@@ -11,18 +11,19 @@ uint16_t Bit(int hole) { return hole >= 1 && hole <= 9 ? static_cast<uint16_t>(1
 // frame's snapshot, from any device, instead of being lost.
 void HolePresses::Tap(int hole) { taps_ = static_cast<uint16_t>(taps_ | Bit(hole)); }
 
-void HolePresses::Hold(const Holder& holder, int hole) {
+void HolePresses::Hold(const Holder& holder, int hole, bool easing) {
   if (Bit(hole) == 0) hole = 0;
   const auto it = held_.find(holder);
   if (it == held_.end()) {
-    if (hole != 0) held_[holder] = Press{hole, true};
+    if (hole != 0) held_[holder] = Press{hole, hole, true};
     return;
   }
   if (hole != 0) {
     it->second.hole = hole;
+    if (!easing) it->second.tapHole = hole;
     return;
   }
-  if (it->second.unseen) Tap(it->second.hole);
+  if (it->second.unseen) Tap(it->second.tapHole);
   held_.erase(it);
 }
 
@@ -34,7 +35,7 @@ int HolePresses::HeldBy(const Holder& holder) const {
 void HolePresses::LetGoAll(Device device, int64_t id) {
   for (auto it = held_.begin(); it != held_.end();) {
     if (it->first.device == device && it->first.id == id) {
-      if (it->second.unseen) Tap(it->second.hole);
+      if (it->second.unseen) Tap(it->second.tapHole);
       it = held_.erase(it);
     } else {
       ++it;

@@ -26,9 +26,10 @@ class HolePresses {
 
   // `holder` now holds hole `hole` (1..9; 0: none). Letting go of a press not yet seen by a look
   // keeps its hole for that look, as a tap. Going straight from one hole to another (a D-pad
-  // rolled from up to up-left, or back from up-left through up) is the same press moving on:
-  // the hole it left gets no tap, being only on the way.
-  void Hold(const Holder& holder, int hole);
+  // rolled from up to up-left) is the same press moving on: the hole it left gets no tap, being
+  // only on the way. `easing`: the move is on the way back (a corner let go one direction at a
+  // time, up-left through up); the tap stays on the hole the press had reached.
+  void Hold(const Holder& holder, int hole, bool easing = false);
   // The hole `holder` holds now (0: none).
   int HeldBy(const Holder& holder) const;
   // Every holder of `device` with number `id` lets go (a controller unplugged).
@@ -52,6 +53,7 @@ class HolePresses {
 
   struct Press {
     int hole = 0;
+    int tapHole = 0;     // the hole a tap of it counts on
     bool unseen = true;  // made since the last look
   };
   std::map<Holder, Press> held_;

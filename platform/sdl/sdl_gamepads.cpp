@@ -95,10 +95,10 @@ void SdlGamepads::Close(SDL_JoystickID id) {
   pads_.erase(it);
 }
 
-void SdlGamepads::Hold(const HolePresses::Holder& holder, int hole, Window* window) {
+void SdlGamepads::Hold(const HolePresses::Holder& holder, int hole, bool easing, Window* window) {
   const int before = presses_.HeldBy(holder);
-  presses_.Hold(holder, hole);
-  if (hole != 0 && hole != before && window != nullptr && window->onHolePress) window->onHolePress();
+  presses_.Hold(holder, hole, easing);
+  if (hole != 0 && hole != before && !easing && window != nullptr && window->onHolePress) window->onHolePress();
 }
 
 void SdlGamepads::Button(SDL_JoystickID id, uint8_t button, bool down, Window* window) {
@@ -109,11 +109,11 @@ void SdlGamepads::Button(SDL_JoystickID id, uint8_t button, bool down, Window* w
     pad.directions = static_cast<uint8_t>(down ? pad.directions | bit : pad.directions & ~bit);
     const int hole = HoleOfPadDirection(Sign((pad.directions & kLeft) != 0, (pad.directions & kRight) != 0),
                                         Sign((pad.directions & kUp) != 0, (pad.directions & kDown) != 0));
-    Hold(PartOf(HolePresses::Device::PadDirections, id), hole, window);
+    Hold(PartOf(HolePresses::Device::PadDirections, id), hole, !down, window);
     return;
   }
   if (button == SDL_CONTROLLER_BUTTON_A) {
-    Hold(PartOf(HolePresses::Device::PadSouth, id), down ? 5 : 0, window);
+    Hold(PartOf(HolePresses::Device::PadSouth, id), down ? 5 : 0, false, window);
     return;
   }
   if (!down || window == nullptr) return;
@@ -133,8 +133,11 @@ void SdlGamepads::Axis(SDL_JoystickID id, uint8_t axis, int16_t value, Window* w
   } else {
     return;
   }
-  Hold(PartOf(HolePresses::Device::PadStick, id), HoleOfPadDirection(StickStep(pad.stickX), StickStep(pad.stickY)),
-       window);
+  const int dx = StickStep(pad.stickX), dy = StickStep(pad.stickY);
+  const int reach = (dx != 0 ? 1 : 0) + (dy != 0 ? 1 : 0);
+  const bool easing = reach < pad.stickReach;
+  pad.stickReach = reach;
+  Hold(PartOf(HolePresses::Device::PadStick, id), HoleOfPadDirection(dx, dy), easing, window);
 }
 
 }  // namespace tolvek

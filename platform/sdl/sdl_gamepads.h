@@ -46,13 +46,15 @@ class SdlGamepads {
     uint8_t directions = 0;  // the D-pad's buttons down: 1 up, 2 down, 4 left, 8 right
     int16_t stickX = 0;
     int16_t stickY = 0;
+    int stickReach = 0;  // how many of the stick's axes lean past the dead zone
   };
   void Open(int deviceIndex);
   void Close(SDL_JoystickID id);
   void Button(SDL_JoystickID id, uint8_t button, bool down, Window* window);
   void Axis(SDL_JoystickID id, uint8_t axis, int16_t value, Window* window);
   // Holds `hole` for `holder`; a newly pressed hole also answers the window's hole commands.
-  void Hold(const HolePresses::Holder& holder, int hole, Window* window);
+  // `easing`: fewer directions than before, a corner being let go one direction at a time.
+  void Hold(const HolePresses::Holder& holder, int hole, bool easing, Window* window);
 
   HolePresses& presses_;
   std::map<SDL_JoystickID, Pad> pads_;
