@@ -359,29 +359,44 @@ TEST_F(HoleInput, AControllerPluggedInPlaysAllNineHolesAndGoingAwayLeavesTheKeyb
   EXPECT_EQ(Look(), Bit(7));
   EXPECT_EQ(Look(), 0);
 
-  // Start is F1 (a new game's countdown starts), Back is F2 (the end command).
+  // Start is F1: a new game's countdown starts, and the game runs; the D-pad plays in it.
   pad.Set(SDL_CONTROLLER_BUTTON_START, true);
   Look();
   pad.Set(SDL_CONTROLLER_BUTTON_START, false);
   EXPECT_TRUE(rig.f().Timer2.Enabled());
-  EXPECT_EQ(rig.endNowCalls, 0);
-  pad.Set(SDL_CONTROLLER_BUTTON_BACK, true);
-  Look();
-  pad.Set(SDL_CONTROLLER_BUTTON_BACK, false);
-  EXPECT_EQ(rig.endNowCalls, 1);
-
-  // Unplugged while hole 6 is held: the hole is let go, one line says so, the keyboard plays on.
+  ASSERT_TRUE(rig.RunTimersUntil([&] { return rig.state().Playing; }));
+  RunFrame();
   pad.Set(right, true);
-  EXPECT_EQ(Look(), Bit(6));
+  RunFrame();
+  EXPECT_EQ(rig.state().KeyState[kKeypadScanCodeOfHole[6]], 128);
+
+  // Unplugged mid-game while hole 6 is held: the hole is let go, one line says so, and the
+  // game goes on with the keyboard.
   ::testing::internal::CaptureStderr();
   pad.Unplug();
-  EXPECT_EQ(Look(), 0);
+  RunFrame();
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("game controller"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(rig.state().KeyState[kKeypadScanCodeOfHole[6]], 0);
+  const int16_t misses = rig.state().Misses;
   Push(HoleKey(SDL_KEYDOWN, SDL_SCANCODE_KP_1));
   Push(HoleKey(SDL_KEYUP, SDL_SCANCODE_KP_1));
-  EXPECT_EQ(Look(), Bit(1));
+  RunFrame();
+  EXPECT_EQ(rig.state().KeyState[kKeypadScanCodeOfHole[1]], 128);
+  EXPECT_EQ(rig.state().Misses, misses + 1);
+  EXPECT_TRUE(rig.state().Playing);
+}
+
+TEST_F(HoleInput, AControllersBackButtonIsF2) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  Look();
+  EXPECT_EQ(rig.endNowCalls, 0);
+  pad.Set(SDL_CONTROLLER_BUTTON_BACK, true);
+  Look();
+  EXPECT_EQ(rig.endNowCalls, 1);
 }
 
 TEST(PadDirections, EightDirectionsAreTheKeypadsOuterHoles) {
