@@ -4,7 +4,9 @@ no delay at all (`xdotool key --delay 0`: each key pressed and released in one g
 one 21 ms frame). Neither holds a hole through a frame, so every hit comes from a press kept
 for the next frame:
 
-- the game has hits, and its proof code matches place 1 of the saved Tolvek.DAT;
+- the game has hits, at least one for every two moles pressed (without a press kept for the
+  next frame, such a player scores a hit or three in a game), and its proof code matches place 1
+  of the saved Tolvek.DAT;
 - its recording verifies with tolvek-verify and gives the same code and figures;
 - the program wrote nothing to stderr and ends cleanly on F2.
 """
@@ -55,6 +57,9 @@ def main():
              ended_at - game.f1_at))
     check(player.presses > 0, "the player never saw a mole to hit")
     check(hits > 0, "the code says no mole was hit, though the player pressed %d by %s" % (player.presses, how))
+    # Presses lost between frames would leave only the few that happen to straddle one.
+    check(2 * hits >= player.presses, "only %d hits of the %d moles pressed by %s: presses were lost"
+          % (hits, player.presses, how))
 
     places, data = e2e.read_ranking(game.ranking_path)
     check(len(data) == e2e.RANK_FILE_BYTES, "Tolvek.DAT is %d bytes, not 20000" % len(data))
