@@ -105,7 +105,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   return "Usage: tolvek [OPTION]...\n"
-         "A reaction game: hit the moles of a 3 x 3 grid with the numeric keypad.\n"
+         "A reaction game: hit the moles of a 3 x 3 grid with the numeric keypad, the\n"
+         "letter keys, the mouse, a touch screen or a gamepad.\n"
          "\n"
          "Options:\n"
          "  --fullscreen          start full screen (the default)\n"
@@ -128,9 +129,16 @@ std::string UsageText() {
          "\n"
          "Controls:\n"
          "  keypad 1-9            hit the hole in the same position (7 8 9 is the top row)\n"
+         "  7 8 9 / U I O / J K L or Q W E / A S D / Z X C   the same holes on letter keys\n"
+         "  click or touch        a left click or a finger on a hole hits it while held\n"
+         "  gamepad               D-pad: up+left 7, up 8, up+right 9, left 4, right 6,\n"
+         "                        down+left 1, down 2, down+right 3; south button (A) 5;\n"
+         "                        the left stick likewise; Start is F1, Back is F2\n"
          "  F1                    start a new game (also during a game)\n"
          "  F2                    quit at once\n"
          "  P or Pause            pause; P, Pause or a hole key goes on after 3, 2, 1\n"
+         "  M                     sound off or on\n"
+         "  L                     English or Japanese texts (also --lang=en or --lang=ja)\n"
          "  Alt+Enter             switch between full screen and a window\n"
          "  Alt or F10, arrows    use the menu bar from the keyboard\n";
 }

@@ -40,7 +40,7 @@ struct SdlDevices {
   SdlTextRasterizer text;
   SdlImageLoader images;
   SdlClipboard clipboard;
-  SdlKeySnapshot keys;
+  SdlKeySnapshot keys{&host.Presses()};
   SdlAudio audio;
   MediaDevices media{&audio};
   SdlMediaHooks hooks;

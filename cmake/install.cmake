@@ -85,12 +85,15 @@ endif()
 set(CPACK_PACKAGE_NAME tolvek)
 set(CPACK_PACKAGE_VENDOR "the Tolvek developers")
 set(CPACK_PACKAGE_CONTACT "Tolvek developers <tolvek@users.noreply.github.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "whack-a-mole reaction game played on the numeric keypad")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "whack-a-mole reaction game for keypad, keyboard, mouse, touch or gamepad")
 set(CPACK_PACKAGE_DESCRIPTION "Moles pop out of a 3 x 3 grid of holes and are hit with the numeric
-keypad key in the same position. A game lasts about 42 seconds; every few
-seconds the level rises and the moles come faster. The best twenty results
-are kept, each with a 20-digit score proof code. The interface is in
-Japanese.")
+keypad key in the same position, with either of two letter layouts
+(7 8 9 / U I O / J K L or Q W E / A S D / Z X C), with a click or a finger
+on the hole, or with a gamepad (D-pad and south button). A game lasts about
+42 seconds; every few seconds the level rises and the moles come faster.
+P or Pause pauses, M mutes, L (or --lang=en) switches the texts to English.
+The best twenty results are kept, each with a 20-digit score proof code.
+The interface is in Japanese unless asked for English.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TOLVEK_HOMEPAGE})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -228,10 +228,17 @@ void GameEngine::Timer2_Timer() {
 
   d_.view.SetMojiColor(Rgb{255, 255, 255});
   s_.Playing = true;
+  // Taps made during the countdown belong to no frame; keys still held are seen as ever.
+  d_.keys.ForgetTaps();
   d_.view.SetCountdownEnabled(false);
   d_.view.SetMojiCaption("Go!!");
   // The host's loop runs the first frame right after this tick: LastTick still holds the last
   // game's final frame (or 0), so it is long overdue.
+}
+
+void GameEngine::HoldFrames(bool held) {
+  held_ = held;
+  if (!held) d_.keys.ForgetTaps();
 }
 
 void GameEngine::MainGame() {

@@ -46,7 +46,8 @@ class GameEngine : public FramePacing {
 
   // Ours: while held (the game is paused), no frame runs and none is due. A frame reads no
   // clock but its own gap, so on release the game goes on from exactly the frame it stopped at.
-  void HoldFrames(bool held) { held_ = held; }
+  // On release, taps made while held are forgotten: the press that ended a pause is no hit.
+  void HoldFrames(bool held);
   bool FramesHeld() const { return held_; }
 
   // Milliseconds from `last` to `now` on the wrapping 32-bit clock (never negative).

@@ -38,6 +38,7 @@ class KeyMaskRecorder : public KeySnapshotSource {
     keys_.Snapshot(state);
     masks_.push_back(HoleMaskOf(state));
   }
+  void ForgetTaps() override { keys_.ForgetTaps(); }
   void Restart() { masks_.clear(); }
   const std::vector<uint16_t>& Masks() const { return masks_; }
 

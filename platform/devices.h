@@ -28,6 +28,9 @@ class KeySnapshotSource {
  public:
   virtual ~KeySnapshotSource() = default;
   virtual void Snapshot(uint8_t (&state)[256]) = 0;
+  // Hole presses kept for the next snapshot because they were let go before it (taps) are
+  // dropped: they came while no frame ran (a countdown, a pause) and belong to no frame.
+  virtual void ForgetTaps() {}
 };
 
 class Clipboard {

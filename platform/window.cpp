@@ -153,6 +153,11 @@ void Window::OnMouseDown(int x, int y, bool shift) {
   }
 }
 
+int Window::HoleAt(int x, int y) const {
+  if (menuHasMouse_ || menu_.Open() || !holeAt) return 0;
+  return holeAt(x, y);
+}
+
 void Window::OnMouseMove(int x, int y, bool buttonDown) {
   if (menuHasMouse_ || menu_.Open()) {
     menu_.MouseMove(x, y, text_);

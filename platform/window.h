@@ -48,6 +48,11 @@ class Window : public Control {
   // A hole's key went down (or any other press on a hole). The game itself reads the holes
   // from its key snapshot; this is for the commands any hole key answers (going on after a pause).
   std::function<void()> onHolePress;
+  // The hole 1..9 under a screen point, for the mouse and the fingers; 0 for none, and always 0
+  // while the menu is open or has the mouse, so the menu works as it did.
+  int HoleAt(int x, int y) const;
+  // The game's holes on screen (unset: there are none). 0 where no hole is or something covers it.
+  std::function<int(int x, int y)> holeAt;
   // Sees every key first; a key it returns true for goes no further (unset: all keys go on).
   std::function<bool(const KeyEvent&)> keyFilter;
   void OnTextInput(std::string_view utf8);

@@ -124,6 +124,14 @@ Form1::Form1(Form1Devices devices)
   for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &pause_.Sign(), &Picture4})
     window_.Add(*c);
   window_.onHolePress = [this] { pause_.HolePressed(); };
+  // A click or a finger on a hole presses it, unless the about panel lies over the holes.
+  window_.holeAt = [this](int x, int y) {
+    if (Picture4.Visible()) return 0;
+    for (int h = 1; h <= 9; ++h) {
+      if (Houl[h].ScreenRect().Contains(x, y)) return h;
+    }
+    return 0;
+  };
   window_.Add(SaveNotice);
 
   BuildMenu();

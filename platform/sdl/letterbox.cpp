@@ -1,6 +1,7 @@
 #include "platform/sdl/letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace tolvek {
@@ -16,7 +17,10 @@ int FloorDiv(int64_t a, int64_t b) {
 }  // namespace
 
 Letterbox::Letterbox(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight, bool wholeFactors)
-    : logicalWidth_(std::max(1, logicalWidth)), logicalHeight_(std::max(1, logicalHeight)) {
+    : outputWidth_(std::max(1, outputWidth)),
+      outputHeight_(std::max(1, outputHeight)),
+      logicalWidth_(std::max(1, logicalWidth)),
+      logicalHeight_(std::max(1, logicalHeight)) {
   const int64_t ow = std::max(1, outputWidth), oh = std::max(1, outputHeight);
   // Fit the width when the output is no wider in shape than the screen (ow / oh <= lw / lh,
   // compared without division), otherwise fit the height.
@@ -44,6 +48,11 @@ LogicalPoint Letterbox::ToLogical(int outputX, int outputY) const {
   p.y = FloorDiv(static_cast<int64_t>(outputY - area_.y) * logicalHeight_, area_.h);
   p.inside = p.x >= 0 && p.y >= 0 && p.x < logicalWidth_ && p.y < logicalHeight_;
   return p;
+}
+
+LogicalPoint Letterbox::FromFraction(float fx, float fy) const {
+  return ToLogical(static_cast<int>(std::floor(fx * static_cast<float>(outputWidth_))),
+                   static_cast<int>(std::floor(fy * static_cast<float>(outputHeight_))));
 }
 
 }  // namespace tolvek

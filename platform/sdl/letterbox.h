@@ -22,9 +22,14 @@ class Letterbox {
   int LogicalHeight() const { return logicalHeight_; }
   // An output point back on the logical screen (rounded down to the pixel it falls in).
   LogicalPoint ToLogical(int outputX, int outputY) const;
+  // A point given as fractions (0 to 1) of the output's width and height, as touch screens
+  // report fingers, back on the logical screen.
+  LogicalPoint FromFraction(float fx, float fy) const;
 
  private:
   Rect area_;
+  int outputWidth_;
+  int outputHeight_;
   int logicalWidth_;
   int logicalHeight_;
 };

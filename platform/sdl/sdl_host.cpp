@@ -48,6 +48,7 @@ SdlHost::SdlHost(MillisecondClock* clock)
       screen_(Window::kScreenWidth, Window::kScreenHeight) {
   router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
   router_.onCloseRequested = [this] { RequestClose(); };
+  router_.presses = &presses_;
   hintTimer_.interval = kFullScreenHintMs;
   hintTimer_.onTick = [this] { ShowHint(false); };
   timers_.Add(hintTimer_);
@@ -56,6 +57,8 @@ SdlHost::SdlHost(MillisecondClock* clock)
 SdlHost::~SdlHost() {
   displayWait_.Detach();
   presenter_.reset();
+  gamepads_.CloseAll();
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -92,6 +95,14 @@ bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
       return false;
     }
     videoStarted_ = true;
+  }
+  // Controllers already plugged in are announced by SDL as if just added; the loop opens them.
+  if (!controllersStarted_) {
+    controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllersStarted_) {
+      std::fprintf(stderr, "tolvek: game controllers cannot be used (%s); the keyboard, mouse and touch still play\n",
+                   SDL_GetError());
+    }
   }
   presenter_ = SdlPresenter::Create(fullScreen, window);
   if (presenter_ != nullptr) presenter_->SetScaleMode(scaleMode_);
@@ -157,7 +168,12 @@ void SdlHost::ReadDisplay() {
 
 void SdlHost::DispatchEvents(bool readDisplay) {
   if (!videoStarted_) return;
-  if (readDisplay) SDL_PumpEvents();
+  if (readDisplay) {
+    SDL_PumpEvents();  // the controllers too
+  } else if (controllersStarted_) {
+    // Controllers are read when SDL is asked to, not by a wake of the display: every pass.
+    SDL_GameControllerUpdate();
+  }
   bool closeAsked = false;
   SDL_Event event;
   while (!quit_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -187,6 +203,7 @@ void SdlHost::DispatchEvents(bool readDisplay) {
         redrawAll_ = true;
         break;
       default:
+        if (gamepads_.Route(event, window_)) break;
         if (window_ != nullptr && presenter_ != nullptr) {
           router_.Route(event, *window_, presenter_->WindowLetterbox());
         }
@@ -228,6 +245,9 @@ std::optional<int32_t> SdlHost::NextWake(int32_t now) {
   std::optional<int32_t> wake = timers_.NextDue(now);
   const std::optional<int32_t> frame = frames_ != nullptr ? frames_->NextFrameDue() : std::nullopt;
   if (frame && (!wake || MsUntil(*frame, now) < MsUntil(*wake, now))) wake = frame;
+  if (gamepads_.AnyOpen() && (!wake || MsUntil(*wake, now) > kControllerLookMs)) {
+    wake = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(kControllerLookMs));
+  }
   return wake;
 }
 

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "platform/devices.h"
+#include "platform/hole_presses.h"
 #include "platform/sdl/display_wait.h"
 #include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_input_router.h"
 #include "platform/sdl/sdl_presenter.h"
 #include "platform/shown_screen.h"
@@ -36,7 +38,8 @@ class SdlHost {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Starts SDL video and opens the window, full screen on the desktop or 640 x 480.
+  // Starts SDL video and game controllers and opens the window, full screen on the desktop or
+  // 640 x 480.
   // False (one stderr line, "tolvek: no display: ...") when there is no display; events and
   // timers still work then. SDL's offscreen and dummy drivers count as a display only when
   // SDL_VIDEODRIVER names them.
@@ -55,6 +58,12 @@ class SdlHost {
   void Show(Window& window, FramePacing* frames = nullptr);
 
   TimerSet& Timers() { return timers_; }
+  // The holes held by the mouse, the fingers and the game controllers, and the taps of every
+  // device, for the game's key snapshot (SdlKeySnapshot).
+  HolePresses& Presses() { return presses_; }
+  // While a controller is open and nothing sooner is due, the loop wakes this often to read it:
+  // SDL reads controllers only when asked, and the loop otherwise sleeps on the display alone.
+  static constexpr int32_t kControllerLookMs = 50;
   MillisecondClock& Clock() { return *clock_; }
   // Called when the window loses the keyboard to another window (unset: nothing happens).
   std::function<void()> onFocusLost;
@@ -112,6 +121,9 @@ class SdlHost {
   bool ownClock_;
   bool videoStarted_ = false;
   std::unique_ptr<SdlPresenter> presenter_;
+  HolePresses presses_;
+  SdlGamepads gamepads_{presses_};
+  bool controllersStarted_ = false;
   SdlInputRouter router_;
   TimerSet timers_;
   Window* window_ = nullptr;

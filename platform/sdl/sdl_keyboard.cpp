@@ -167,6 +167,15 @@ void SdlKeySnapshot::Snapshot(uint8_t (&state)[256]) {
   int count = 0;
   const uint8_t* sdlState = SDL_GetKeyboardState(&count);
   FillPcKeyState(sdlState, count, state);
+  if (presses_ == nullptr) return;
+  const uint16_t mask = presses_->Take();
+  for (int h = 1; h <= 9; ++h) {
+    if ((mask & (1u << (h - 1))) != 0) state[kKeypadScanCodeOfHole[h]] = kDown;
+  }
+}
+
+void SdlKeySnapshot::ForgetTaps() {
+  if (presses_ != nullptr) presses_->ForgetTaps();
 }
 
 }  // namespace tolvek

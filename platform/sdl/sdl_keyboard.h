@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/devices.h"
+#include "platform/hole_presses.h"
 
 namespace tolvek {
 
@@ -22,9 +23,17 @@ bool IsHoleKey(int sdlScancode);
 // Reads the keyboard as SDL last saw it through its events, so the snapshot is as fresh as the
 // last event dispatch. Intended [keys-with-focus]: keys are read only while our window has the
 // focus; keys meant for other programs never hit a hole.
+// With `presses` (the host's, see SdlHost::Presses), the holes held by the mouse, fingers and
+// game controllers and the taps of every device since the last snapshot are down too, on the
+// hole's keypad code, exactly as if its key were held.
 class SdlKeySnapshot : public KeySnapshotSource {
  public:
+  explicit SdlKeySnapshot(HolePresses* presses = nullptr) : presses_(presses) {}
   void Snapshot(uint8_t (&state)[256]) override;
+  void ForgetTaps() override;
+
+ private:
+  HolePresses* presses_;
 };
 
 }  // namespace tolvek

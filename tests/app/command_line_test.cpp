@@ -91,8 +91,10 @@ TEST(CommandLine, WrongWords) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndTheControls) {
   const std::string usage = UsageText();
-  for (const char* word : {"--fullscreen", "--window", "--mute", "--scale=MODE", "--watch FILE", "--help", "--version",
-                           "keypad 1-9", "F1", "F2", "Alt+Enter", "--no-focus-pause", "P or Pause"}) {
+  for (const char* word : {"--fullscreen",   "--window",         "--mute",      "--scale=MODE", "--watch FILE",
+                           "--help",         "--version",        "keypad 1-9",  "F1",           "F2",
+                           "Alt+Enter",      "--no-focus-pause", "P or Pause",  "U I O",        "A S D",
+                           "click or touch", "gamepad",          "Start is F1", "Back is F2",   "--lang=en"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

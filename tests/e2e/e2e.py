@@ -555,17 +555,22 @@ class Player:
         else:
             self.presses += len(targets)
         if targets:
-            self.x.press([self.keys[h] for h in targets])
+            self.press_holes(targets)
             for h in targets:
                 self.last_press[h] = now
         return targets
 
+    def press_holes(self, holes):
+        """Holds the holes' keys down together for a moment (without waiting)."""
+        self.x.press([self.keys[h] for h in holes])
 
-def new_game_with_player(game, keys=KEYS):
-    """F1, and a Player pressing `keys` that has learnt the empty-hole look from the
-    countdown's first tick (it must look before the first moles come out)."""
+
+def new_game_with_player(game, keys=KEYS, player_class=None):
+    """F1, and a Player pressing `keys` (or a `player_class` made with the game) that has learnt
+    the empty-hole look from the countdown's first tick (it must look before the first moles
+    come out)."""
     game.new_game()
-    player = Player(game, keys=keys)
+    player = player_class(game) if player_class is not None else Player(game, keys=keys)
     player.learn_empty_holes()
     return player
 

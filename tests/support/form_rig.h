@@ -196,7 +196,8 @@ struct FormRig {
   int endNowCalls = 0;
   static constexpr int kRunawayFrames = 2100;  // a game has 2001
   bool runaway = false;
-  std::function<void()> afterEvents;  // the events of every pass of the loop, before its frame
+  std::function<void()> afterEvents;        // the events of every pass of the loop, before its frame
+  KeySnapshotSource* engineKeys = nullptr;  // what the engine reads instead of `keys` (before MakeForm)
   std::unique_ptr<Form1> form;
 
   FormRig() {
@@ -225,7 +226,7 @@ struct FormRig {
                                                 .images = images,
                                                 .clipboard = clipboard,
                                                 .clock = clock,
-                                                .keys = keys,
+                                                .keys = engineKeys != nullptr ? *engineKeys : keys,
                                                 .cues = cues,
                                                 .timers = timers,
                                                 .media = media,
