@@ -84,6 +84,8 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
 
   Form1Devices devices = sdl.FormDevices(places.dataFolder);
   devices.sound = &sound;
+  devices.language = run.language;
+  devices.languageChanged = [&keeper](TextLanguage language) { keeper.LanguageChanged(language); };
   devices.endNow = [&keeper] {
     keeper.Stop();
     EndNow();

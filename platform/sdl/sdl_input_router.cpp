@@ -52,7 +52,10 @@ bool SdlInputRouter::Route(const SDL_Event& event, Window& window, const Letterb
       // even as the text the key would type, which SDL sends right after the key.
       holeKeyText_ = IsHolePress(k);
       if (holeKeyText_) {
-        if (!event.key.repeat && window.onHolePress) window.onHolePress();
+        if (!event.key.repeat && window.onHolePress) {
+          const std::optional<KeyEvent> named = KeyEventFromSdl(k.sym, k.mod);
+          window.onHolePress(named ? named->key : Key::Unknown);
+        }
         return true;
       }
       if ((k.mod & KMOD_ALT) != 0 && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
