@@ -197,6 +197,7 @@ struct FormRig {
   static constexpr int kRunawayFrames = 2100;  // a game has 2001
   bool runaway = false;
   std::function<void()> afterEvents;  // the events of every pass of the loop, before its frame
+  std::vector<TextLanguage> languagesChosen;  // each language the player switched to with L
   std::unique_ptr<Form1> form;
 
   FormRig() {
@@ -231,7 +232,10 @@ struct FormRig {
                                                 .media = media,
                                                 .folder = folder.Path(),
                                                 .endNow = [this] { ++endNowCalls; },
-                                                .random = &random});
+                                                .random = &random,
+                                                .languageChanged = [this](TextLanguage l) {
+                                                  languagesChosen.push_back(l);
+                                                }});
     loop.frames = &form->Pacing();
   }
 
