@@ -196,7 +196,7 @@ struct FormRig {
   int endNowCalls = 0;
   static constexpr int kRunawayFrames = 2100;  // a game has 2001
   bool runaway = false;
-  std::function<void()> afterEvents;  // the events of every pass of the loop, before its frame
+  std::function<void()> afterEvents;          // the events of every pass of the loop, before its frame
   std::vector<TextLanguage> languagesChosen;  // each language the player switched to with L
   std::unique_ptr<Form1> form;
 
@@ -222,20 +222,19 @@ struct FormRig {
 
   // (Re)makes the window on the rig's devices, its text drawn by `windowText`.
   void MakeForm(TextRasterizer* windowText) {
-    form = std::make_unique<Form1>(Form1Devices{.text = windowText,
-                                                .images = images,
-                                                .clipboard = clipboard,
-                                                .clock = clock,
-                                                .keys = keys,
-                                                .cues = cues,
-                                                .timers = timers,
-                                                .media = media,
-                                                .folder = folder.Path(),
-                                                .endNow = [this] { ++endNowCalls; },
-                                                .random = &random,
-                                                .languageChanged = [this](TextLanguage l) {
-                                                  languagesChosen.push_back(l);
-                                                }});
+    form = std::make_unique<Form1>(
+        Form1Devices{.text = windowText,
+                     .images = images,
+                     .clipboard = clipboard,
+                     .clock = clock,
+                     .keys = keys,
+                     .cues = cues,
+                     .timers = timers,
+                     .media = media,
+                     .folder = folder.Path(),
+                     .endNow = [this] { ++endNowCalls; },
+                     .random = &random,
+                     .languageChanged = [this](TextLanguage l) { languagesChosen.push_back(l); }});
     loop.frames = &form->Pacing();
   }
 
