@@ -129,7 +129,9 @@ Form1::Form1(Form1Devices devices)
   for (Control* c : std::initializer_list<Control*>{&Label3, &Label1, &Label6, &Label4, &Label5, &Label2, &Picture3})
     window_.Add(*c);
   for (int h = 1; h <= 9; ++h) window_.Add(Houl[h]);
-  for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &pause_.Sign(), &Picture4})
+  // The hint lies on the blackboard, under the results panel that covers it after a game.
+  for (Control* c :
+       std::initializer_list<Control*>{&Moji, &Command1, &LanguageHint, &Picture1, &Text2, &pause_.Sign(), &Picture4})
     window_.Add(*c);
   window_.onHolePress = [this](Key key) {
     pause_.HolePressed();
@@ -138,7 +140,6 @@ Form1::Form1(Form1Devices devices)
     if (key == Key::L) Language_Key();
   };
   window_.Add(SaveNotice);
-  window_.Add(LanguageHint);
 
   BuildMenu();
 
