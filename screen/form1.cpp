@@ -142,6 +142,7 @@ Form1::Form1(Form1Devices devices)
   window_.Add(SaveNotice);
 
   BuildMenu();
+  pause_.SetPausedText(std::string(TextOf(TextId::Paused, language_)));
 
   Timer2.interval = 50;
   Timer2.onTick = [this] { Timer2_Timer(); };

@@ -134,6 +134,18 @@ TEST(GameLanguage, ThePauseSignSpeaksTheLanguage) {
   EXPECT_EQ(f.Pause().Sign().Caption(), "3");  // the countdown back has no words
 }
 
+// The language the window is made with (the command line's or the remembered one) is on every
+// caption from the start, the pause sign's too.
+TEST(GameLanguage, AWindowMadeInEnglishShowsEnglishFromTheStart) {
+  SeededFormRig rig(nullptr, 4321, std::nullopt, nullptr, TextLanguage::English);
+  Form1& f = *rig.form;
+  EXPECT_EQ(f.Language(), TextLanguage::English);
+  ExpectCaptionsIn(f, TextLanguage::English);
+  f.NewGame_Click();
+  f.Pause_Key();
+  EXPECT_EQ(f.Pause().Sign().Caption(), "PAUSED");
+}
+
 // `english` is `japanese` with each Japanese word of the panel in English: the figures and
 // the spaces around them stay as they are.
 std::string InEnglish(std::string line) {
