@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/board_settings.h"
+#include "app/settings.h"
 
 namespace tolvek {
 namespace {
@@ -64,6 +65,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!mode) return Wrong("unknown scaling '" + value + "' for --scale: use sharp, nearest or integer", false);
       line.scale = *mode;
       line.scaleGiven = true;
+    } else if (IsOption(word, "--lang")) {
+      const std::optional<std::string> code = ValueOf("--lang", arguments, i);
+      if (!code) return Wrong("option --lang needs a language: en or ja", true);
+      const std::optional<TextLanguage> language = TextLanguageNamed(*code);
+      if (!language) return Wrong("unknown language '" + *code + "' for --lang: use en or ja", true);
+      line.language = *language;
+      line.languageGiven = true;
     } else if (IsOption(word, "--board")) {
       const std::optional<std::string> board = ValueOf("--board", arguments, i);
       if (!board) return Wrong("option --board needs the board's address (http:// or https://) or none", true);
@@ -116,6 +124,8 @@ std::string UsageText() {
          "  --no-focus-pause      keep playing when another window takes the keyboard\n"
          "  --scale=MODE          how the screen is enlarged: sharp (the default), nearest\n"
          "                        or integer\n"
+         "  --lang=en|ja          show the game's texts in English or in Japanese (the\n"
+         "                        default) for this run; L switches outside a game\n"
          "  --watch FILE          watch a recorded game instead of playing\n"
          "  --board URL           send finished games to the score board at URL (http:// or\n"
          "                        https://; remembered; --board none forgets it)\n"
@@ -124,8 +134,9 @@ std::string UsageText() {
          "  --version             show the version and exit\n"
          "\n"
          "The game remembers full screen or window, the window's size and place, sound on\n"
-         "or off and the scaling in its settings file. --window, --fullscreen and --mute\n"
-         "apply to one run only; --scale, --board and --name are remembered.\n"
+         "or off, the language and the scaling in its settings file. --window,\n"
+         "--fullscreen, --mute and --lang apply to one run only; --scale, --board and\n"
+         "--name are remembered.\n"
          "\n"
          "Controls:\n"
          "  keypad 1-9            hit the hole in the same position (7 8 9 is the top row)\n"
@@ -138,7 +149,7 @@ std::string UsageText() {
          "  F2                    quit at once\n"
          "  P or Pause            pause; P, Pause or a hole key goes on after 3, 2, 1\n"
          "  M                     sound off or on\n"
-         "  L                     English or Japanese texts (also --lang=en or --lang=ja)\n"
+         "  L                     outside a game: English or Japanese texts (remembered)\n"
          "  Alt+Enter             switch between full screen and a window\n"
          "  Alt or F10, arrows    use the menu bar from the keyboard\n";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/scale_mode.h"
+#include "platform/text_language.h"
 
 namespace tolvek {
 
@@ -18,6 +19,8 @@ struct CommandLine {
   bool focusPause = true;              // --no-focus-pause: play on when another window is focused
   ScaleMode scale = ScaleMode::Sharp;  // --scale=sharp|nearest|integer
   bool scaleGiven = false;
+  TextLanguage language = TextLanguage::Japanese;  // --lang=ja|en: the texts' language for this run
+  bool languageGiven = false;
   // --board URL: where finished games are to be sent ("" for --board none, which forgets it);
   // --name NAME: the player's name there. Nothing when not given.
   std::optional<std::string> board;

@@ -84,6 +84,8 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
 
   Form1Devices devices = sdl.FormDevices(places.dataFolder);
   devices.sound = &sound;
+  devices.language = run.language;
+  devices.languageChanged = [&keeper](TextLanguage language) { keeper.LanguageChanged(language); };
   devices.endNow = [&keeper] {
     keeper.Stop();
     EndNow();
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
   try {
     if (!options.watchFile.empty()) {
       // Watching changes no setting: the window opens as the settings and options say.
-      status = WatchRecording(options.watchFile, StartFor(SettingsForThisRun(settings.remembered, options), places));
+      const Settings run = SettingsForThisRun(settings.remembered, options);
+      status = WatchRecording(options.watchFile, StartFor(run, places), run.language);
     } else {
       status = Play(options, places, settings);
     }

@@ -22,11 +22,10 @@
 
 #include "platform/sdl/scale_mode.h"
 #include "platform/sdl/window_place.h"
+#include "platform/text_language.h"
 
 namespace tolvek {
 
-// The language the game's texts are shown in; Japanese is the game's own look.
-enum class TextLanguage { Japanese, English };
 // "ja" or "en"; nothing for any other word.
 std::optional<TextLanguage> TextLanguageNamed(std::string_view code);
 const char* TextLanguageCode(TextLanguage language);

@@ -6,6 +6,7 @@ Settings SettingsForThisRun(const Settings& remembered, const CommandLine& line)
   Settings run = RememberedAfterCommandLine(remembered, line);
   if (line.screenGiven) run.fullScreen = line.fullScreen;
   if (line.mute) run.mute = true;
+  if (line.languageGiven) run.language = line.language;
   return run;
 }
 

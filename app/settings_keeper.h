@@ -7,7 +7,7 @@
 // game is being played (a write waits for the disk, and a frame must not), but as soon as it
 // ends. Closing the window or quitting writes what is still waiting.
 //
-// The command line's choices for one run (--window, --fullscreen, --mute) are not changes:
+// The command line's choices for one run (--window, --fullscreen, --mute, --lang) are not changes:
 // the file keeps what it held for them until the player changes that setting in the game.
 #include <functional>
 #include <string>

@@ -11,7 +11,7 @@
 
 namespace tolvek {
 
-int WatchRecording(const std::string& path, const SdlStart& start) {
+int WatchRecording(const std::string& path, const SdlStart& start, TextLanguage language) {
   const DecodedRecording decoded = ReadRecordingFile(path);
   if (!decoded.recording) {
     std::fprintf(stderr, "tolvek: %s: cannot watch this recording: %s\n", path.c_str(), decoded.reason.c_str());
@@ -23,6 +23,7 @@ int WatchRecording(const std::string& path, const SdlStart& start) {
   SdlHost& host = sdl.host;
   Form1Devices devices = sdl.FormDevices(start.dataFolder);
   devices.watch = &recording;
+  devices.language = language;
   Form1 form(devices);
   form.Form_Load();
   // Only F2 (the menu's quit), Esc, and P or Pause (to pause the replay) reach the program

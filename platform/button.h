@@ -14,6 +14,7 @@ class Button : public Control {
   void SetCaption(std::string caption);
   const std::string& Caption() const { return caption_; }
   void SetFont(const FontSpec& font);
+  const FontSpec& Font() const { return font_; }
   std::function<void()> onClick;
 
   void Paint(Surface565& screen, const Rect& clip, TextRasterizer* text) override;

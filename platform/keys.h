@@ -36,6 +36,7 @@ enum class Key : uint8_t {
   V,
   X,
   Alt,
+  L,
   M,
   P,
   Pause

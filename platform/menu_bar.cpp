@@ -39,6 +39,19 @@ MenuItem& MenuBar::AddMenu(std::string caption, std::function<void()> onClick) {
   return menus_.back();
 }
 
+void MenuBar::SetCaption(int menu, int item, std::string caption) {
+  if (menu < 0 || menu >= static_cast<int>(menus_.size())) return;
+  MenuItem& top = menus_[static_cast<size_t>(menu)];
+  if (item < 0) {
+    top.caption = std::move(caption);
+  } else if (item < static_cast<int>(top.items.size())) {
+    top.items[static_cast<size_t>(item)].caption = std::move(caption);
+  } else {
+    return;
+  }
+  Changed();
+}
+
 std::string MenuBar::ShortcutText(Key key) {
   const int n = static_cast<int>(key) - static_cast<int>(Key::F1) + 1;
   if (n < 1 || n > 12) return {};

@@ -31,6 +31,8 @@ class MenuBar {
 
   MenuItem& AddMenu(std::string caption, std::function<void()> onClick = {});
   const std::vector<MenuItem>& Menus() const { return menus_; }
+  // A new caption for top-level item `menu` (item -1) or item `item` of its drop-down.
+  void SetCaption(int menu, int item, std::string caption);
 
   // True while a drop-down is open (it lies above the client area).
   bool Open() const { return open_ >= 0; }

@@ -45,9 +45,11 @@ class Window : public Control {
   // The window's own keys: those that neither the menu bar nor the focused control used (a
   // dialog's Esc and Return, M for the sound).
   std::function<void(const KeyEvent&)> onUnusedKey;
-  // A hole's key went down (or any other press on a hole). The game itself reads the holes
-  // from its key snapshot; this is for the commands any hole key answers (going on after a pause).
-  std::function<void()> onHolePress;
+  // A hole's key went down (or any other press on a hole), with the window's name of the key
+  // (Key::L for the L key; Key::Unknown for a keypad digit and any key without one). The game
+  // itself reads the holes from its key snapshot; this is for the commands a hole key answers
+  // (going on after a pause, and L's language switch outside a game).
+  std::function<void(Key)> onHolePress;
   // The hole 1..9 under a screen point, for the mouse and the fingers; 0 for none, and always 0
   // while the menu is open or has the mouse, so the menu works as it did.
   int HoleAt(int x, int y) const;

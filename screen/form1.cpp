@@ -40,7 +40,8 @@ Form1::Form1(Form1Devices devices)
                                   .clock = d_.clock,
                                   .ender = *this}),
       rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/" + kRankingFileName, d_.rankingOptions),
-      pause_(PauseParts{.engine = engine, .state = state, .Timer2 = Timer2, .sound = d_.sound, .timers = d_.timers}) {
+      pause_(PauseParts{.engine = engine, .state = state, .Timer2 = Timer2, .sound = d_.sound, .timers = d_.timers}),
+      language_(d_.language) {
   // The playing screen as it first appears: the three headings and their numbers along the
   // top, the time bar under them, the holes, the countdown line and the quit button.
   // Form_Load lays some of it out again.
@@ -104,7 +105,7 @@ Form1::Form1(Form1Devices devices)
   };
 
   Command1.Move(14, 406, 57, 22);
-  Command1.SetCaption("終了");
+  Command1.SetCaption(std::string(TextOf(TextId::QuitButton, language_)));
   Command1.onClick = [this] { Command1_Click(); };
 
   // Below the quit button, left of the results panel: nothing else is ever drawn there.
@@ -113,17 +114,31 @@ Form1::Form1(Form1Devices devices)
   SaveNotice.SetForeColor(Rgb{255, 0, 0});
   SaveNotice.SetTransparent(true);
   SaveNotice.SetAutoSize(true);
-  SaveNotice.SetCaption(kSaveNoticeText);
+  SaveNotice.SetCaption(std::string(TextOf(TextId::SaveNotice, language_)));
   SaveNotice.SetVisible(false);
+
+  // On the blackboard, right of the line that names F2 and M, below the how-to's last line.
+  LanguageHint.Move(470, 384, 116, 18);
+  LanguageHint.SetFont(Font(10.5f));
+  LanguageHint.SetForeColor(Rgb{232, 240, 224});  // chalk
+  LanguageHint.SetTransparent(true);
+  LanguageHint.SetCaption(std::string(TextOf(TextId::LanguageKeyHint, language_)));
 
   BuildAboutPanel();
 
   for (Control* c : std::initializer_list<Control*>{&Label3, &Label1, &Label6, &Label4, &Label5, &Label2, &Picture3})
     window_.Add(*c);
   for (int h = 1; h <= 9; ++h) window_.Add(Houl[h]);
-  for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &Picture1, &Text2, &pause_.Sign(), &Picture4})
+  // The hint lies on the blackboard, under the results panel that covers it after a game.
+  for (Control* c :
+       std::initializer_list<Control*>{&Moji, &Command1, &LanguageHint, &Picture1, &Text2, &pause_.Sign(), &Picture4})
     window_.Add(*c);
-  window_.onHolePress = [this] { pause_.HolePressed(); };
+  window_.onHolePress = [this](Key key) {
+    pause_.HolePressed();
+    // Intended [language-key]: L is the right hand's bottom-right hole in a game; outside
+    // one it switches the language.
+    if (key == Key::L) Language_Key();
+  };
   // A click or a finger on a hole presses it, unless the about panel lies over the holes.
   window_.holeAt = [this](int x, int y) {
     if (Picture4.Visible()) return 0;
@@ -135,6 +150,7 @@ Form1::Form1(Form1Devices devices)
   window_.Add(SaveNotice);
 
   BuildMenu();
+  pause_.SetPausedText(std::string(TextOf(TextId::Paused, language_)));
 
   Timer2.interval = 50;
   Timer2.onTick = [this] { Timer2_Timer(); };
@@ -149,34 +165,35 @@ Form1::Form1(Form1Devices devices)
 }
 
 void Form1::BuildMenu() {
-  MenuItem& game = window_.Menu().AddMenu("げーむ");
-  game.AddItem("はじめる", Key::F1, [this] { NewGame_Click(); });
-  game.AddItem("おわる", Key::F2, [this] { EndGame_Click(); });
-  window_.Menu().AddMenu("ランキング", [this] { runking_Click(); });
-  window_.Menu().AddMenu("バージョン情報", [this] { Varsion_Click(); });
+  auto text = [this](TextId id) { return std::string(TextOf(id, language_)); };
+  MenuItem& game = window_.Menu().AddMenu(text(TextId::MenuGame));
+  game.AddItem(text(TextId::MenuNewGame), Key::F1, [this] { NewGame_Click(); });
+  game.AddItem(text(TextId::MenuEndGame), Key::F2, [this] { EndGame_Click(); });
+  window_.Menu().AddMenu(text(TextId::MenuRanking), [this] { runking_Click(); });
+  window_.Menu().AddMenu(text(TextId::MenuAbout), [this] { Varsion_Click(); });
 }
 
 void Form1::BuildAboutPanel() {
   Picture4.Move(104, 72, 321, 225);
   Picture4.SetBackColor(Rgb{0, 0, 0});  // the classic menu-text colour
   Picture4.SetVisible(false);
-  auto line = [this](Label& l, int x, int y, const char* text, Rgb colour, float points = 9) {
+  auto line = [this](Label& l, int x, int y, std::string_view text, Rgb colour, float points = 9) {
     l.Move(x, y, 0, 0);
     l.SetFont(Font(points));
     l.SetForeColor(colour);
     l.SetTransparent(true);
     l.SetAutoSize(true);
-    l.SetCaption(text);
+    l.SetCaption(std::string(text));
     Picture4.Add(l);
   };
   const Rgb highlightText{255, 255, 255};
   line(Label7, 80, 8, "Tolvek", Rgb{255, 255, 255}, 20.25f);
   // Intended [about-panel]: this edition names what it runs on (SDL2) and its own version.
-  line(Label8, 120, 40, "ＳＤＬ２版", Rgb{255, 255, 128});
-  line(Label9, 104, 56, "バージョン", highlightText);
+  line(Label8, 120, 40, TextOf(TextId::AboutEdition, language_), Rgb{255, 255, 128});
+  line(Label9, 104, 56, TextOf(TextId::AboutVersion, language_), highlightText);
   line(Label10, 176, 56, kVersion, highlightText);
-  line(Label11, 64, 72, kAuthorLine, Rgb{0, 192, 0});
-  line(Label12, 32, 88, "このプログラムに関する感想バグ等はこちらまで", Rgb{128, 128, 255});
+  line(Label11, 64, 72, TextOf(TextId::AboutAuthor, language_), Rgb{0, 192, 0});
+  line(Label12, 32, 88, TextOf(TextId::AboutComments, language_), Rgb{128, 128, 255});
   Text1.Move(88, 104, 121, 12);
   Text1.SetBorder(false);
   Text1.SetForeColor(Rgb{128, 128, 255});
@@ -195,6 +212,7 @@ void Form1::BuildAboutPanel() {
     if (dismiss && Picture4.Visible()) Command2_Click();
     if (key.key == Key::M) ToggleMute();
     if (key.key == Key::P || key.key == Key::Pause) Pause_Key();
+    if (key.key == Key::L) Language_Key();  // L where it is no hole's key (another layout)
   };
 }
 
@@ -265,7 +283,9 @@ void Form1::NewGame_Click() {
   Text2.SetVisible(false);
   SaveNotice.SetVisible(false);
   Picture1.SetVisible(false);
+  panelShows_ = PanelShows::Nothing;
   engine.NewGame();
+  ShowLanguageHint();
   for (int h = 1; h <= 9; ++h) {
     Houl[h].foreColor = Rgb{255, 255, 0};
     Houl[h].font.points = 18;
@@ -326,13 +346,16 @@ ResultsParts Form1::Results() {
                       .Timer3 = Timer3,
                       .cues = d_.cues,
                       .clipboard = recorder_.Watching() ? noClipboard_ : d_.clipboard,
-                      .copiesToClipboard = !recorder_.Watching()};
+                      .copiesToClipboard = !recorder_.Watching(),
+                      .language = language_};
 }
 
 void Form1::GameEnd() {
   // Mended [merged-save]: the recording keeps the table the result was entered into, so its
   // place is the one the yellow line shows.
-  const RankTable before = RunGameEnd(Results());
+  const RankTable before = RunGameEnd(Results(), &lastEnd_);
+  panelShows_ = PanelShows::GameEnd;
+  ShowLanguageHint();
   SaveNotice.SetVisible(rankFile_.HoldsUnsaved() && !rankFile_.WaitingForLock());
   if (rankFile_.WaitingForLock()) {
     saveRetryUntil_ = static_cast<int32_t>(static_cast<uint32_t>(d_.clock.timeGetTime()) + kLockWaitMs);
@@ -345,7 +368,50 @@ void Form1::GameEnd() {
 void Form1::ToggleMute() {
   if (d_.sound != nullptr) d_.sound->SetMuted(!d_.sound->Muted());
 }
-void Form1::runking_Click() { ShowRankingView(Results()); }
+void Form1::runking_Click() {
+  ShowRankingView(Results());
+  panelShows_ = PanelShows::Ranking;
+}
 void Form1::Timer3_Timer() { FadeTick(state, Picture1, Picture2, Timer3); }
+
+bool Form1::GameUnderWay() const { return state.Playing || Timer2.Enabled() || pause_.Paused(); }
+
+void Form1::ShowLanguageHint() { LanguageHint.SetVisible(!GameUnderWay()); }
+
+void Form1::Language_Key() {
+  if (GameUnderWay()) return;
+  SetLanguage(OtherLanguage(language_));
+  if (d_.languageChanged) d_.languageChanged(language_);
+}
+
+void Form1::SetLanguage(TextLanguage language) {
+  if (language == language_) return;
+  language_ = language;
+  ApplyTexts();
+}
+
+// Every caption the window shows, from the texts' table in the current language.
+void Form1::ApplyTexts() {
+  auto text = [this](TextId id) { return std::string(TextOf(id, language_)); };
+  MenuBar& menu = window_.Menu();
+  menu.SetCaption(0, -1, text(TextId::MenuGame));
+  menu.SetCaption(0, 0, text(TextId::MenuNewGame));
+  menu.SetCaption(0, 1, text(TextId::MenuEndGame));
+  menu.SetCaption(1, -1, text(TextId::MenuRanking));
+  menu.SetCaption(2, -1, text(TextId::MenuAbout));
+  Command1.SetCaption(text(TextId::QuitButton));
+  SaveNotice.SetCaption(text(TextId::SaveNotice));
+  LanguageHint.SetCaption(text(TextId::LanguageKeyHint));
+  Label8.SetCaption(text(TextId::AboutEdition));
+  Label9.SetCaption(text(TextId::AboutVersion));
+  Label11.SetCaption(text(TextId::AboutAuthor));
+  Label12.SetCaption(text(TextId::AboutComments));
+  pause_.SetPausedText(text(TextId::Paused));
+  // The panel's words too: the results or the ranking view written again as they were (the
+  // same table and code; no file is read, nothing is copied).
+  if (!Picture1.Visible()) return;
+  if (panelShows_ == PanelShows::GameEnd) RewriteGameEndPanel(Results(), lastEnd_);
+  if (panelShows_ == PanelShows::Ranking) RewriteRankingView(Results());
+}
 
 }  // namespace tolvek

@@ -25,6 +25,7 @@
 #include "screen/game_end.h"
 #include "screen/game_pause.h"
 #include "screen/game_recorder.h"
+#include "screen/game_texts.h"
 #include "screen/hole_drawing.h"
 
 namespace tolvek {
@@ -55,7 +56,10 @@ struct Form1Devices {
   // A recording to watch (not owned): its seed and keys play the game, its ranking is shown,
   // and nothing is saved. Null for playing.
   const Recording* watch = nullptr;
-  SoundSwitch* sound = nullptr;  // null: M does nothing, the device is never told of games
+  SoundSwitch* sound = nullptr;                    // null: M does nothing, the device is never told of games
+  TextLanguage language = TextLanguage::Japanese;  // the words the window starts with
+  // The player switched the language with L (to remember it); unset: nobody is told.
+  std::function<void(TextLanguage)> languageChanged = {};
 };
 
 class Form1 : public GameEnder {
@@ -78,10 +82,15 @@ class Form1 : public GameEnder {
   void Timer3_Timer();                            // a step of the results panel's fade
   void SaveRetry_Timer();                         // ours: the ranking's save tried again
   void Pause_Key() { pause_.Toggle(); }           // ours: P or Pause pauses, or goes on
+  void Language_Key();                            // ours: L outside a game switches the language
   void Form_LostFocus() { pause_.FocusLost(); }   // ours: another window took the keyboard
   void GameEnd() override;                        // the frame in which the time runs out
 
   Window& window() { return window_; }
+  // The language of every text the window draws; switching it writes them all again, the
+  // results panel too. Figures, files, codes and the game's frames do not change.
+  TextLanguage Language() const { return language_; }
+  void SetLanguage(TextLanguage language);
   GamePause& Pause() { return pause_; }
   // The game's frames, for the event loop: when the next is due, and MainGame to run it.
   FramePacing& Pacing() { return engine; }
@@ -126,13 +135,13 @@ class Form1 : public GameEnder {
   // game end that failed to save until the next game starts (stderr is out of a full-screen
   // player's sight).
   Label SaveNotice;
+  // Ours: on the blackboard below its how-to, which language L switches to; shown while no
+  // game is counting down or being played (then L is a hole's key).
+  Label LanguageHint;
   // The window's pictures in the data folder: the background, the sprite sheet, the empty hole.
   static constexpr std::array<const char*, 3> kPictureFiles = {"back.JPG", "char.jpg", "haikei.jpg"};
 
-  static constexpr const char* kSaveNoticeText = "ランキングを保存できませんでした (not saved)";
-
-  // Text of the about panel that is ours to choose.
-  static constexpr const char* kAuthorLine = "2026年12月 Tolvek開発チーム";
+  // Text of the about panel that is ours to choose (the author line is in the texts' table).
   static constexpr const char* kContactAddress = "dev@tolvek.invalid";  // fits the 121-pixel box
 
  private:
@@ -142,6 +151,9 @@ class Form1 : public GameEnder {
   void LoadInto(Picture& picture, const std::string& name, bool sizeToImage);
   void LoadBackground();
   ResultsParts Results();
+  bool GameUnderWay() const;  // a countdown, a game being played, or either paused
+  void ShowLanguageHint();
+  void ApplyTexts();
   void FinishWaitingSave();  // before quitting: one last try, or the line that it failed
 
   int32_t saveRetryUntil_ = 0;  // the clock reading when the save stops waiting for the lock
@@ -155,6 +167,11 @@ class Form1 : public GameEnder {
   GameEngine engine;
   RankFile rankFile_;
   GamePause pause_;
+  TextLanguage language_;
+  // What the results panel shows, so that a language switch can write it again.
+  enum class PanelShows { Nothing, GameEnd, Ranking };
+  PanelShows panelShows_ = PanelShows::Nothing;
+  GameEndPanel lastEnd_;
 };
 
 }  // namespace tolvek

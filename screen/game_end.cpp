@@ -5,20 +5,55 @@
 #include "screen/results_panel.h"
 
 namespace tolvek {
+namespace {
 
-void PrintRankingLine(Picture& canvas, const RankTable& t, int place) {
-  PrintItems(canvas, {static_cast<int16_t>(place), std::string(" "), t.RScore[place], std::string("Hit"),
-                      t.RHits[place], std::string("Miss"), t.RMisses[place], std::string("平"), t.RAvg[place],
-                      std::string("命"), t.RRate[place], std::string("%")});
+std::string Words(TextId id, TextLanguage language) { return std::string(TextOf(id, language)); }
+
+// The two summary lines: how many moles came out, the net hits, the misses, the rate and the
+// average per hit.
+void PrintSummary(Picture& canvas, const GameState& s, TextLanguage language) {
+  canvas.foreColor = Rgb{0, 255, 255};
+  PrintItems(canvas, {Words(TextId::SummaryTotal, language), s.Appeared, Words(TextId::SummaryNetHits, language),
+                      static_cast<int16_t>(s.Hits - s.Misses), Words(TextId::SummaryMisses, language), s.Misses});
+  PrintItems(canvas, {Words(TextId::SummaryHitRate, language), s.RateText, std::string("%"),
+                      Words(TextId::SummaryAverage, language), s.AvgPerHit});
 }
 
-RankTable RunGameEnd(ResultsParts p) {
+void PrintRanking(Picture& canvas, const RankTable& table, int rank, TextLanguage language) {
+  for (int i = 1; i <= 20; ++i) {
+    // Intended [place-20-yellow]: the colour of place 20 stays for the heading below.
+    canvas.foreColor = i == rank ? Rgb{255, 255, 0} : Rgb{255, 255, 255};
+    PrintRankingLine(canvas, table, i, language);
+  }
+}
+
+void PrintCode(const ResultsParts& p, const std::string& code) {
+  p.Picture2.font.points = 10;
+  PrintItems(p.Picture2, {Words(TextId::CodeHeading, p.language)});
+  p.Picture2.foreColor = Rgb{0, 255, 0};
+  PrintItems(p.Picture2, {code});
+  PrintItems(p.Picture2, {p.copiesToClipboard ? Words(TextId::ClipboardNote, p.language) : std::string()});
+}
+
+void StartCanvas(Picture& canvas) {
+  canvas.SetBackColor(Rgb{0, 0, 0});
+  canvas.currentY = 0;
+  canvas.font.points = 12;
+}
+
+}  // namespace
+
+void PrintRankingLine(Picture& canvas, const RankTable& t, int place, TextLanguage language) {
+  PrintItems(canvas, {static_cast<int16_t>(place), std::string(" "), t.RScore[place], std::string("Hit"),
+                      t.RHits[place], std::string("Miss"), t.RMisses[place], Words(TextId::RankAverage, language),
+                      t.RAvg[place], Words(TextId::RankRate, language), t.RRate[place], std::string("%")});
+}
+
+RankTable RunGameEnd(ResultsParts p, GameEndPanel* shown) {
   GameState& s = p.state;
   p.cues.End();
 
-  p.Picture2.SetBackColor(Rgb{0, 0, 0});
-  p.Picture2.currentY = 0;
-  p.Picture2.font.points = 12;
+  StartCanvas(p.Picture2);
 
   const FinishedGame finished = FinishGame(s.Score, s.Hits, s.Misses, s.Appeared);
   s.RateText = finished.rateText;
@@ -26,10 +61,7 @@ RankTable RunGameEnd(ResultsParts p) {
 
   p.Picture1.SetVisible(true);
 
-  p.Picture2.foreColor = Rgb{0, 255, 255};
-  PrintItems(p.Picture2, {std::string("合計    "), s.Appeared, std::string(" 命中   "),
-                          static_cast<int16_t>(s.Hits - s.Misses), std::string("  ミス    "), s.Misses});
-  PrintItems(p.Picture2, {std::string("命中率 "), s.RateText, std::string("%"), std::string("  平均   "), s.AvgPerHit});
+  PrintSummary(p.Picture2, s, p.language);
 
   // The result goes into the ranking as the file holds it now (another copy of the game may
   // have saved since this one read it); the panel shows that table. A failed save leaves the
@@ -56,23 +88,24 @@ RankTable RunGameEnd(ResultsParts p) {
   p.Picture2.foreColor = Rgb{255, 255, 255};
   const std::string& code = finished.code;
 
-  for (int i = 1; i <= 20; ++i) {
-    // Intended [place-20-yellow]: the colour of place 20 stays for the heading below.
-    p.Picture2.foreColor = i == rank ? Rgb{255, 255, 0} : Rgb{255, 255, 255};
-    PrintRankingLine(p.Picture2, p.table, i);
-  }
+  PrintRanking(p.Picture2, p.table, rank, p.language);
 
   s.Playing = false;
   p.Timer3.SetEnabled(true);
 
-  p.Picture2.font.points = 10;
-  PrintItems(p.Picture2, {std::string("スコアの証明パスワード")});
-  p.Picture2.foreColor = Rgb{0, 255, 0};
-  PrintItems(p.Picture2, {code});
-  PrintItems(p.Picture2, {std::string(p.copiesToClipboard ? kClipboardNote : "")});
+  PrintCode(p, code);
 
   p.clipboard.SetText(code);
+  if (shown != nullptr) *shown = GameEndPanel{rank, code};
   return merged.before;
+}
+
+void RewriteGameEndPanel(ResultsParts p, const GameEndPanel& panel) {
+  StartCanvas(p.Picture2);
+  PrintSummary(p.Picture2, p.state, p.language);
+  PrintRanking(p.Picture2, p.table, panel.place, p.language);
+  PrintCode(p, panel.code);
+  RepaintPanel(p.Picture1, p.Picture2);
 }
 
 }  // namespace tolvek

@@ -15,6 +15,7 @@
 #include "ranking/game_result.h"
 #include "ranking/rank_file.h"
 #include "ranking/rank_table.h"
+#include "screen/game_texts.h"
 
 namespace tolvek {
 
@@ -31,17 +32,28 @@ struct ResultsParts {
   // Mended [watch-no-copy]: while a recording is watched nothing is copied, so the panel's
   // last line does not say the code was; false leaves that line blank.
   bool copiesToClipboard = true;
+  TextLanguage language = TextLanguage::Japanese;  // the words on the panel; figures are the same
 };
 
-inline constexpr const char* kClipboardNote = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)";
+// What the results panel of a game end showed, so that it can be written again in another
+// language: the place the result took (0: none) and the proof code.
+struct GameEndPanel {
+  int place = 0;
+  std::string code;
+};
 
 // The game end: figures, summary and ranking on the canvas, the entry into the ranking and
 // its file, the fade, the proof code on the canvas and the clipboard. Returns the table the
-// result was entered into (the file's, as it was just before), which its recording keeps.
-RankTable RunGameEnd(ResultsParts p);
+// result was entered into (the file's, as it was just before), which its recording keeps;
+// `shown`, when given, gets what the panel shows.
+RankTable RunGameEnd(ResultsParts p, GameEndPanel* shown = nullptr);
+
+// The results canvas written afresh, as RunGameEnd left it, in `p.language`; nothing is saved,
+// copied or played. The panel shows it with its background as it is (mid-fade or faded).
+void RewriteGameEndPanel(ResultsParts p, const GameEndPanel& panel);
 
 // Prints place `place` of the table as one line of the results canvas: the place, the score,
-// the hits and misses, the average (平) and the net hit rate (命) in percent.
-void PrintRankingLine(Picture& canvas, const RankTable& table, int place);
+// the hits and misses, the average (平, Avg) and the net hit rate (命, Rate) in percent.
+void PrintRankingLine(Picture& canvas, const RankTable& table, int place, TextLanguage language);
 
 }  // namespace tolvek

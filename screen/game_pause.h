@@ -13,6 +13,7 @@
 #include "platform/label.h"
 #include "platform/sound_switch.h"
 #include "platform/timer.h"
+#include "screen/game_texts.h"
 
 namespace tolvek {
 
@@ -60,7 +61,7 @@ class GamePause {
   PauseParts p_;
   Label sign_;
   Timer resume_;
-  std::string pausedText_ = "一時停止";
+  std::string pausedText_{TextOf(TextId::Paused, TextLanguage::Japanese)};
   State state_ = State::Running;
   bool countdownHeld_ = false;  // the Ready!! countdown was running when the game paused
   int stepsLeft_ = 0;

@@ -7,4 +7,8 @@ namespace tolvek {
 
 void ShowRankingView(ResultsParts p);
 
+// The words of the ranking view written again (another language): the same table, no file
+// read, the code box and the clipboard left as they are.
+void RewriteRankingView(ResultsParts p);
+
 }  // namespace tolvek

@@ -27,4 +27,9 @@ void ShowPanelAtOnce(Picture& Picture1, Picture& Picture2) {
   OrCanvasOnto(Picture1, Picture2);
 }
 
+void RepaintPanel(Picture& Picture1, Picture& Picture2) {
+  Picture1.SetBackColor(Picture1.BackColor());
+  OrCanvasOnto(Picture1, Picture2);
+}
+
 }  // namespace tolvek

@@ -14,4 +14,7 @@ void FadeTick(GameState& state, Picture& Picture1, Picture& Picture2, Timer& Tim
 
 void ShowPanelAtOnce(Picture& Picture1, Picture& Picture2);
 
+// The canvas shown again over the panel's background as it is now (the text was written anew).
+void RepaintPanel(Picture& Picture1, Picture& Picture2);
+
 }  // namespace tolvek

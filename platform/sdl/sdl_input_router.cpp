@@ -35,7 +35,7 @@ void SdlInputRouter::PressAt(const HolePresses::Holder& holder, const LogicalPoi
   const int hole = window.HoleAt(p.x, p.y);
   if (hole == 0) return;
   presses->Hold(holder, hole);
-  if (window.onHolePress) window.onHolePress();
+  if (window.onHolePress) window.onHolePress(Key::Unknown);
 }
 
 void SdlInputRouter::MoveTo(const HolePresses::Holder& holder, const LogicalPoint& p, const Window& window) {
@@ -87,7 +87,10 @@ bool SdlInputRouter::Route(const SDL_Event& event, Window& window, const Letterb
       if (holeKeyText_) {
         if (!event.key.repeat) {
           if (presses != nullptr) presses->KeyPressed(HoleOfScanCode(PcScanCodeOf(k.scancode)));
-          if (window.onHolePress) window.onHolePress();
+          if (window.onHolePress) {
+            const std::optional<KeyEvent> named = KeyEventFromSdl(k.sym, k.mod);
+            window.onHolePress(named ? named->key : Key::Unknown);
+          }
         }
         return true;
       }

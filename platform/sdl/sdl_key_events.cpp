@@ -40,6 +40,8 @@ Key KeyOf(SDL_Keycode key) {
       return Key::V;
     case SDLK_x:
       return Key::X;
+    case SDLK_l:
+      return Key::L;
     case SDLK_m:
       return Key::M;
     case SDLK_p:

@@ -60,6 +60,31 @@ TEST(CommandLine, AGamePausesWhenTheWindowLosesTheKeyboardUnlessTold) {
   EXPECT_EQ(ParseCommandLine({"--no-focus-pause=1"}).action, Action::Error);
 }
 
+TEST(CommandLine, LangChoosesTheTextsForThisRun) {
+  struct Case {
+    std::vector<std::string> words;
+    TextLanguage language;
+    bool given;
+  };
+  const Case cases[] = {
+      {{}, TextLanguage::Japanese, false},
+      {{"--lang=en"}, TextLanguage::English, true},
+      {{"--lang", "en"}, TextLanguage::English, true},
+      {{"--lang=ja"}, TextLanguage::Japanese, true},
+      {{"--lang=en", "--window", "--lang=ja"}, TextLanguage::Japanese, true},  // the last one wins
+      {{"--mute", "--lang", "ja", "--lang=en"}, TextLanguage::English, true},
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const auto& w : c.words) words += " " + w;
+    SCOPED_TRACE("tolvek" + words);
+    const CommandLine line = ParseCommandLine(c.words);
+    ASSERT_EQ(line.action, Action::Play) << line.error;
+    EXPECT_EQ(line.language, c.language);
+    EXPECT_EQ(line.languageGiven, c.given);
+  }
+}
+
 TEST(CommandLine, WrongWords) {
   struct Case {
     std::vector<std::string> words;
@@ -79,6 +104,12 @@ TEST(CommandLine, WrongWords) {
       {{"--scale"}, "option --scale needs a value: sharp, nearest or integer", true},
       {{"--watch"}, "option --watch needs the file of a recorded game", true},
       {{"--watch="}, "option --watch needs the file of a recorded game", true},
+      {{"--lang=fr"}, "unknown language 'fr' for --lang: use en or ja", true},
+      {{"--lang=EN"}, "unknown language 'EN' for --lang: use en or ja", true},
+      {{"--lang="}, "unknown language '' for --lang: use en or ja", true},
+      {{"--lang", "english"}, "unknown language 'english' for --lang: use en or ja", true},
+      {{"--lang"}, "option --lang needs a language: en or ja", true},
+      {{"--language=en"}, "unknown option '--language=en'", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.front());
@@ -94,7 +125,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheControls) {
   for (const char* word : {"--fullscreen",   "--window",         "--mute",      "--scale=MODE", "--watch FILE",
                            "--help",         "--version",        "keypad 1-9",  "F1",           "F2",
                            "Alt+Enter",      "--no-focus-pause", "P or Pause",  "U I O",        "A S D",
-                           "click or touch", "gamepad",          "Start is F1", "Back is F2",   "--lang=en"}) {
+                           "click or touch", "gamepad",          "Start is F1", "Back is F2",   "--lang=en|ja"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

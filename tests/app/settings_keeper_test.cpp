@@ -131,5 +131,28 @@ TEST(SettingsForThisRun, TheCommandLineWins) {
   }
 }
 
+TEST(SettingsForThisRun, LangIsForThisRunAndTheFileKeepsItsLanguage) {
+  struct Case {
+    TextLanguage remembered;
+    std::vector<std::string> words;
+    TextLanguage run;
+  };
+  const Case cases[] = {
+      {TextLanguage::English, {}, TextLanguage::English},
+      {TextLanguage::English, {"--lang=ja"}, TextLanguage::Japanese},
+      {TextLanguage::Japanese, {"--lang=en"}, TextLanguage::English},
+      {TextLanguage::Japanese, {"--lang", "ja"}, TextLanguage::Japanese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "(nothing)" : c.words.back());
+    Settings remembered;
+    remembered.language = c.remembered;
+    const CommandLine line = ParseCommandLine(c.words);
+    ASSERT_EQ(line.action, CommandLine::Action::Play) << line.error;
+    EXPECT_EQ(SettingsForThisRun(remembered, line).language, c.run);
+    EXPECT_EQ(RememberedAfterCommandLine(remembered, line), remembered);  // nothing to write
+  }
+}
+
 }  // namespace
 }  // namespace tolvek

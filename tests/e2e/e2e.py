@@ -37,6 +37,7 @@ TIME_BAR = (10, 38 + CLIENT_Y, 437, 13)          # drawing area of the 441 x 17 
 PANEL = (272, 58 + CLIENT_Y, 313, 480 - 58 - CLIENT_Y)  # the results panel's drawing area, on screen
 TEXT2 = (280, 392 + CLIENT_Y, 177, 16)          # the proof-code box of the ranking view
 QUIT_BUTTON = (14 + 57 // 2, 406 + CLIENT_Y + 22 // 2)
+LANGUAGE_HINT = (470, 384 + CLIENT_Y, 116, 18)  # the blackboard's "L: English" outside a game
 CAPTIONS = {  # label: (x, y, w, h) on screen, text colour
     "SCORE": ((8, 8 + CLIENT_Y, 77, 25), (128, 255, 255)),
     "score": ((88, 8 + CLIENT_Y, 65, 25), (0, 255, 255)),

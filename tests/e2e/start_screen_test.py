@@ -18,7 +18,7 @@ def main():
     x = e2e.XServer()
     game = e2e.Game(x, game_dir)
     game.start()
-    shot = x.grab()
+    shot = game.screen_without_hint()
 
     # The time bar: its drawing area is blue (a solid box, or an outline hatched inside), and
     # the picture's border around it is not.
@@ -56,7 +56,7 @@ def main():
     # top-left corner without scaling (so the results panel and the code box are hidden too).
     back = e2e.read_picture(os.path.join(game.folder, "back.JPG"))
     controls = [box for box, _ in e2e.CAPTIONS.values()] + [(8, 56, 441, 17), (20, 370, 240, 26),
-                                                             (14, 426, 57, 22)]
+                                                             (14, 426, 57, 22), e2e.LANGUAGE_HINT]
     controls += [(hx - 2, hy - 2, 68, 68) for hx, hy, _, _ in map(e2e.hole_box, range(1, 10))]
     samples = same = 0
     for sy in range(e2e.CLIENT_Y, 480, 7):

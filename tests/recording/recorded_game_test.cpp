@@ -186,12 +186,14 @@ TEST(RecordedGame, WatchingPlaysTheSameGameAndSavesNothing) {
   EXPECT_EQ(watching.form->state.Hits, played.form->state.Hits);
   EXPECT_EQ(watching.player.frame, 0);  // the keyboard is not read
   // The same panel, but for its last line: nothing was copied, so it does not say so.
-  ASSERT_EQ(played.canvasText.lines.back().text, kClipboardNote);
+  ASSERT_EQ(played.canvasText.lines.back().text, TextOf(TextId::ClipboardNote, TextLanguage::Japanese));
   std::vector<PrintedLine> playedAbove = played.canvasText.lines, watchedAbove = watching.canvasText.lines;
   playedAbove.pop_back();
   if (!watchedAbove.empty() && watchedAbove.back().text.empty()) watchedAbove.pop_back();
   EXPECT_TRUE(SameLines(watchedAbove, playedAbove));
-  for (const PrintedLine& line : watching.canvasText.lines) EXPECT_NE(line.text, kClipboardNote);
+  for (const PrintedLine& line : watching.canvasText.lines) {
+    EXPECT_NE(line.text, TextOf(TextId::ClipboardNote, TextLanguage::Japanese));
+  }
   EXPECT_EQ(watching.canvasText.lines[23].text, d.recording->code);
   EXPECT_EQ(watching.canvasText.lines[3].colour, (Rgb{255, 255, 0}));  // place 2 highlighted
   EXPECT_TRUE(watching.clipboard.texts.empty());

@@ -74,7 +74,7 @@ TEST(Pause, APausedGameRecordsTheSameGameAsOneNeverPaused) {
       if (p.resume == HowResumed::Key) {
         paused.form->Pause_Key();
       } else {
-        paused.form->window().onHolePress();
+        paused.form->window().onHolePress(Key::Unknown);
       }
       EXPECT_EQ(paused.form->Pause().Sign().Caption(), "3");
       const int32_t resumedAt = paused.clock.now;

@@ -1,7 +1,9 @@
 // Every text the game draws, in the Japanese Gothic face the game really finds, stays inside
 // the box it is drawn in: the captions and their widest values, the countdown words with
 // their descenders, the proof code in its box, the bonus on a hole, every line of the results
-// panel and of the about panel. A text that would be cut shows as an ink extent past an edge.
+// panel and of the about panel, the quit button, the save notice, the pause sign and the
+// language hint, in Japanese and in English. A text that would be cut shows as an ink extent
+// past an edge.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,11 +26,14 @@ class RecordingRealText : public TextRasterizer {
   TextMask Render(const FontSpec& font, std::string_view utf8) override {
     TextMask mask = real_.Render(font, utf8);
     last[std::string(utf8)] = mask;
+    asked.emplace(std::string(utf8), font.points);  // the first size tried is the one asked for
+    drawn[std::string(utf8)] = font.points;
     order.emplace_back(utf8);
     return mask;
   }
   int LineHeight(const FontSpec& font) override { return real_.LineHeight(font); }
   std::map<std::string, TextMask> last;
+  std::map<std::string, float> asked, drawn;  // point sizes, by text
   std::vector<std::string> order;
 
  private:
@@ -171,7 +176,20 @@ void ExpectPanelLinesFit(RealFaceForm& rig, size_t from) {
   }
 }
 
-TEST_F(GameTextsFit, EveryResultsLineFitsThePanelsWidth) {
+const TextLanguage kBothLanguages[] = {TextLanguage::Japanese, TextLanguage::English};
+const char* NameOf(TextLanguage l) { return l == TextLanguage::English ? "en" : "ja"; }
+
+class GameTextsFitIn : public GameTextsFit, public ::testing::WithParamInterface<TextLanguage> {
+ protected:
+  void SetUp() override {
+    GameTextsFit::SetUp();
+    rig.f().SetLanguage(GetParam());
+  }
+};
+INSTANTIATE_TEST_SUITE_P(BothLanguages, GameTextsFitIn, ::testing::ValuesIn(kBothLanguages),
+                         [](const ::testing::TestParamInfo<TextLanguage>& info) { return NameOf(info.param); });
+
+TEST_P(GameTextsFitIn, EveryResultsLineFitsThePanelsWidth) {
   // A table full of the widest figures a place can hold, so every ranking line is long.
   RankTable wide{};
   for (int i = 1; i <= 20; ++i) {
@@ -192,14 +210,110 @@ TEST_F(GameTextsFit, EveryResultsLineFitsThePanelsWidth) {
   ExpectPanelLinesFit(rig, viewFrom);
 }
 
-TEST_F(GameTextsFit, AboutPanelLinesStayInThePanel) {
+// A ranking as players fill it (five-digit scores, three-digit counts, whole averages) is
+// drawn at the size asked for in Japanese; in English "Avg" and "Rate" are wider than 平 and
+// 命, and such a line may be drawn one pixel smaller, never more. Only the widest figures
+// make a line smaller than that.
+TEST_P(GameTextsFitIn, ATypicalRankingIsDrawnFullSize) {
+  RankTable typical{};
+  for (int i = 1; i <= 20; ++i) {
+    typical.RScore[i] = static_cast<int16_t>(12000 - 500 * i);
+    typical.RHits[i] = static_cast<int16_t>(150 - i);
+    typical.RMisses[i] = static_cast<int16_t>(i * 3);
+    typical.RAvg[i] = 88.0f - static_cast<float>(i);
+    typical.RRate[i] = 99.0f - static_cast<float>(i);
+  }
+  ASSERT_TRUE(RankFile(rig.RankPath()).Write(typical));
+  rig.f().RankTable_ = typical;
+  const size_t from = rig.canvas.order.size();
+  rig.EndGameWith(9000, 140, 12, 160);
+  rig.f().runking_Click();
+  for (size_t i = from; i < rig.canvas.order.size(); ++i) {
+    const std::string& line = rig.canvas.order[i];
+    if (line == TextOf(TextId::ClipboardNote, GetParam())) continue;  // a size smaller in both, as it always was
+    const int smaller = GetParam() == TextLanguage::English ? 1 : 0;
+    EXPECT_GE(PixelsForPoints(rig.canvas.drawn[line]), PixelsForPoints(rig.canvas.asked[line]) - smaller)
+        << "[" << line << "] drawn smaller";
+  }
+}
+
+TEST_P(GameTextsFitIn, AboutPanelLinesStayInThePanel) {
   Form1& f = rig.f();
   for (Label* l : {&f.Label7, &f.Label8, &f.Label9, &f.Label10, &f.Label11, &f.Label12}) {
     EXPECT_LE(l->Left() + l->Width(), f.Picture4.ScaleWidth()) << l->Caption();
     EXPECT_LE(l->Top() + l->Height(), f.Picture4.ScaleHeight()) << l->Caption();
   }
-  // The version label sits after "バージョン" without running into it.
+  // The version label sits after "バージョン" (Version) without running into it.
   EXPECT_LE(f.Label9.Left() + f.Label9.Width(), f.Label10.Left());
+}
+
+// The boxes of the window's own words: the ink of each caption, placed as its control places
+// it, inside the control (the button inside its face, the two edges of its frame), and the
+// text in the size asked for.
+TEST_P(GameTextsFitIn, TheWindowsOwnWordsStayInTheirBoxes) {
+  Form1& f = rig.f();
+  TextRasterizer& real = rig.real;
+  struct Box {
+    const char* name;
+    std::string text;
+    FontSpec font;
+    int width, height;  // the room the text has
+    bool centred;
+  };
+  const FontSpec button = f.Command1.Font();
+  const std::vector<Box> boxes = {
+      {"quit button", f.Command1.Caption(), button, f.Command1.Width() - 4, f.Command1.Height() - 4, true},
+      // Left of the results panel, from the left edge of the notice.
+      {"save notice", f.SaveNotice.Caption(), f.SaveNotice.Font(), f.Picture1.Left() - f.SaveNotice.Left(),
+       f.SaveNotice.Height(), false},
+      {"language hint", f.LanguageHint.Caption(), f.LanguageHint.Font(), f.LanguageHint.Width(),
+       f.LanguageHint.Height(), false},
+  };
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(std::string(b.name) + " [" + b.text + "]");
+    const TextMask mask = real.Render(b.font, b.text);
+    const InkExtent ink = InkOf(mask);
+    ASSERT_FALSE(ink.empty);
+    const int x = b.centred ? (b.width - mask.width) / 2 : 0;
+    const int y = b.centred ? (b.height - mask.height) / 2 : 0;
+    EXPECT_GE(x + ink.left, 0) << Describe(ink, x, y) << " in " << b.width << " x " << b.height;
+    EXPECT_LE(x + ink.right, b.width) << Describe(ink, x, y) << " in " << b.width << " x " << b.height;
+    EXPECT_GE(y + ink.top, 0) << Describe(ink, x, y);
+    EXPECT_LE(y + ink.bottom, b.height) << Describe(ink, x, y) << " in " << b.width << " x " << b.height;
+  }
+  // The notice and the hint size nothing else: the notice ends left of the panel, the hint on
+  // the blackboard (its frame starts at x 590).
+  EXPECT_LE(f.SaveNotice.Left() + f.SaveNotice.Width(), f.Picture1.Left());
+  EXPECT_LE(f.LanguageHint.Left() + f.LanguageHint.Width(), 590);
+}
+
+TEST_P(GameTextsFitIn, ThePauseSignIsDrawnLargeInsideItsFrame) {
+  Form1& f = rig.f();
+  f.NewGame_Click();
+  f.Pause_Key();
+  Label& sign = f.Pause().Sign();
+  ASSERT_EQ(sign.Caption(), TextOf(TextId::Paused, GetParam()));
+  const FontSpec drawn = sign.DrawnFont(&rig.real);
+  EXPECT_EQ(PixelsForPoints(drawn.points), PixelsForPoints(sign.Font().points)) << "shrunk to fit";
+  const TextMask mask = rig.real.Render(drawn, sign.Caption());
+  const InkExtent ink = InkOf(mask);
+  const int inner = sign.Width() - 2, innerH = sign.Height() - 2;
+  const int x = (inner - mask.width) / 2;
+  EXPECT_GE(x + ink.left, 0) << Describe(ink, x, 0);
+  EXPECT_LE(x + ink.right, inner) << Describe(ink, x, 0);
+  EXPECT_LE(ink.bottom, innerH) << Describe(ink, x, 0);
+}
+
+// The menu bar sizes itself to its titles: all of them, with the drop-down's widest item and
+// its shortcut, stay well inside the 640-pixel strip.
+TEST_P(GameTextsFitIn, TheMenuTitlesLeaveRoomOnTheBar) {
+  Form1& f = rig.f();
+  const MenuBar& menu = f.window().Menu();
+  const Rect bar = menu.Area(&rig.real);
+  EXPECT_LE(bar.x + bar.w, MenuBar::kWidth);
+  int titles = 0;
+  for (const MenuItem& m : menu.Menus()) titles += rig.real.Render(FontSpec{}, m.caption).width;
+  EXPECT_LT(titles, MenuBar::kWidth / 2) << "the titles crowd the bar";
 }
 
 }  // namespace

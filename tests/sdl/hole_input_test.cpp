@@ -84,9 +84,9 @@ class HoleInput : public ::testing::Test {
     host.Show(rig.f().window());
     rig.afterEvents = [this] { host.Pass(); };
     Window& window = rig.f().window();
-    window.onHolePress = [this, resume = window.onHolePress] {
+    window.onHolePress = [this, resume = window.onHolePress](Key key) {
       ++holePresses;
-      resume();
+      resume(key);
     };
     host.Pass();
     Look();

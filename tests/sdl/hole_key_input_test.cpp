@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hole_keys.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_input_router.h"
 #include "tests/support/form_rig.h"
@@ -107,6 +108,42 @@ TEST(HoleKeyInput, NoHoleKeyReachesTheWindowUnlessCtrlOrAltMakesItAShortcut) {
   EXPECT_TRUE(reached[2].alt);
   EXPECT_EQ(reached[3].key, Key::Escape);
   EXPECT_EQ(reached[4].key, Key::V);
+}
+
+// L through SDL's events: the right hand's bottom-right hole key switches the language
+// outside a game and stays a hole key in one; on a board where the letter L sits on no hole's
+// key (Dvorak puts it where P is) it switches outside a game all the same.
+TEST(HoleKeyInput, LSwitchesTheLanguageOnlyOutsideAGame) {
+  FormRig rig;
+  rig.Load();
+  Form1& f = rig.f();
+  Keyboard keyboard{f.window()};
+  std::vector<uint16_t> holes;
+  f.window().onHolePress = [&, previous = f.window().onHolePress](Key key) {
+    holes.push_back(static_cast<uint16_t>(key));
+    previous(key);
+  };
+  keyboard.Type(SDL_SCANCODE_L, SDLK_l, KMOD_NONE, "l");
+  EXPECT_EQ(f.Language(), TextLanguage::English);
+  keyboard.Type(SDL_SCANCODE_L, SDLK_l, KMOD_LSHIFT, "L");
+  EXPECT_EQ(f.Language(), TextLanguage::Japanese);
+  keyboard.Type(SDL_SCANCODE_P, SDLK_l, KMOD_NONE, "l");  // Dvorak
+  EXPECT_EQ(f.Language(), TextLanguage::English);
+  keyboard.Type(SDL_SCANCODE_K, SDLK_k, KMOD_NONE, "k");  // another hole key: nothing
+  EXPECT_EQ(f.Language(), TextLanguage::English);
+  EXPECT_EQ(holes, (std::vector<uint16_t>{static_cast<uint16_t>(Key::L), static_cast<uint16_t>(Key::L),
+                                          static_cast<uint16_t>(Key::Unknown)}));
+  EXPECT_EQ(rig.languagesChosen,
+            (std::vector<TextLanguage>{TextLanguage::English, TextLanguage::Japanese, TextLanguage::English}));
+
+  f.NewGame_Click();  // the countdown
+  keyboard.Type(SDL_SCANCODE_L, SDLK_l, KMOD_NONE, "l");
+  keyboard.Type(SDL_SCANCODE_P, SDLK_l, KMOD_NONE, "l");
+  ASSERT_TRUE(rig.RunTimersUntil([&] { return rig.state().Playing; }));
+  keyboard.Type(SDL_SCANCODE_L, SDLK_l, KMOD_NONE, "l");
+  EXPECT_EQ(f.Language(), TextLanguage::English);
+  EXPECT_EQ(rig.languagesChosen.size(), 3u);
+  EXPECT_EQ(HoleOfScanCode(38), 3) << "L's key is hole 3's";
 }
 
 class CodeBox : public ::testing::Test {

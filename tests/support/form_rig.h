@@ -198,6 +198,7 @@ struct FormRig {
   bool runaway = false;
   std::function<void()> afterEvents;        // the events of every pass of the loop, before its frame
   KeySnapshotSource* engineKeys = nullptr;  // what the engine reads instead of `keys` (before MakeForm)
+  std::vector<TextLanguage> languagesChosen;  // each language the player switched to with L
   std::unique_ptr<Form1> form;
 
   FormRig() {
@@ -222,17 +223,19 @@ struct FormRig {
 
   // (Re)makes the window on the rig's devices, its text drawn by `windowText`.
   void MakeForm(TextRasterizer* windowText) {
-    form = std::make_unique<Form1>(Form1Devices{.text = windowText,
-                                                .images = images,
-                                                .clipboard = clipboard,
-                                                .clock = clock,
-                                                .keys = engineKeys != nullptr ? *engineKeys : keys,
-                                                .cues = cues,
-                                                .timers = timers,
-                                                .media = media,
-                                                .folder = folder.Path(),
-                                                .endNow = [this] { ++endNowCalls; },
-                                                .random = &random});
+    form = std::make_unique<Form1>(
+        Form1Devices{.text = windowText,
+                     .images = images,
+                     .clipboard = clipboard,
+                     .clock = clock,
+                     .keys = engineKeys != nullptr ? *engineKeys : keys,
+                     .cues = cues,
+                     .timers = timers,
+                     .media = media,
+                     .folder = folder.Path(),
+                     .endNow = [this] { ++endNowCalls; },
+                     .random = &random,
+                     .languageChanged = [this](TextLanguage l) { languagesChosen.push_back(l); }});
     loop.frames = &form->Pacing();
   }
 

@@ -60,9 +60,11 @@ struct SeededFormRig {
   std::unique_ptr<Form1> form;
 
   // `startClock` is the millisecond clock at start-up, which seeds the program's games;
-  // `rankingFile` as the window's devices take it (unset: Tolvek.DAT in the rig's folder).
+  // `rankingFile` as the window's devices take it (unset: Tolvek.DAT in the rig's folder);
+  // `windowText` draws the window's text (null: none is drawn); `language` the words it shows.
   explicit SeededFormRig(const Recording* watch = nullptr, int32_t startClock = 4321,
-                         std::optional<std::string> rankingFile = std::nullopt) {
+                         std::optional<std::string> rankingFile = std::nullopt, TextRasterizer* windowText = nullptr,
+                         TextLanguage language = TextLanguage::Japanese) {
     images.files["back.JPG"] = MakeBackground();
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
@@ -71,7 +73,7 @@ struct SeededFormRig {
       if (betweenFrames) betweenFrames();
       if (player.frame > 5000 || form->state.GameTime > 4100) form->state.Playing = false;  // a runaway
     };
-    form = std::make_unique<Form1>(Form1Devices{.text = nullptr,
+    form = std::make_unique<Form1>(Form1Devices{.text = windowText,
                                                 .images = images,
                                                 .clipboard = clipboard,
                                                 .clock = clock,
@@ -82,7 +84,8 @@ struct SeededFormRig {
                                                 .folder = folder.Path(),
                                                 .endNow = [] {},
                                                 .rankingFile = rankingFile,
-                                                .watch = watch});
+                                                .watch = watch,
+                                                .language = language});
     loop.frames = &form->Pacing();
     form->Picture2.SetTextRasterizer(&canvasText);
     canvasText.watched = &form->Picture2;
