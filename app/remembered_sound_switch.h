@@ -20,6 +20,7 @@ class RememberedSoundSwitch : public SoundSwitch {
   bool Muted() const override { return sound_.Muted(); }
   void GameStarting() override { sound_.GameStarting(); }
   void GameOver() override { sound_.GameOver(); }
+  void GamePaused() override { sound_.GamePaused(); }
 
  private:
   SoundSwitch& sound_;

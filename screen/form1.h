@@ -56,6 +56,10 @@ struct Form1Devices {
   // and nothing is saved. Null for playing.
   const Recording* watch = nullptr;
   SoundSwitch* sound = nullptr;  // null: M does nothing, the device is never told of games
+  // A score board that deals seeds (not owned); null: every game draws its own seed.
+  SeedDealer* seeds = nullptr;
+  // Told the path of each finished game's recording once it is saved (unset: nobody is).
+  std::function<void(const std::string& recordingPath)> gameRecorded = nullptr;
 };
 
 class Form1 : public GameEnder {
@@ -65,21 +69,28 @@ class Form1 : public GameEnder {
   // Handlers, named after the control and the event that calls them. The spellings runking
   // and Varsion are the menu items' own names, typos and all; players' bug reports and our
   // notes use them, so they stay.
-  void Form_Load();                               // start-up
-  void Form_Unload();                             // the window is closed
-  void NewGame_Click();                           // げーむ → はじめる, F1
-  void EndGame_Click();                           // げーむ → おわる, F2
-  void Command1_Click();                          // the 終了 button
-  void runking_Click();                           // the ランキング menu: the ranking view
-  void Varsion_Click();                           // the バージョン情報 menu: the about panel
-  void Command2_Click();                          // the about panel's O.K button
-  void ToggleMute();                              // M: all sound off, or back on (ours, not the window's)
-  void Timer2_Timer() { engine.Timer2_Timer(); }  // a countdown tick
-  void Timer3_Timer();                            // a step of the results panel's fade
-  void SaveRetry_Timer();                         // ours: the ranking's save tried again
-  void Pause_Key() { pause_.Toggle(); }           // ours: P or Pause pauses, or goes on
-  void Form_LostFocus() { pause_.FocusLost(); }   // ours: another window took the keyboard
-  void GameEnd() override;                        // the frame in which the time runs out
+  void Form_Load();                              // start-up
+  void Form_Unload();                            // the window is closed
+  void NewGame_Click();                          // げーむ → はじめる, F1
+  void EndGame_Click();                          // げーむ → おわる, F2
+  void Command1_Click();                         // the 終了 button
+  void runking_Click();                          // the ランキング menu: the ranking view
+  void Varsion_Click();                          // the バージョン情報 menu: the about panel
+  void Command2_Click();                         // the about panel's O.K button
+  void ToggleMute();                             // M: all sound off, or back on (ours, not the window's)
+  void Timer2_Timer();                           // a countdown tick
+  void Timer3_Timer();                           // a step of the results panel's fade
+  void SaveRetry_Timer();                        // ours: the ranking's save tried again
+  void Pause_Key() { pause_.Toggle(); }          // ours: P or Pause pauses, or goes on
+  void Form_LostFocus() { pause_.FocusLost(); }  // ours: another window took the keyboard
+  void GameEnd() override;                       // the frame in which the time runs out
+
+  // Ours: the score board's word on the last game (sending, its place, why it did not get
+  // there), on the notice line under the quit button while the results are shown. The
+  // not-saved notice wins the line: a ranking that was not saved must be seen.
+  void ShowBoardNotice(const std::string& text);
+  // The ranking file's path ("" when there is none): the recordings live beside it.
+  const std::string& RankingPath() const { return rankFile_.Path(); }
 
   Window& window() { return window_; }
   GamePause& Pause() { return pause_; }
@@ -130,6 +141,9 @@ class Form1 : public GameEnder {
   static constexpr std::array<const char*, 3> kPictureFiles = {"back.JPG", "char.jpg", "haikei.jpg"};
 
   static constexpr const char* kSaveNoticeText = "ランキングを保存できませんでした (not saved)";
+  static constexpr Rgb kSaveNoticeColour{255, 0, 0};
+  static constexpr int kNoticeLeft = 8, kNoticeTop = 434, kNoticeWidth = 258, kNoticeHeight = 16;
+  static constexpr Rgb kBoardNoticeColour{255, 255, 128};  // the board's word: pale yellow on the background
 
   // Text of the about panel that is ours to choose.
   static constexpr const char* kAuthorLine = "2026年12月 Tolvek開発チーム";
@@ -143,8 +157,13 @@ class Form1 : public GameEnder {
   void LoadBackground();
   ResultsParts Results();
   void FinishWaitingSave();  // before quitting: one last try, or the line that it failed
+  void ShowNotice();         // the notice line: the not-saved notice, else the board's word, else nothing
 
-  int32_t saveRetryUntil_ = 0;  // the clock reading when the save stops waiting for the lock
+  int32_t saveRetryUntil_ = 0;
+  bool resultsShown_ = false;     // from a game end to the next new game: the notice line is the game's
+  bool saveNoticeShown_ = false;  // the ranking of the game shown was not saved
+  std::string boardNotice_;  // the board's last word on the game shown ("" none)  // the clock reading when the save
+                             // stops waiting for the lock
 
   Form1Devices d_;
   Window window_;
