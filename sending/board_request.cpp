@@ -90,8 +90,8 @@ BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body,
   } else if (transfer.overflow) {
     reply.kind = BoardReply::Kind::Garbage;
     reply.why = "the answer is longer than " + std::to_string(limits.answerBytes) + " bytes";
-  } else if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_UNSUPPORTED_PROTOCOL ||
-             result == CURLE_BAD_CONTENT_ENCODING || result == CURLE_RECV_ERROR || result == CURLE_GOT_NOTHING) {
+  } else if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_BAD_CONTENT_ENCODING || result == CURLE_RECV_ERROR ||
+             result == CURLE_GOT_NOTHING) {
     reply.kind = BoardReply::Kind::Garbage;
   } else {
     reply.kind = BoardReply::Kind::Unreachable;

@@ -61,8 +61,10 @@ struct SeededFormRig {
 
   // `startClock` is the millisecond clock at start-up, which seeds the program's games;
   // `rankingFile` as the window's devices take it (unset: Tolvek.DAT in the rig's folder).
+  // `seeds` and `gameRecorded` as the window's devices take them (a score board's side).
   explicit SeededFormRig(const Recording* watch = nullptr, int32_t startClock = 4321,
-                         std::optional<std::string> rankingFile = std::nullopt) {
+                         std::optional<std::string> rankingFile = std::nullopt, SeedDealer* seeds = nullptr,
+                         std::function<void(const std::string&)> gameRecorded = nullptr) {
     images.files["back.JPG"] = MakeBackground();
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
@@ -82,7 +84,9 @@ struct SeededFormRig {
                                                 .folder = folder.Path(),
                                                 .endNow = [] {},
                                                 .rankingFile = rankingFile,
-                                                .watch = watch});
+                                                .watch = watch,
+                                                .seeds = seeds,
+                                                .gameRecorded = std::move(gameRecorded)});
     loop.frames = &form->Pacing();
     form->Picture2.SetTextRasterizer(&canvasText);
     canvasText.watched = &form->Picture2;
@@ -102,7 +106,9 @@ struct SeededFormRig {
   std::vector<std::string> RecordingFiles() const {
     std::vector<std::string> files;
     std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(Recordings(), error)) files.push_back(e.path().string());
+    for (const auto& e : std::filesystem::directory_iterator(Recordings(), error)) {
+      if (e.is_regular_file()) files.push_back(e.path().string());  // not unsent/ or refused/
+    }
     std::sort(files.begin(), files.end());
     return files;
   }
