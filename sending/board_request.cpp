@@ -39,8 +39,14 @@ void StartCurlOnce() {
 
 BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body, const RequestLimits& limits,
                        const std::atomic<bool>& stop) {
-  StartCurlOnce();
   BoardReply reply;
+  // Only the web's two schemes are ever spoken (libcurl would know many more).
+  const std::string scheme = url.substr(0, url.find("://") == std::string::npos ? 0 : url.find("://"));
+  if (scheme != "http" && scheme != "https" && scheme != "HTTP" && scheme != "HTTPS") {
+    reply.why = "not an http:// or https:// address";
+    return reply;
+  }
+  StartCurlOnce();
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) {
     reply.why = "libcurl could not start a request";
@@ -90,8 +96,8 @@ BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body,
   } else if (transfer.overflow) {
     reply.kind = BoardReply::Kind::Garbage;
     reply.why = "the answer is longer than " + std::to_string(limits.answerBytes) + " bytes";
-  } else if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_BAD_CONTENT_ENCODING || result == CURLE_RECV_ERROR ||
-             result == CURLE_GOT_NOTHING) {
+  } else if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_UNSUPPORTED_PROTOCOL ||
+             result == CURLE_BAD_CONTENT_ENCODING || result == CURLE_RECV_ERROR || result == CURLE_GOT_NOTHING) {
     reply.kind = BoardReply::Kind::Garbage;
   } else {
     reply.kind = BoardReply::Kind::Unreachable;

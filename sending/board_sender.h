@@ -35,7 +35,7 @@ struct SenderSetup {
   // Waits before unsent/ is tried again after a failure: the first, the second, ... and the
   // last one over and over.
   std::vector<int32_t> backOffMs{5000, 30000, 120000, 600000};
-  std::function<void()> wake;  // called from the sender's thread when a report or a seed is ready
+  std::function<void()> wake = nullptr;  // called from the sender's thread when a report or a seed is ready
 };
 
 // What became of one recording sent.
@@ -47,11 +47,11 @@ struct SendReport {
     Busy,         // 5xx or 429: the board cannot take it now; it waits in unsent/
     Garbage,      // an answer that is not the board's (or a redirect loop): it waits in unsent/
   };
-  std::string file;  // the recording's name (as in unsent/)
+  std::string file{};  // the recording's name (as in unsent/)
   Outcome outcome = Outcome::Unreachable;
-  std::optional<int32_t> place;
+  std::optional<int32_t> place{};
   bool dealtSeed = false;
-  std::string reason;  // Refused: the board's sentence; otherwise what went wrong, for stderr
+  std::string reason{};  // Refused: the board's sentence; otherwise what went wrong, for stderr
 };
 
 class BoardSender : public SeedDealer {

@@ -4,6 +4,9 @@
 // it is without a board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/file_io.h"
 #include "ranking/recording_folder.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/seeded_games.h"
@@ -26,8 +29,7 @@ Recording OnlyRecording(const SeededFormRig& rig) {
 }
 
 std::vector<uint8_t> OnlyRecordingBytes(const SeededFormRig& rig) {
-  const std::string text = FileText(rig.RecordingFiles().at(0));
-  return {text.begin(), text.end()};
+  return ReadFileBounded(rig.RecordingFiles().at(0), kRecordingMaxBytes, BeyondLimit::Refuse).bytes;
 }
 
 TEST(DealtSeedGame, TheCountdownDrawsNoRandomNumbers) {
@@ -101,7 +103,9 @@ TEST(DealtSeedGame, TheNextGameAsksAgainAndAWatchedGameNever) {
   ASSERT_TRUE(rig.PlayOneGame());
   EXPECT_EQ(dealer.requests, 2);
   ASSERT_EQ(recorded.size(), 2u);
-  EXPECT_EQ(recorded, rig.RecordingFiles()) << "each saved recording is handed on, once";
+  std::vector<std::string> sorted = recorded;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, rig.RecordingFiles()) << "each saved recording is handed on, once";
   EXPECT_EQ(ReadRecordingFile(recorded[0]).recording->seed, 5u);
   EXPECT_TRUE(ReadRecordingFile(recorded[1]).recording->ticket.empty()) << "the second game drew its own seed";
 

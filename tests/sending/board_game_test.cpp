@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 #include "ranking/recording_folder.h"
 #include "sending/unsent_files.h"
+#include "tests/board/board_games.h"
 #include "tests/sending/local_servers.h"
 #include "tests/support/seeded_games.h"
 #include "verify/recording_verifier.h"
@@ -131,6 +133,7 @@ TEST(BoardGame, ASlowBoardNeverDelaysAFrameAndItsLateSeedIsNotUsed) {
     SCOPED_TRACE(delayMs);
     std::vector<Recording> played;
     const double gap = LongestGapWhileSending(delayMs, played);
+    std::printf("a board answering after %d ms: the longest gap between two passes was %.3f ms\n", delayMs, gap);
     EXPECT_LT(gap, delayMs / 10.0) << "a pass waited for the board";
     ASSERT_EQ(played.size(), 2u);
     for (const Recording& r : played) EXPECT_TRUE(r.ticket.empty()) << "the seed came too late: the game's own";

@@ -233,7 +233,10 @@ TEST(BoardSenderOnARealBoard, ASeedComesWithItsTicketOnlyWhileItIsAskedFor) {
   const std::optional<BoardSeed> dealt = sender.Take();
   ASSERT_TRUE(dealt);
   EXPECT_TRUE(IsCarriableTicket(dealt->ticket));
-  EXPECT_NE(dealt->ticket.find("." + std::to_string(dealt->seed) + "."), std::string::npos) << dealt->ticket;
+  std::string seedPart = ".";
+  seedPart += std::to_string(dealt->seed);
+  seedPart += '.';
+  EXPECT_NE(dealt->ticket.find(seedPart), std::string::npos) << dealt->ticket;
   EXPECT_FALSE(sender.Take()) << "a seed serves one game";
 
   // Taken before the answer came (the countdown was over): the late answer is dropped.

@@ -68,9 +68,14 @@ TEST(UnsentFiles, AFullDiskLeavesNoCopyAndNoTemporaryFile) {
   rlimit small = old;
   small.rlim_cur = 1000;
   setrlimit(RLIMIT_FSIZE, &small);
+  ::testing::internal::CaptureStderr();
   const std::optional<std::string> kept = KeepUnsent(saved);
+  const std::string said = ::testing::internal::GetCapturedStderr();
   setrlimit(RLIMIT_FSIZE, &old);
   sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_NE(said.find("could not keep a copy to send (writing: File too large); this game is not sent"),
+            std::string::npos)
+      << said;
 
   EXPECT_FALSE(kept);
   EXPECT_TRUE(Names(r.folder + "/unsent").empty()) << "neither a part nor a temporary file is left";
@@ -106,7 +111,10 @@ TEST(UnsentFiles, ARefusedGameMovesWithItsReasonAndASentOneGoes) {
   EXPECT_TRUE(ForgetSent(other));
   EXPECT_TRUE(Names(r.folder + "/unsent").empty()) << "each game is in exactly one place";
   EXPECT_TRUE(ForgetSent(other)) << "a copy already gone is no fault";
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(MoveToRefused(other, "gone")) << "nothing to move";
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("it stays unsent and is sent again"), std::string::npos) << said;
 }
 
 }  // namespace
