@@ -22,21 +22,23 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the headless tests"
 configure build-asan address,undefined
 headless=(test_platform test_media test_engine test_ranking test_screen test_sdl test_replay test_recording test_app
-  test_board tolvek-replay tolvek-verify)
+  test_board test_sending tolvek-replay tolvek-verify)
 cmake --build build-asan -j"$jobs" --target "${headless[@]}"
 for t in build-asan/tests/test_platform build-asan/tests/test_media build-asan/tests/test_engine \
          build-asan/tests/test_ranking build-asan/tests/test_screen build-asan/tests/replay/test_replay \
-         build-asan/tests/recording/test_recording build-asan/tests/app/test_app build-asan/tests/board/test_board; do
+         build-asan/tests/recording/test_recording build-asan/tests/app/test_app build-asan/tests/board/test_board \
+         build-asan/tests/sending/test_sending; do
   echo "-- $t"
   "$t" --gtest_brief=1
 done
 echo "-- build-asan/tests/test_sdl (SDL's dummy video and audio drivers)"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-asan/tests/test_sdl --gtest_brief=1
 
-echo "== ThreadSanitizer: the mixer, the audio device and the timers"
+echo "== ThreadSanitizer: the mixer, the audio device, the timers and the board sender"
 configure build-tsan thread
-cmake --build build-tsan -j"$jobs" --target test_media test_sdl test_platform
+cmake --build build-tsan -j"$jobs" --target test_media test_sdl test_platform test_sending
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build-tsan/tests/test_platform --gtest_brief=1 --gtest_filter='Timer*'
 build-tsan/tests/test_media --gtest_brief=1 --gtest_filter='Mixer*:MediaDevices*:VoiceCues*:GameSounds*:SoundPower*'
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-tsan/tests/test_sdl --gtest_brief=1 --gtest_filter='SdlAudio*:DiskAudio*:Host*'
+build-tsan/tests/sending/test_sending --gtest_brief=1 --gtest_filter='BoardSender*:BoardGame*'
