@@ -7,8 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-configure() {  # folder sanitizers
+configure() {  # folder sanitizers [more cmake options]
   cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE="$2" -DTOLVEK_BUILD_TESTS=ON -DTOLVEK_WARNINGS_AS_ERRORS=ON \
+    "${@:3}" \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
 }
 
@@ -35,7 +36,9 @@ echo "-- build-asan/tests/test_sdl (SDL's dummy video and audio drivers)"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build-asan/tests/test_sdl --gtest_brief=1
 
 echo "== ThreadSanitizer: the mixer, the audio device, the timers and the board sender"
-configure build-tsan thread
+# Without the board, whose network library GCC's ThreadSanitizer does not take: the sender's
+# tests then run against the scripted servers only.
+configure build-tsan thread -DTOLVEK_BUILD_BOARD=OFF
 cmake --build build-tsan -j"$jobs" --target test_media test_sdl test_platform test_sending
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build-tsan/tests/test_platform --gtest_brief=1 --gtest_filter='Timer*'
