@@ -41,8 +41,9 @@ BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body,
                        const std::atomic<bool>& stop) {
   BoardReply reply;
   // Only the web's two schemes are ever spoken (libcurl would know many more).
-  const std::string scheme = url.substr(0, url.find("://") == std::string::npos ? 0 : url.find("://"));
-  if (scheme != "http" && scheme != "https" && scheme != "HTTP" && scheme != "HTTPS") {
+  std::string scheme = url.substr(0, url.find("://") == std::string::npos ? 0 : url.find("://"));
+  for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (scheme != "http" && scheme != "https") {
     reply.why = "not an http:// or https:// address";
     return reply;
   }

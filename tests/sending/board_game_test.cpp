@@ -81,6 +81,8 @@ TEST(BoardGame, AWholeGameOnADealtSeedArrivesPlacesAndSaysWhere) {
   EXPECT_EQ(HttpGet(board.Port(), "/api/games/1/recording"), FileText(files[0]));
 }
 
+#endif  // TOLVEK_BOARD_PROGRAM
+
 TEST(BoardGame, ABoardThatIsDownSaysSoInOneLineAndTheGameWaitsInUnsent) {
   const uint16_t port = RefusingPort();
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
@@ -99,8 +101,6 @@ TEST(BoardGame, ABoardThatIsDownSaysSoInOneLineAndTheGameWaitsInUnsent) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("1 game(s) wait in " + recordings + "/unsent"), std::string::npos) << said;
 }
-
-#endif  // TOLVEK_BOARD_PROGRAM
 
 // The frames of the second game run while the first is still on its way to a board that takes
 // `delayMs` to answer: no pass of the loop waits for it. Gives the longest gap between two
