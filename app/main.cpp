@@ -2,9 +2,11 @@
 // handlers, then dispatches events until the program ends.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/board_link.h"
 #include "app/command_line.h"
 #include "app/game_places.h"
 #include "app/program_end.h"
@@ -14,6 +16,7 @@
 #include "app/settings_keeper.h"
 #include "app/watch_recording.h"
 #include "platform/program_folder.h"
+#include "platform/sdl/loop_wake.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/version.h"
 #include "screen/form1.h"
@@ -82,7 +85,20 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
   keeper.RememberNow(RememberedAfterCommandLine(settings.remembered, options));
   RememberedSoundSwitch sound(sdl.media.Sound(), [&keeper](bool muted) { keeper.MuteChanged(muted); });
 
+  // Nothing is sent anywhere unless the player set a board (and a name to show there).
+  std::unique_ptr<BoardLink> board;
+  if (!run.board.empty() && run.name.empty()) {
+    std::fprintf(stderr, "tolvek: board %s: no player name is set (--name NAME); games are not sent\n",
+                 run.board.c_str());
+  } else if (!run.board.empty()) {
+    board = std::make_unique<BoardLink>(
+        run.board, run.name,
+        [&playing, &run] { return playing != nullptr ? playing->Language() : run.language; },
+        [] { WakeEventLoop(); });
+  }
+
   Form1Devices devices = sdl.FormDevices(places.dataFolder);
+  if (board) board->Attach(devices);
   devices.sound = &sound;
   devices.language = run.language;
   devices.languageChanged = [&keeper](TextLanguage language) { keeper.LanguageChanged(language); };
@@ -100,6 +116,10 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
   host.SetFullScreenHint(sdl.text.Render(FontSpec{.points = 15.0f}, "Alt+Enter: ウィンドウ / window"));
   form.Form_Load();
   playing = &form;
+  if (board) {
+    board->Connect(form);
+    host.onWake = [&board] { board->Woken(); };
+  }
   // The window's own opening (its first place) is not a move by the player.
   const std::optional<WindowPlace> opened =
       host.Presenter() != nullptr ? host.Presenter()->WindowedPlace() : std::nullopt;

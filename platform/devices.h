@@ -46,6 +46,26 @@ class ImageLoader {
   virtual std::optional<Surface565> Load(const std::string& path) = 0;
 };
 
+// A seed a score board dealt for one game, with the ticket the board signed for it; the game
+// carries the ticket back untouched in the game's recording.
+struct BoardSeed {
+  uint32_t seed = 0;
+  std::string ticket;
+};
+
+// Where a new game may get its seed from a score board instead of drawing its own. The window
+// asks at the new-game command and takes the answer when the countdown ends: an answer that
+// has not come by then is never used, and the game plays on its own seed as always. Neither
+// call may wait for anything.
+class SeedDealer {
+ public:
+  virtual ~SeedDealer() = default;
+  // A new game's countdown starts: ask for a seed (an earlier question's answer is dropped).
+  virtual void Request() = 0;
+  // The countdown ends: the seed that came in time, if any; either way the question is over.
+  virtual std::optional<BoardSeed> Take() = 0;
+};
+
 // The game's frames as the host's event loop sees them. The loop wakes for whichever comes
 // first: an event, a due timer or the next frame; after dispatching the events and timers it
 // calls MainGame, which runs a frame when one is due.

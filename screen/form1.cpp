@@ -109,9 +109,9 @@ Form1::Form1(Form1Devices devices)
   Command1.onClick = [this] { Command1_Click(); };
 
   // Below the quit button, left of the results panel: nothing else is ever drawn there.
-  SaveNotice.Move(8, 434, 258, 16);
+  SaveNotice.Move(kNoticeLeft, kNoticeTop, kNoticeWidth, kNoticeHeight);
   SaveNotice.SetFont(Font(9));
-  SaveNotice.SetForeColor(Rgb{255, 0, 0});
+  SaveNotice.SetForeColor(kSaveNoticeColour);
   SaveNotice.SetTransparent(true);
   SaveNotice.SetAutoSize(true);
   SaveNotice.SetCaption(std::string(TextOf(TextId::SaveNotice, language_)));
@@ -279,8 +279,13 @@ void Form1::NewGame_Click() {
   const std::optional<uint32_t> seed = recorder_.NewGame();
   if (!seed) return;  // watching: the recording's one game has been played
   seeded_ = SeededRandom(*seed);
+  // With a score board set, it is asked for a seed now; the countdown's end takes it if it came.
+  if (d_.seeds != nullptr && d_.random == nullptr && !recorder_.Watching()) d_.seeds->Request();
   if (d_.sound != nullptr) d_.sound->GameStarting();  // the device is running well before "Go!!"
   Text2.SetVisible(false);
+  resultsShown_ = false;
+  saveNoticeShown_ = false;
+  boardNotice_.clear();
   SaveNotice.SetVisible(false);
   Picture1.SetVisible(false);
   panelShows_ = PanelShows::Nothing;
@@ -327,7 +332,50 @@ void Form1::SaveRetry_Timer() {
       break;
   }
   SaveRetry.SetEnabled(false);
-  SaveNotice.SetVisible(!state.Playing && rankFile_.HoldsUnsaved());
+  saveNoticeShown_ = !state.Playing && rankFile_.HoldsUnsaved();
+  ShowNotice();
+}
+
+void Form1::Timer2_Timer() {
+  const bool counting = !state.Playing;
+  engine.Timer2_Timer();
+  if (!counting || !state.Playing) return;
+  // The countdown's last tick: a seed the board dealt in time replaces the game's own before
+  // the first frame draws from it (the countdown draws nothing). One that did not come in time
+  // is dropped, and the game plays on its own seed.
+  if (d_.seeds == nullptr || d_.random != nullptr || recorder_.Watching()) return;
+  if (const std::optional<BoardSeed> dealt = d_.seeds->Take(); dealt && recorder_.PlayDealtSeed(*dealt)) {
+    seeded_ = SeededRandom(dealt->seed);
+  }
+}
+
+void Form1::ShowBoardNotice(const std::string& text) {
+  if (!resultsShown_) return;  // a word on a game whose results are no longer shown
+  boardNotice_ = text;
+  ShowNotice();
+}
+
+void Form1::ShowNotice() {
+  if (saveNoticeShown_) {
+    // Intended [save-notice-wins]: the not-saved notice keeps the line; the board's word waits
+    // behind it and is not shown while it lasts.
+    SaveNotice.SetForeColor(kSaveNoticeColour);
+    SaveNotice.SetFitToBox(false);
+    SaveNotice.SetCaption(std::string(TextOf(TextId::SaveNotice, language_)));
+    SaveNotice.SetAutoSize(true);
+    SaveNotice.SetVisible(true);
+  } else if (resultsShown_ && !boardNotice_.empty()) {
+    // The board's word keeps to the room left of the results panel: a long reason is drawn
+    // smaller rather than run under the panel.
+    SaveNotice.SetForeColor(kBoardNoticeColour);
+    SaveNotice.SetAutoSize(false);
+    SaveNotice.Move(kNoticeLeft, kNoticeTop, kNoticeWidth, kNoticeHeight);
+    SaveNotice.SetFitToBox(true);
+    SaveNotice.SetCaption(boardNotice_);
+    SaveNotice.SetVisible(true);
+  } else {
+    SaveNotice.SetVisible(false);
+  }
 }
 
 void Form1::Varsion_Click() {
@@ -356,14 +404,18 @@ void Form1::GameEnd() {
   const RankTable before = RunGameEnd(Results(), &lastEnd_);
   panelShows_ = PanelShows::GameEnd;
   ShowLanguageHint();
-  SaveNotice.SetVisible(rankFile_.HoldsUnsaved() && !rankFile_.WaitingForLock());
+  resultsShown_ = true;
+  saveNoticeShown_ = rankFile_.HoldsUnsaved() && !rankFile_.WaitingForLock();
+  ShowNotice();
   if (rankFile_.WaitingForLock()) {
     saveRetryUntil_ = static_cast<int32_t>(static_cast<uint32_t>(d_.clock.timeGetTime()) + kLockWaitMs);
     SaveRetry.SetEnabled(true);
   }
   if (d_.sound != nullptr) d_.sound->GameOver();
   // An outside random source (a test's) has no seed to replay the game from: no recording.
-  if (d_.random == nullptr) recorder_.GameEnded(state, before, rankFile_.Path());
+  if (d_.random != nullptr) return;
+  const std::optional<std::string> recording = recorder_.GameEnded(state, before, rankFile_.Path());
+  if (recording && d_.gameRecorded) d_.gameRecorded(*recording);
 }
 void Form1::ToggleMute() {
   if (d_.sound != nullptr) d_.sound->SetMuted(!d_.sound->Muted());
@@ -400,7 +452,8 @@ void Form1::ApplyTexts() {
   menu.SetCaption(1, -1, text(TextId::MenuRanking));
   menu.SetCaption(2, -1, text(TextId::MenuAbout));
   Command1.SetCaption(text(TextId::QuitButton));
-  SaveNotice.SetCaption(text(TextId::SaveNotice));
+  // The notice line holds the not-saved notice unless the board's word on the shown game has it.
+  if (saveNoticeShown_ || !resultsShown_ || boardNotice_.empty()) SaveNotice.SetCaption(text(TextId::SaveNotice));
   LanguageHint.SetCaption(text(TextId::LanguageKeyHint));
   Label8.SetCaption(text(TextId::AboutEdition));
   Label9.SetCaption(text(TextId::AboutVersion));

@@ -60,6 +60,10 @@ struct Form1Devices {
   TextLanguage language = TextLanguage::Japanese;  // the words the window starts with
   // The player switched the language with L (to remember it); unset: nobody is told.
   std::function<void(TextLanguage)> languageChanged = {};
+  // A score board that deals seeds (not owned); null: every game draws its own seed.
+  SeedDealer* seeds = nullptr;
+  // Told the path of each finished game's recording once it is saved (unset: nobody is).
+  std::function<void(const std::string& recordingPath)> gameRecorded = nullptr;
 };
 
 class Form1 : public GameEnder {
@@ -85,6 +89,13 @@ class Form1 : public GameEnder {
   void Language_Key();                            // ours: L outside a game switches the language
   void Form_LostFocus() { pause_.FocusLost(); }   // ours: another window took the keyboard
   void GameEnd() override;                        // the frame in which the time runs out
+
+  // Ours: the score board's word on the last game (sending, its place, why it did not get
+  // there), on the notice line under the quit button while the results are shown. The
+  // not-saved notice wins the line: a ranking that was not saved must be seen.
+  void ShowBoardNotice(const std::string& text);
+  // The ranking file's path ("" when there is none): the recordings live beside it.
+  const std::string& RankingPath() const { return rankFile_.Path(); }
 
   Window& window() { return window_; }
   // The language of every text the window draws; switching it writes them all again, the
@@ -142,6 +153,10 @@ class Form1 : public GameEnder {
   static constexpr std::array<const char*, 3> kPictureFiles = {"back.JPG", "char.jpg", "haikei.jpg"};
 
   // Text of the about panel that is ours to choose (the author line is in the texts' table).
+  static constexpr Rgb kSaveNoticeColour{255, 0, 0};
+  static constexpr int kNoticeLeft = 8, kNoticeTop = 434, kNoticeWidth = 258, kNoticeHeight = 16;
+  static constexpr Rgb kBoardNoticeColour{255, 255, 128};  // the board's word: pale yellow on the background
+
   static constexpr const char* kContactAddress = "dev@tolvek.invalid";  // fits the 121-pixel box
 
  private:
@@ -155,8 +170,12 @@ class Form1 : public GameEnder {
   void ShowLanguageHint();
   void ApplyTexts();
   void FinishWaitingSave();  // before quitting: one last try, or the line that it failed
+  void ShowNotice();         // the notice line: the not-saved notice, else the board's word, else nothing
 
   int32_t saveRetryUntil_ = 0;  // the clock reading when the save stops waiting for the lock
+  bool resultsShown_ = false;     // from a game end to the next new game: the notice line is the game's
+  bool saveNoticeShown_ = false;  // the ranking of the game shown was not saved
+  std::string boardNotice_;       // the board's last word on the game shown ("" none)
 
   Form1Devices d_;
   Window window_;

@@ -23,7 +23,15 @@ std::optional<uint32_t> GameRecorder::NewGame() {
     return seed_;
   }
   seed_ = seeds_.Next();
+  ticket_.clear();
   return seed_;
+}
+
+bool GameRecorder::PlayDealtSeed(const BoardSeed& dealt) {
+  if (watch_ != nullptr || !IsCarriableTicket(dealt.ticket)) return false;
+  seed_ = dealt.seed;
+  ticket_ = dealt.ticket;
+  return true;
 }
 
 std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const RankTable& before,
@@ -51,6 +59,7 @@ std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const Ran
   r.code = finished.code;
   r.before = PlacesOf(before);
   r.masks = recorder_.Masks();
+  r.ticket = ticket_;
   const std::string folder = RecordingsFolderBeside(rankPath);
   auto path = SaveRecording(folder, r);
   if (path) PruneRecordings(folder);

@@ -37,6 +37,11 @@ class GameRecorder {
 
   bool Watching() const { return watch_ != nullptr; }
 
+  // The countdown has ended on a seed a board dealt: the game is played on it, and its
+  // recording carries the board's ticket (a ticket no recording can carry is not used).
+  // Returns whether the seed was taken.
+  bool PlayDealtSeed(const BoardSeed& dealt);
+
   // The game end has run: `before` is the ranking as it was before the result was entered.
   // Saves the recording beside `rankPath` and prunes old ones; a failure is one stderr line.
   // Returns the path written, if any.
@@ -48,6 +53,7 @@ class GameRecorder {
   KeyMaskPlayback playback_;
   KeyMaskRecorder recorder_;
   uint32_t seed_ = 0;
+  std::string ticket_;  // empty: the game plays on its own seed
   bool watchStarted_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/sdl/loop_wake.h"
+
 namespace tolvek {
 namespace {
 
@@ -73,19 +75,27 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
     // sleep; events Xlib has already read would not wake the connection.
     XFlush(display_);
     if (XEventsQueued(display_, QueuedAlready) > 0) return true;
-    pollfd p{fd_, POLLIN, 0};
+    // The connection, and the word of another thread (an answer from the score board).
+    pollfd p[2] = {{fd_, POLLIN, 0}, {LoopWakeDescriptor(), POLLIN, 0}};
+    const nfds_t count = p[1].fd >= 0 ? 2 : 1;
     int ready = 0;
     if (!deadline) {
-      ready = ppoll(&p, 1, nullptr, nullptr);
+      ready = ppoll(p, count, nullptr, nullptr);
     } else {
       const int64_t left = clock.NanosecondsUntil(*deadline);
       if (left <= 0) return HasData();
       const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-      ready = ppoll(&p, 1, &timeout, nullptr);
+      ready = ppoll(p, count, &timeout, nullptr);
     }
     // A signal (SIGINT, SIGTERM) is turned into a close request by SDL's next read.
     if (ready < 0) return errno == EINTR;
     if (ready == 0) break;
+    // Woken by a thread: emptied here, and the pass that follows takes the wake (the display is
+    // read if it has something too).
+    if (count == 2 && (p[1].revents & POLLIN) != 0) {
+      DrainLoopWake();
+      return HasData();
+    }
     // The server's word that it has copied the last frame's picture comes every frame; it
     // needs no pass of the loop, so the wait goes on.
     if (ReadBeyondCopiesDone()) return true;

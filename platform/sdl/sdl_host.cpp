@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/loop_wake.h"
+
 namespace tolvek {
 namespace {
 
@@ -155,6 +157,8 @@ void SdlHost::Pass() { Pass(videoStarted_ && displayWait_.HasData()); }
 void SdlHost::Pass(bool readDisplay) {
   DispatchEvents(readDisplay);
   if (quit_) return;
+  // Another thread's word, from the sleep that just ended or one that never began.
+  if (TakeLoopWake() && onWake) onWake();
   timers_.FireDue(clock_->timeGetTime());
   // After the events and timers, as the game's frames always came: a command that arrived
   // while the loop waited for this frame (a new game, the quit) is handled before it runs.
@@ -201,6 +205,8 @@ void SdlHost::DispatchEvents(bool readDisplay) {
         break;
       case SDL_RENDER_TARGETS_RESET:
         redrawAll_ = true;
+        break;
+      case SDL_USEREVENT:  // WakeEventLoop's, which only ends SDL's event wait
         break;
       default:
         if (gamepads_.Route(event, window_)) break;

@@ -75,6 +75,10 @@ class SdlHost {
   // many): where it is now.
   std::function<void(const WindowPlace& place)> onWindowPlaceChanged;
 
+  // Called in the pass after another thread called WakeEventLoop (loop_wake.h), after the
+  // events and before the timers: an answer from the score board, say.
+  std::function<void()> onWake;
+
   // The program's loop, until Quit(): sleep until an event comes, a timer is due or the game's
   // next frame is, then make a pass.
   void Run();

@@ -61,10 +61,12 @@ struct SeededFormRig {
 
   // `startClock` is the millisecond clock at start-up, which seeds the program's games;
   // `rankingFile` as the window's devices take it (unset: Tolvek.DAT in the rig's folder);
-  // `windowText` draws the window's text (null: none is drawn); `language` the words it shows.
+  // `windowText` draws the window's text (null: none is drawn); `language` the words it shows;
+  // `seeds` and `gameRecorded` as the window's devices take them (a score board's side).
   explicit SeededFormRig(const Recording* watch = nullptr, int32_t startClock = 4321,
                          std::optional<std::string> rankingFile = std::nullopt, TextRasterizer* windowText = nullptr,
-                         TextLanguage language = TextLanguage::Japanese) {
+                         TextLanguage language = TextLanguage::Japanese, SeedDealer* seeds = nullptr,
+                         std::function<void(const std::string&)> gameRecorded = nullptr) {
     images.files["back.JPG"] = MakeBackground();
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();
@@ -85,7 +87,9 @@ struct SeededFormRig {
                                                 .endNow = [] {},
                                                 .rankingFile = rankingFile,
                                                 .watch = watch,
-                                                .language = language});
+                                                .language = language,
+                                                .seeds = seeds,
+                                                .gameRecorded = std::move(gameRecorded)});
     loop.frames = &form->Pacing();
     form->Picture2.SetTextRasterizer(&canvasText);
     canvasText.watched = &form->Picture2;
@@ -105,7 +109,9 @@ struct SeededFormRig {
   std::vector<std::string> RecordingFiles() const {
     std::vector<std::string> files;
     std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(Recordings(), error)) files.push_back(e.path().string());
+    for (const auto& e : std::filesystem::directory_iterator(Recordings(), error)) {
+      if (e.is_regular_file()) files.push_back(e.path().string());  // not unsent/ or refused/
+    }
     std::sort(files.begin(), files.end());
     return files;
   }

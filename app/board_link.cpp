@@ -1,0 +1,55 @@
+#include "app/board_link.h"
+
+#include "app/board_notice.h"
+#include "ranking/recording_folder.h"
+
+namespace tolvek {
+
+BoardLink::BoardLink(std::string board, std::string name, std::function<TextLanguage()> language,
+                     std::function<void()> wake, RequestLimits limits)
+    : board_(std::move(board)),
+      name_(std::move(name)),
+      language_(std::move(language)),
+      wake_(std::move(wake)),
+      limits_(limits) {}
+
+void BoardLink::Attach(Form1Devices& devices) {
+  devices.seeds = this;
+  devices.gameRecorded = [this](const std::string& path) { GameRecorded(path); };
+}
+
+void BoardLink::Connect(Form1& form) {
+  form_ = &form;
+  if (form.RankingPath().empty()) return;
+  sender_ = std::make_unique<BoardSender>(SenderSetup{.board = board_,
+                                                      .name = name_,
+                                                      .recordingsFolder = RecordingsFolderBeside(form.RankingPath()),
+                                                      .limits = limits_,
+                                                      .wake = wake_});
+  sender_->SendUnsent();
+}
+
+void BoardLink::GameRecorded(const std::string& recordingPath) {
+  if (sender_ == nullptr || form_ == nullptr) return;
+  const std::optional<std::string> kept = sender_->SendGame(recordingPath);
+  shown_ = kept.value_or("");
+  form_->ShowBoardNotice(kept ? SendingNotice(language_()) : NotKeptNotice(language_()));
+}
+
+void BoardLink::Woken() {
+  if (sender_ == nullptr || form_ == nullptr) return;
+  for (const SendReport& report : sender_->TakeReports()) {
+    if (!shown_.empty() && report.file == shown_) form_->ShowBoardNotice(ReportNotice(language_(), report));
+  }
+}
+
+void BoardLink::Request() {
+  if (sender_ != nullptr) sender_->Request();
+}
+
+std::optional<BoardSeed> BoardLink::Take() {
+  if (sender_ == nullptr) return std::nullopt;
+  return sender_->Take();
+}
+
+}  // namespace tolvek

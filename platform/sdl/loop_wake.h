@@ -1,0 +1,21 @@
+#pragma once
+// Waking the event loop from another thread (the board sender's, when an answer came): the
+// loop sleeps on the display's connection and its deadline, so a word from a thread needs a
+// descriptor of its own in that sleep. WakeEventLoop may be called from any thread, at any
+// time; the loop sees it in its next pass (TakeLoopWake).
+namespace tolvek {
+
+// Marks the loop woken and breaks its sleep (the display's, or SDL's event wait).
+void WakeEventLoop();
+
+// True once after each WakeEventLoop (read by the loop, which then calls its onWake).
+bool TakeLoopWake();
+
+// The descriptor that becomes readable on a wake (an eventfd), for the loop's sleep; -1 when
+// none could be made (a wake then still ends SDL's event wait, and is seen by the next pass).
+int LoopWakeDescriptor();
+// Empties the descriptor after it woke the sleep (a wake's flag is set before its descriptor
+// is written, so a pass after the sleep always sees the flag).
+void DrainLoopWake();
+
+}  // namespace tolvek

@@ -1,0 +1,72 @@
+#include "sending/board_answer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ranking/recording.h"
+
+namespace tolvek {
+namespace {
+
+using nlohmann::json;
+
+json Parsed(std::string_view body) {
+  json parsed = json::parse(body, nullptr, false);
+  return parsed.is_object() ? parsed : json();
+}
+
+std::optional<int32_t> PositivePlace(const json& answer, const char* key) {
+  const auto it = answer.find(key);
+  if (it == answer.end() || !it->is_number_integer()) return std::nullopt;
+  const auto place = it->get<int64_t>();
+  if (place < 1 || place > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(place);
+}
+
+}  // namespace
+
+std::optional<BoardEntry> EntryInAnswer(std::string_view body) {
+  const json answer = Parsed(body);
+  if (answer.is_null() || !answer.contains("id")) return std::nullopt;
+  BoardEntry entry;
+  entry.place = PositivePlace(answer, "placeOnBoard");
+  if (!entry.place) entry.place = PositivePlace(answer, "place");
+  const auto dealt = answer.find("dealtSeed");
+  entry.dealtSeed = dealt != answer.end() && dealt->is_boolean() && dealt->get<bool>();
+  return entry;
+}
+
+std::optional<BoardSeed> SeedInAnswer(std::string_view body) {
+  const json answer = Parsed(body);
+  if (answer.is_null()) return std::nullopt;
+  const auto seed = answer.find("seed");
+  const auto ticket = answer.find("ticket");
+  if (seed == answer.end() || ticket == answer.end() || !seed->is_number_unsigned() || !ticket->is_string()) {
+    return std::nullopt;
+  }
+  const auto value = seed->get<uint64_t>();
+  if (value > UINT32_MAX) return std::nullopt;
+  BoardSeed dealt{.seed = static_cast<uint32_t>(value), .ticket = ticket->get<std::string>()};
+  if (!IsCarriableTicket(dealt.ticket)) return std::nullopt;
+  return dealt;
+}
+
+std::string ReasonInAnswer(std::string_view body) {
+  const json answer = Parsed(body);
+  if (answer.is_null()) return "";
+  const auto error = answer.find("error");
+  if (error == answer.end() || !error->is_string()) return "";
+  std::string reason;
+  for (const char c : error->get<std::string>()) {
+    const auto byte = static_cast<unsigned char>(c);
+    reason += byte < 0x20 || byte == 0x7F ? ' ' : c;
+  }
+  if (reason.size() > kLongestShownReason) {
+    size_t cut = kLongestShownReason;
+    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+    reason.resize(cut);
+    reason += "…";
+  }
+  return reason;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,43 @@
+#pragma once
+// The recordings that wait for the score board, in two folders inside the recordings folder:
+//
+//   recordings/unsent/    games not yet taken by the board: sent at the next start, the next
+//                         game end and again and again while the game runs, until it takes them
+//   recordings/refused/   games the board refused (4xx), never sent again, each with the
+//                         board's reason beside it as NAME.reason.txt
+//
+// The recording the game saved stays where it is; unsent/ gets a copy, written to a temporary
+// name, flushed to disk and only then named, so a full disk leaves either the whole copy or
+// none. Moving between the two folders is one rename: the file is in exactly one of them.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvek {
+
+inline constexpr const char* kUnsentFolderName = "unsent";
+inline constexpr const char* kRefusedFolderName = "refused";
+inline constexpr const char* kReasonSuffix = ".reason.txt";
+
+// "<recordings>/unsent" and "<recordings>/refused".
+std::string UnsentFolderIn(const std::string& recordingsFolder);
+std::string RefusedFolderIn(const std::string& recordingsFolder);
+
+// Copies the saved recording at `recordingPath` into unsent/ beside it (made if missing) under
+// the same name ("-2" ... if taken). The path of the copy, or nothing after one stderr line
+// (no partial file is left behind).
+std::optional<std::string> KeepUnsent(const std::string& recordingPath);
+
+// The recordings waiting in unsent/, oldest first (by name). Temporary files a stopped copy
+// left there are removed.
+std::vector<std::string> UnsentRecordings(const std::string& recordingsFolder);
+
+// The board took it: the copy in unsent/ goes. False after one stderr line.
+bool ForgetSent(const std::string& unsentPath);
+
+// The board refused it: moved from unsent/ into refused/ (made if missing), and `reason`
+// written beside it. False (one stderr line) when it could not be moved; it then stays in
+// unsent/. A reason that cannot be written is one stderr line; the move stands.
+bool MoveToRefused(const std::string& unsentPath, const std::string& reason);
+
+}  // namespace tolvek

@@ -1,0 +1,121 @@
+// The folders of games waiting for the board: a copy kept whole or not at all (a full disk),
+// names that never overwrite, the oldest first, a refusal moved with its reason beside it.
+#include "sending/unsent_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/headless/temp_folder.h"
+
+namespace tolvek {
+namespace {
+
+using headless::TempFolder;
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& e : fs::directory_iterator(folder, error)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Recordings {
+  TempFolder home{"tolvek-unsent"};
+  std::string folder = home.Path() + "/recordings";
+  Recordings() { fs::create_directory(folder); }
+  std::string Save(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    return folder + "/" + name;
+  }
+};
+
+TEST(UnsentFiles, ACopyIsKeptUnderTheSameNameNeverOverAnother) {
+  Recordings r;
+  const std::string saved = r.Save("20261213-031502-score01234.tlvrec", std::string(4000, 'a'));
+  const std::optional<std::string> first = KeepUnsent(saved);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, r.folder + "/unsent/20261213-031502-score01234.tlvrec");
+  EXPECT_EQ(Read(*first), Read(saved));
+  const std::optional<std::string> second = KeepUnsent(saved);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, r.folder + "/unsent/20261213-031502-score01234-2.tlvrec");
+  EXPECT_EQ(Read(*first), std::string(4000, 'a')) << "the first copy is untouched";
+  EXPECT_EQ(Read(saved), std::string(4000, 'a')) << "the recording the game saved stays";
+}
+
+TEST(UnsentFiles, AFullDiskLeavesNoCopyAndNoTemporaryFile) {
+  Recordings r;
+  const std::string saved = r.Save("20261213-031502-score01234.tlvrec", std::string(4000, 'b'));
+  // Files may grow to 1000 bytes: the write fails as on a full disk (EFBIG instead of ENOSPC).
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  ::testing::internal::CaptureStderr();
+  const std::optional<std::string> kept = KeepUnsent(saved);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_NE(said.find("could not keep a copy to send (writing: File too large); this game is not sent"),
+            std::string::npos)
+      << said;
+
+  EXPECT_FALSE(kept);
+  EXPECT_TRUE(Names(r.folder + "/unsent").empty()) << "neither a part nor a temporary file is left";
+  EXPECT_EQ(Read(saved), std::string(4000, 'b'));
+}
+
+TEST(UnsentFiles, WaitingGamesOldestFirstOnlyOurs) {
+  Recordings r;
+  fs::create_directory(r.folder + "/unsent");
+  for (const char* name : {"20261213-031502-score01234.tlvrec", "20261212-101010-score00050-ranked.tlvrec", "notes.txt",
+                           ".unsent.tmp.123"}) {
+    std::ofstream(r.folder + "/unsent/" + name) << "x";
+  }
+  fs::create_directory(r.folder + "/unsent/20261211-101010-score00050.tlvrec");  // a folder, not a game
+  EXPECT_EQ(UnsentRecordings(r.folder),
+            (std::vector<std::string>{r.folder + "/unsent/20261212-101010-score00050-ranked.tlvrec",
+                                      r.folder + "/unsent/20261213-031502-score01234.tlvrec"}));
+  EXPECT_FALSE(fs::exists(r.folder + "/unsent/.unsent.tmp.123")) << "a stopped copy's leftover is removed";
+  EXPECT_TRUE(fs::exists(r.folder + "/unsent/notes.txt"));
+  EXPECT_TRUE(UnsentRecordings(r.home.Path() + "/nowhere").empty());
+}
+
+TEST(UnsentFiles, ARefusedGameMovesWithItsReasonAndASentOneGoes) {
+  Recordings r;
+  const std::string kept = *KeepUnsent(r.Save("20261213-031502-score01234.tlvrec", "game"));
+  const std::string other = *KeepUnsent(r.Save("20261213-031600-score00100.tlvrec", "other"));
+  ASSERT_TRUE(MoveToRefused(kept, "The recording is damaged: checksum mismatch."));
+  EXPECT_EQ(Names(r.folder + "/refused"), (std::vector<std::string>{"20261213-031502-score01234.tlvrec",
+                                                                    "20261213-031502-score01234.tlvrec.reason.txt"}));
+  EXPECT_EQ(Read(r.folder + "/refused/20261213-031502-score01234.tlvrec"), "game");
+  EXPECT_EQ(Read(r.folder + "/refused/20261213-031502-score01234.tlvrec.reason.txt"),
+            "The recording is damaged: checksum mismatch.\n");
+  EXPECT_TRUE(ForgetSent(other));
+  EXPECT_TRUE(Names(r.folder + "/unsent").empty()) << "each game is in exactly one place";
+  EXPECT_TRUE(ForgetSent(other)) << "a copy already gone is no fault";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(MoveToRefused(other, "gone")) << "nothing to move";
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("it stays unsent and is sent again"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace tolvek
