@@ -92,8 +92,7 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
                  run.board.c_str());
   } else if (!run.board.empty()) {
     board = std::make_unique<BoardLink>(
-        run.board, run.name,
-        [&playing, &run] { return playing != nullptr ? playing->Language() : run.language; },
+        run.board, run.name, [&playing, &run] { return playing != nullptr ? playing->Language() : run.language; },
         [] { WakeEventLoop(); });
   }
 

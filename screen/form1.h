@@ -73,22 +73,22 @@ class Form1 : public GameEnder {
   // Handlers, named after the control and the event that calls them. The spellings runking
   // and Varsion are the menu items' own names, typos and all; players' bug reports and our
   // notes use them, so they stay.
-  void Form_Load();                               // start-up
-  void Form_Unload();                             // the window is closed
-  void NewGame_Click();                           // げーむ → はじめる, F1
-  void EndGame_Click();                           // げーむ → おわる, F2
-  void Command1_Click();                          // the 終了 button
-  void runking_Click();                           // the ランキング menu: the ranking view
-  void Varsion_Click();                           // the バージョン情報 menu: the about panel
-  void Command2_Click();                          // the about panel's O.K button
-  void ToggleMute();                              // M: all sound off, or back on (ours, not the window's)
-  void Timer2_Timer() { engine.Timer2_Timer(); }  // a countdown tick
-  void Timer3_Timer();                            // a step of the results panel's fade
-  void SaveRetry_Timer();                         // ours: the ranking's save tried again
-  void Pause_Key() { pause_.Toggle(); }           // ours: P or Pause pauses, or goes on
-  void Language_Key();                            // ours: L outside a game switches the language
-  void Form_LostFocus() { pause_.FocusLost(); }   // ours: another window took the keyboard
-  void GameEnd() override;                        // the frame in which the time runs out
+  void Form_Load();                              // start-up
+  void Form_Unload();                            // the window is closed
+  void NewGame_Click();                          // げーむ → はじめる, F1
+  void EndGame_Click();                          // げーむ → おわる, F2
+  void Command1_Click();                         // the 終了 button
+  void runking_Click();                          // the ランキング menu: the ranking view
+  void Varsion_Click();                          // the バージョン情報 menu: the about panel
+  void Command2_Click();                         // the about panel's O.K button
+  void ToggleMute();                             // M: all sound off, or back on (ours, not the window's)
+  void Timer2_Timer();                           // a countdown tick
+  void Timer3_Timer();                           // a step of the results panel's fade
+  void SaveRetry_Timer();                        // ours: the ranking's save tried again
+  void Pause_Key() { pause_.Toggle(); }          // ours: P or Pause pauses, or goes on
+  void Language_Key();                           // ours: L outside a game switches the language
+  void Form_LostFocus() { pause_.FocusLost(); }  // ours: another window took the keyboard
+  void GameEnd() override;                       // the frame in which the time runs out
 
   // Ours: the score board's word on the last game (sending, its place, why it did not get
   // there), on the notice line under the quit button while the results are shown. The
@@ -172,7 +172,7 @@ class Form1 : public GameEnder {
   void FinishWaitingSave();  // before quitting: one last try, or the line that it failed
   void ShowNotice();         // the notice line: the not-saved notice, else the board's word, else nothing
 
-  int32_t saveRetryUntil_ = 0;  // the clock reading when the save stops waiting for the lock
+  int32_t saveRetryUntil_ = 0;    // the clock reading when the save stops waiting for the lock
   bool resultsShown_ = false;     // from a game end to the next new game: the notice line is the game's
   bool saveNoticeShown_ = false;  // the ranking of the game shown was not saved
   std::string boardNotice_;       // the board's last word on the game shown ("" none)

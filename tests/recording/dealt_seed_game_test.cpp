@@ -66,7 +66,7 @@ TEST(DealtSeedGame, ASeedDealtInTimeIsPlayedAndItsTicketRecorded) {
 
 TEST(DealtSeedGame, NoAnswerInTimeLeavesTheGameAsWithoutABoard) {
   ScriptedSeedDealer silent;  // never answers
-  SeededFormRig withBoard(nullptr, 4321, std::nullopt, &silent);
+  SeededFormRig withBoard(nullptr, 4321, std::nullopt, nullptr, TextLanguage::Japanese, &silent);
   SeededFormRig without(nullptr, 4321);
   ASSERT_TRUE(withBoard.PlayOneGame());
   ASSERT_TRUE(without.PlayOneGame());
@@ -97,7 +97,8 @@ TEST(DealtSeedGame, TheNextGameAsksAgainAndAWatchedGameNever) {
   ScriptedSeedDealer dealer;
   dealer.answer = BoardSeed{.seed = 5, .ticket = kTicket};
   std::vector<std::string> recorded;
-  SeededFormRig rig(nullptr, 4321, std::nullopt, nullptr, TextLanguage::Japanese, &dealer, [&](const std::string& path) { recorded.push_back(path); });
+  SeededFormRig rig(nullptr, 4321, std::nullopt, nullptr, TextLanguage::Japanese, &dealer,
+                    [&](const std::string& path) { recorded.push_back(path); });
   ASSERT_TRUE(rig.PlayOneGame());
   dealer.answer.reset();
   ASSERT_TRUE(rig.PlayOneGame());

@@ -33,7 +33,8 @@ struct BoardGame {
   BoardGame(const std::string& url, TextLanguage language, int32_t startClock = 4321)
       : link(
             url, "Ann", [language] { return language; }, [this] { ++wakes; }),
-        rig(nullptr, startClock, std::nullopt, &link, [this](const std::string& path) { link.GameRecorded(path); }) {
+        rig(nullptr, startClock, std::nullopt, nullptr, language, &link,
+            [this](const std::string& path) { link.GameRecorded(path); }) {
     link.Connect(*rig.form);
   }
   // Plays a game; `beforeCountdown` runs after F1 and before the countdown's first tick.
