@@ -150,7 +150,7 @@ Form1::Form1(Form1Devices devices)
   window_.Add(SaveNotice);
 
   BuildMenu();
-  pause_.SetPausedText(std::string(TextOf(TextId::Paused, language_)));
+  ApplyTexts();  // the pause sign's words too, which it keeps until a pause
 
   Timer2.interval = 50;
   Timer2.onTick = [this] { Timer2_Timer(); };
