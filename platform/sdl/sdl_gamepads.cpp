@@ -98,7 +98,8 @@ void SdlGamepads::Close(SDL_JoystickID id) {
 void SdlGamepads::Hold(const HolePresses::Holder& holder, int hole, bool easing, Window* window) {
   const int before = presses_.HeldBy(holder);
   presses_.Hold(holder, hole, easing);
-  if (hole != 0 && hole != before && !easing && window != nullptr && window->onHolePress) window->onHolePress(Key::Unknown);
+  if (hole != 0 && hole != before && !easing && window != nullptr && window->onHolePress)
+    window->onHolePress(Key::Unknown);
 }
 
 void SdlGamepads::Button(SDL_JoystickID id, uint8_t button, bool down, Window* window) {

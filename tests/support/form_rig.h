@@ -196,8 +196,8 @@ struct FormRig {
   int endNowCalls = 0;
   static constexpr int kRunawayFrames = 2100;  // a game has 2001
   bool runaway = false;
-  std::function<void()> afterEvents;        // the events of every pass of the loop, before its frame
-  KeySnapshotSource* engineKeys = nullptr;  // what the engine reads instead of `keys` (before MakeForm)
+  std::function<void()> afterEvents;          // the events of every pass of the loop, before its frame
+  KeySnapshotSource* engineKeys = nullptr;    // what the engine reads instead of `keys` (before MakeForm)
   std::vector<TextLanguage> languagesChosen;  // each language the player switched to with L
   std::unique_ptr<Form1> form;
 
