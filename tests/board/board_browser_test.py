@@ -13,6 +13,7 @@ import tempfile
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from board_support import Board, make_recordings, read_bytes  # noqa: E402
@@ -44,7 +45,12 @@ def upload(driver, board, name, path, shot):
     driver.find_element(By.ID, "name-input").send_keys(name)
     driver.find_element(By.ID, "recording-input").send_keys(path)
     driver.find_element(By.ID, "send").click()
-    # The form answers 303 to the new game's page.
+    # The form answers 303 to the new game's page; the click returns before the browser has
+    # followed it, so wait for the address to change.
+    try:
+        WebDriverWait(driver, 10).until(lambda d: "/games/" in d.current_url)
+    except Exception:  # a timeout: the check below says where the browser is instead
+        pass
     check("/games/" in driver.current_url, f"{shot}: the form leads to the new game's page ({driver.current_url})")
     charts = driver.find_elements(By.CSS_SELECTOR, "svg.chart")
     sizes = [(c.size["width"], c.size["height"]) for c in charts]
