@@ -399,6 +399,43 @@ TEST_F(HoleInput, AControllersBackButtonIsF2) {
   EXPECT_EQ(rig.endNowCalls, 1);
 }
 
+// SDL reads controllers only when asked: while one is plugged in, the idle loop wakes every
+// kControllerLookMs to look; with none it sleeps until something is due.
+TEST(ControllerLooks, TheIdleLoopWakesForAPluggedInControllerOnly) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SdlHost host;  // the real clock
+  ASSERT_TRUE(host.Open(false));
+  Window window(nullptr);
+  int presses = 0;
+  window.holeAt = [](int, int) { return 0; };
+  window.onHolePress = [&] { ++presses; };
+  host.Show(window);
+  auto sleptMs = [&](int32_t askedMs) {
+    const uint64_t start = SDL_GetTicks64();
+    host.WaitUntil(host.Clock().timeGetTime() + askedMs);
+    return SDL_GetTicks64() - start;
+  };
+  host.Pass();
+  EXPECT_GE(sleptMs(300), 250u) << "no controller: the loop slept less than asked";
+
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  host.Pass();  // opens it
+  EXPECT_LT(sleptMs(2000), 1000u) << "a controller is plugged in, yet the loop slept on";
+  pad.Set(SDL_CONTROLLER_BUTTON_A, true);
+  host.WaitUntil(host.Clock().timeGetTime() + 2000);
+  host.Pass();
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(host.Presses().HeldMask(), Bit(5));
+
+  pad.Unplug();
+  ::testing::internal::CaptureStderr();
+  host.Pass();  // closes it
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host.Presses().HeldMask(), 0);
+  EXPECT_GE(sleptMs(300), 250u) << "the controller is gone, yet the loop still wakes for it";
+}
+
 TEST(PadDirections, EightDirectionsAreTheKeypadsOuterHoles) {
   const int want[3][3] = {{7, 8, 9}, {4, 0, 6}, {1, 2, 3}};  // rows up to down, columns left to right
   for (int dy = -1; dy <= 1; ++dy) {
