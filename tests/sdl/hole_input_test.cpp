@@ -408,7 +408,7 @@ TEST(ControllerLooks, TheIdleLoopWakesForAPluggedInControllerOnly) {
   Window window(nullptr);
   int presses = 0;
   window.holeAt = [](int, int) { return 0; };
-  window.onHolePress = [&] { ++presses; };
+  window.onHolePress = [&](Key) { ++presses; };
   host.Show(window);
   auto sleptMs = [&](int32_t askedMs) {
     const uint64_t start = SDL_GetTicks64();
