@@ -448,6 +448,25 @@ def parse_code(code):
     return int(code[0:5]), int(code[5:8]), int(code[8:11]), int(code[11:14]), int(code[14:17])
 
 
+def the_one_recording(game):
+    """The path of the one recording the game saved in recordings/ beside its ranking."""
+    folder = os.path.join(game.folder, "recordings")
+    names = sorted(n for n in os.listdir(folder) if n.endswith(".tlvrec"))
+    check(len(names) == 1, "recordings/ holds %s, not one recording" % names)
+    return os.path.join(folder, names[0])
+
+
+def check_verifies(verify, path, code):
+    """tolvek-verify replays the recording at `path` to `code` and its figures; returns its line."""
+    score, _, _, hits, misses = parse_code(code)
+    r = subprocess.run([verify, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+    out = r.stdout.decode()
+    want = "OK %s score=%d hits=%d misses=%d %s\n" % (code, score, hits, misses, path)
+    check(r.returncode == 0 and out == want, "tolvek-verify exited %d and printed %r, not %r"
+          % (r.returncode, out + r.stderr.decode(), want))
+    return out.strip()
+
+
 def make_code(score, rate, average, hits, misses):
     """The code of figures that fit their fields (none negative)."""
     s = "%05d%03d%03d%03d%03d" % (score, rate, average, hits, misses)

@@ -11,7 +11,6 @@ for the next frame:
 - the program wrote nothing to stderr and ends cleanly on F2.
 """
 
-import os
 import subprocess
 import sys
 
@@ -66,15 +65,7 @@ def main():
     check(places[1] == (score, float(rate), hits, misses, float(average)),
           "place 1 of Tolvek.DAT is %s, but the code says %s" % (places[1], (score, rate, hits, misses, average)))
 
-    folder = os.path.join(game.folder, "recordings")
-    names = sorted(os.listdir(folder))
-    check(len(names) == 1, "recordings/ holds %s, not one recording" % names)
-    path = os.path.join(folder, names[0])
-    r = subprocess.run([verify, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
-    out = r.stdout.decode()
-    want = "OK %s score=%d hits=%d misses=%d %s\n" % (code, score, hits, misses, path)
-    check(r.returncode == 0 and out == want, "tolvek-verify exited %d and printed %r, not %r"
-          % (r.returncode, out + r.stderr.decode(), want))
+    e2e.check_verifies(verify, e2e.the_one_recording(game), code)
 
     x.key("F2")
     check(game.wait_exit(5) == 0, "F2 did not end the program cleanly; stderr:\n%s" % game.stderr())

@@ -7,8 +7,6 @@
   tolvek-verify and gives the code the clipboard received, which is place 1's.
 """
 
-import os
-import subprocess
 import sys
 import time
 
@@ -67,15 +65,7 @@ def main():
     places, _ = e2e.read_ranking(game.ranking_path)
     check(places[1][0] == score and places[1][2] == hits and places[1][3] == misses,
           "place 1 of Tolvek.DAT is %s, not the game's code %s" % (places[1], code))
-    folder = os.path.join(game.folder, "recordings")
-    names = sorted(os.listdir(folder))
-    check(len(names) == 1, "recordings/ holds %s, not one recording" % names)
-    path = os.path.join(folder, names[0])
-    r = subprocess.run([verify, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
-    out = r.stdout.decode()
-    want = "OK %s score=%d hits=%d misses=%d %s\n" % (code, score, hits, misses, path)
-    check(r.returncode == 0 and out == want, "tolvek-verify exited %d and printed %r, not %r"
-          % (r.returncode, out + r.stderr.decode(), want))
+    e2e.check_verifies(verify, e2e.the_one_recording(game), code)
     x.x.ask_to_close(game.window)
     check(game.wait_exit(5) == 0, "closing the game did not end it with status 0")
 

@@ -60,12 +60,7 @@ def main():
     size = os.path.getsize(path)
     check(size < 8192, "the recording takes %d bytes, not a few kilobytes" % size)
 
-    r = subprocess.run([verify, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
-    out = r.stdout.decode()
-    check(r.returncode == 0, "tolvek-verify exited %d: %s%s" % (r.returncode, out, r.stderr.decode()))
-    want = "OK %s score=%d hits=%d misses=%d %s\n" % (code, score, hits, misses, path)
-    check(out == want, "tolvek-verify printed %r, not %r" % (out, want))
-    print(out.strip())
+    print(e2e.check_verifies(verify, path, code))
 
     _, ranking = e2e.read_ranking(game.ranking_path)
     x.x.ask_to_close(game.window)
