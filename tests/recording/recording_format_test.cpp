@@ -104,17 +104,34 @@ TEST(RecordingFormat, ATicketTravelsInVersionTwo) {
   }
 }
 
+struct DamagedCase {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&)> damage;
+  RecordingFault fault;
+  const char* reason;  // a part of the reason line
+};
+
+// Each case's damage done to a copy of `sound`: the file is refused with its fault and a
+// one-line reason that says what is wrong.
+void ExpectEachRefused(const std::vector<uint8_t>& sound, const std::vector<DamagedCase>& cases) {
+  for (const DamagedCase& c : cases) {
+    std::vector<uint8_t> file = sound;
+    c.damage(file);
+    // An exact-size copy, so that a read past the end shows under the sanitizers.
+    std::vector<uint8_t> exact(file.begin(), file.end());
+    const DecodedRecording d = DecodeRecording(exact.data(), exact.size());
+    EXPECT_FALSE(d.recording) << c.name;
+    EXPECT_EQ(d.fault, c.fault) << c.name << ": " << d.reason;
+    EXPECT_NE(d.reason.find(c.reason), std::string::npos) << c.name << ": " << d.reason;
+    EXPECT_EQ(d.reason.find('\n'), std::string::npos) << c.name;
+  }
+}
+
 TEST(RecordingFormat, DamagedTicketsAreRefused) {
   Recording dealt = SampleRecording();
   dealt.ticket = "abc.DEF-123_x";
   const std::vector<uint8_t> sound = EncodeRecording(dealt);
   const size_t ticketAt = sound.size() - 4 - 1 - dealt.ticket.size();
-  struct Case {
-    const char* name;
-    std::function<void(std::vector<uint8_t>&)> damage;
-    RecordingFault fault;
-    const char* reason;
-  };
   const auto setTicket = [ticketAt](std::vector<uint8_t>& b, const std::string& ticket) {
     b.resize(ticketAt);
     b.push_back(static_cast<uint8_t>(ticket.size()));
@@ -122,7 +139,7 @@ TEST(RecordingFormat, DamagedTicketsAreRefused) {
     b.resize(b.size() + 4);
     Reseal(b);
   };
-  const std::vector<Case> cases = {
+  const std::vector<DamagedCase> cases = {
       {"an edited ticket", [&](auto& b) { b[ticketAt + 3] = 'Q'; }, RecordingFault::Checksum, "checksum mismatch"},
       {"an empty ticket", [&](auto& b) { setTicket(b, ""); }, RecordingFault::BadField, "bad ticket length 0"},
       {"201 characters", [&](auto& b) { setTicket(b, std::string(201, 'a')); }, RecordingFault::BadField,
@@ -154,23 +171,8 @@ TEST(RecordingFormat, DamagedTicketsAreRefused) {
        },
        RecordingFault::ExtraBytes, "more than the frames need"},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> file = sound;
-    c.damage(file);
-    std::vector<uint8_t> exact(file.begin(), file.end());
-    const DecodedRecording d = DecodeRecording(exact.data(), exact.size());
-    EXPECT_FALSE(d.recording) << c.name;
-    EXPECT_EQ(d.fault, c.fault) << c.name << ": " << d.reason;
-    EXPECT_NE(d.reason.find(c.reason), std::string::npos) << c.name << ": " << d.reason;
-  }
+  ExpectEachRefused(sound, cases);
 }
-
-struct DamagedCase {
-  const char* name;
-  std::function<void(std::vector<uint8_t>&)> damage;
-  RecordingFault fault;
-  const char* reason;  // a part of the reason line
-};
 
 TEST(RecordingFormat, DamagedFilesGiveTheirReason) {
   const std::vector<DamagedCase> cases = {
@@ -239,18 +241,7 @@ TEST(RecordingFormat, DamagedFilesGiveTheirReason) {
        RecordingFault::BadField, "bad ranking place 21"},
       {"oversized", [](auto& b) { b.resize(kRecordingMaxBytes + 1); }, RecordingFault::Oversized, "oversized"},
   };
-  const std::vector<uint8_t> sound = EncodeRecording(SampleRecording());
-  for (const DamagedCase& c : cases) {
-    std::vector<uint8_t> file = sound;
-    c.damage(file);
-    // An exact-size copy, so that a read past the end shows under the sanitizers.
-    std::vector<uint8_t> exact(file.begin(), file.end());
-    const DecodedRecording d = DecodeRecording(exact.data(), exact.size());
-    EXPECT_FALSE(d.recording) << c.name;
-    EXPECT_EQ(d.fault, c.fault) << c.name << ": " << d.reason;
-    EXPECT_NE(d.reason.find(c.reason), std::string::npos) << c.name << ": " << d.reason;
-    EXPECT_EQ(d.reason.find('\n'), std::string::npos) << c.name;
-  }
+  ExpectEachRefused(EncodeRecording(SampleRecording()), cases);
 }
 
 TEST(RecordingFormat, FilesThatCannotBeReadAreRefused) {
