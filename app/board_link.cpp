@@ -5,13 +5,8 @@
 
 namespace tolvek {
 
-BoardLink::BoardLink(std::string board, std::string name, std::function<TextLanguage()> language,
-                     std::function<void()> wake, RequestLimits limits)
-    : board_(std::move(board)),
-      name_(std::move(name)),
-      language_(std::move(language)),
-      wake_(std::move(wake)),
-      limits_(limits) {}
+BoardLink::BoardLink(std::string board, std::string name, std::function<void()> wake, RequestLimits limits)
+    : board_(std::move(board)), name_(std::move(name)), wake_(std::move(wake)), limits_(limits) {}
 
 void BoardLink::Attach(Form1Devices& devices) {
   devices.seeds = this;
@@ -33,13 +28,15 @@ void BoardLink::GameRecorded(const std::string& recordingPath) {
   if (sender_ == nullptr || form_ == nullptr) return;
   const std::optional<std::string> kept = sender_->SendGame(recordingPath);
   shown_ = kept.value_or("");
-  form_->ShowBoardNotice(kept ? SendingNotice(language_()) : NotKeptNotice(language_()));
+  form_->ShowBoardNotice(kept ? Form1::NoticeWords(SendingNotice) : Form1::NoticeWords(NotKeptNotice));
 }
 
 void BoardLink::Woken() {
   if (sender_ == nullptr || form_ == nullptr) return;
   for (const SendReport& report : sender_->TakeReports()) {
-    if (!shown_.empty() && report.file == shown_) form_->ShowBoardNotice(ReportNotice(language_(), report));
+    if (!shown_.empty() && report.file == shown_) {
+      form_->ShowBoardNotice([report](TextLanguage language) { return ReportNotice(language, report); });
+    }
   }
 }
 

@@ -18,10 +18,9 @@ namespace tolvek {
 
 class BoardLink : public SeedDealer {
  public:
-  // `board` and `name` as the settings hold them; `language` gives the notice line's language
-  // when it is written; `wake` breaks the event loop's sleep (called from the sender's thread).
-  BoardLink(std::string board, std::string name, std::function<TextLanguage()> language, std::function<void()> wake,
-            RequestLimits limits = {});
+  // `board` and `name` as the settings hold them; `wake` breaks the event loop's sleep (called
+  // from the sender's thread). The notice line's words follow the window's language.
+  BoardLink(std::string board, std::string name, std::function<void()> wake, RequestLimits limits = {});
 
   // Fills the window's devices: its seeds come from here, its finished games come here.
   void Attach(Form1Devices& devices);
@@ -44,7 +43,6 @@ class BoardLink : public SeedDealer {
  private:
   std::string board_;
   std::string name_;
-  std::function<TextLanguage()> language_;
   std::function<void()> wake_;
   RequestLimits limits_;
   Form1* form_ = nullptr;

@@ -91,9 +91,7 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
     std::fprintf(stderr, "tolvek: board %s: no player name is set (--name NAME); games are not sent\n",
                  run.board.c_str());
   } else if (!run.board.empty()) {
-    board = std::make_unique<BoardLink>(
-        run.board, run.name, [&playing, &run] { return playing != nullptr ? playing->Language() : run.language; },
-        [] { WakeEventLoop(); });
+    board = std::make_unique<BoardLink>(run.board, run.name, [] { WakeEventLoop(); });
   }
 
   Form1Devices devices = sdl.FormDevices(places.dataFolder);

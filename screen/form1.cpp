@@ -285,7 +285,7 @@ void Form1::NewGame_Click() {
   Text2.SetVisible(false);
   resultsShown_ = false;
   saveNoticeShown_ = false;
-  boardNotice_.clear();
+  boardNotice_ = nullptr;
   SaveNotice.SetVisible(false);
   Picture1.SetVisible(false);
   panelShows_ = PanelShows::Nothing;
@@ -349,9 +349,9 @@ void Form1::Timer2_Timer() {
   }
 }
 
-void Form1::ShowBoardNotice(const std::string& text) {
+void Form1::ShowBoardNotice(NoticeWords words) {
   if (!resultsShown_) return;  // a word on a game whose results are no longer shown
-  boardNotice_ = text;
+  boardNotice_ = std::move(words);
   ShowNotice();
 }
 
@@ -364,14 +364,14 @@ void Form1::ShowNotice() {
     SaveNotice.SetCaption(std::string(TextOf(TextId::SaveNotice, language_)));
     SaveNotice.SetAutoSize(true);
     SaveNotice.SetVisible(true);
-  } else if (resultsShown_ && !boardNotice_.empty()) {
+  } else if (resultsShown_ && boardNotice_) {
     // The board's word keeps to the room left of the results panel: a long reason is drawn
     // smaller rather than run under the panel.
     SaveNotice.SetForeColor(kBoardNoticeColour);
     SaveNotice.SetAutoSize(false);
     SaveNotice.Move(kNoticeLeft, kNoticeTop, kNoticeWidth, kNoticeHeight);
     SaveNotice.SetFitToBox(true);
-    SaveNotice.SetCaption(boardNotice_);
+    SaveNotice.SetCaption(boardNotice_(language_));
     SaveNotice.SetVisible(true);
   } else {
     SaveNotice.SetVisible(false);
@@ -452,8 +452,12 @@ void Form1::ApplyTexts() {
   menu.SetCaption(1, -1, text(TextId::MenuRanking));
   menu.SetCaption(2, -1, text(TextId::MenuAbout));
   Command1.SetCaption(text(TextId::QuitButton));
-  // The notice line holds the not-saved notice unless the board's word on the shown game has it.
-  if (saveNoticeShown_ || !resultsShown_ || boardNotice_.empty()) SaveNotice.SetCaption(text(TextId::SaveNotice));
+  // The notice line: the not-saved notice's words, or the board's word on the shown game anew.
+  if (resultsShown_ && boardNotice_ && !saveNoticeShown_) {
+    ShowNotice();
+  } else {
+    SaveNotice.SetCaption(text(TextId::SaveNotice));
+  }
   LanguageHint.SetCaption(text(TextId::LanguageKeyHint));
   Label8.SetCaption(text(TextId::AboutEdition));
   Label9.SetCaption(text(TextId::AboutVersion));

@@ -92,8 +92,10 @@ class Form1 : public GameEnder {
 
   // Ours: the score board's word on the last game (sending, its place, why it did not get
   // there), on the notice line under the quit button while the results are shown. The
-  // not-saved notice wins the line: a ranking that was not saved must be seen.
-  void ShowBoardNotice(const std::string& text);
+  // not-saved notice wins the line: a ranking that was not saved must be seen. The words are
+  // asked for in the window's language, again whenever L switches it.
+  using NoticeWords = std::function<std::string(TextLanguage)>;
+  void ShowBoardNotice(NoticeWords words);
   // The ranking file's path ("" when there is none): the recordings live beside it.
   const std::string& RankingPath() const { return rankFile_.Path(); }
 
@@ -175,7 +177,7 @@ class Form1 : public GameEnder {
   int32_t saveRetryUntil_ = 0;    // the clock reading when the save stops waiting for the lock
   bool resultsShown_ = false;     // from a game end to the next new game: the notice line is the game's
   bool saveNoticeShown_ = false;  // the ranking of the game shown was not saved
-  std::string boardNotice_;       // the board's last word on the game shown ("" none)
+  NoticeWords boardNotice_;       // the board's last word on the game shown (unset: none)
 
   Form1Devices d_;
   Window window_;
