@@ -134,30 +134,20 @@ bool PlaceUnder(int folder, const FreshFile& written, const std::string& candida
 
 }  // namespace
 
-std::optional<std::string> SaveRecording(const std::string& folderPath, const Recording& recording) {
-  std::string why;
-  FileDescriptor folder(OpenRecordingsFolder(folderPath, true, why));
-  if (folder.Get() < 0) {
-    Complain(folderPath, "cannot make the recordings folder (" + why + "); this game is not recorded");
-    return std::nullopt;
-  }
-  const std::vector<uint8_t> bytes = EncodeRecording(recording);
-  const std::string name = RecordingFileName(recording);
-  const std::string stem = name.substr(0, name.size() - std::strlen(kExtension));
-
-  // Mended [planted-files]: the recording is written to an unnamed file (or, where the file
-  // system has none, a fresh one under an unguessable name made with O_EXCL), so nothing
-  // planted in the folder can take it elsewhere or keep it waiting.
+std::string WriteUnderFreeName(int folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                               const char*& step) {
+  step = nullptr;
+  const size_t dot = name.rfind('.');
+  const std::string stem = name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  // Mended [planted-files]: the bytes go to an unnamed file (or, where the file system has
+  // none, a fresh one under an unguessable name made with O_EXCL), so nothing planted in the
+  // folder can take them elsewhere or keep them waiting.
   FreshFile written;
-  written.fd = FileDescriptor(CreateUnnamed(folder.Get(), 0666));
-  if (written.fd.Get() < 0) written = CreateFresh(folder.Get(), ".recording.tmp.", 0666);
-  if (written.fd.Get() < 0) {
-    Complain(folderPath + "/" + name,
-             std::string("cannot write a recording (") + std::strerror(errno) + "); this game is not recorded");
-    return std::nullopt;
-  }
-  ShareWithGroup(written.fd.Get(), folder.Get());
-  const char* step = nullptr;
+  written.fd = FileDescriptor(CreateUnnamed(folder, 0666));
+  if (written.fd.Get() < 0) written = CreateFresh(folder, kUnfinishedFilePrefix, 0666);
+  if (written.fd.Get() < 0) return "";  // step stays null: no file could be made
+  ShareWithGroup(written.fd.Get(), folder);
   int reason = 0;
   if (!WriteFully(written.fd.Get(), bytes.data(), bytes.size())) {
     step = "writing";
@@ -171,22 +161,40 @@ std::optional<std::string> SaveRecording(const std::string& folderPath, const Re
   for (int n = 1; step == nullptr && placed.empty(); ++n) {
     std::string candidate = stem;
     if (n > 1) candidate.append("-").append(std::to_string(n));
-    candidate += kExtension;
-    if (PlaceUnder(folder.Get(), written, candidate)) {
+    candidate += extension;
+    if (PlaceUnder(folder, written, candidate)) {
       placed = candidate;
     } else if (errno != EEXIST || n == 99) {
       step = "naming it";
       reason = errno;
     }
   }
-  if (!written.name.empty()) ::unlinkat(folder.Get(), written.name.c_str(), 0);
+  if (!written.name.empty()) ::unlinkat(folder, written.name.c_str(), 0);
   if (written.fd.Close() != 0 && step == nullptr) {
     step = "closing";
     reason = errno;
   }
-  if (step != nullptr) {
-    Complain(folderPath + "/" + stem + kExtension, std::string("could not save the recording (") + step + ": " +
-                                                       std::strerror(reason) + "); this game is not recorded");
+  if (step == nullptr) return placed;
+  errno = reason;
+  return "";
+}
+
+std::optional<std::string> SaveRecording(const std::string& folderPath, const Recording& recording) {
+  std::string why;
+  FileDescriptor folder(OpenRecordingsFolder(folderPath, true, why));
+  if (folder.Get() < 0) {
+    Complain(folderPath, "cannot make the recordings folder (" + why + "); this game is not recorded");
+    return std::nullopt;
+  }
+  const std::vector<uint8_t> bytes = EncodeRecording(recording);
+  const std::string name = RecordingFileName(recording);
+  const char* step = nullptr;
+  const std::string placed = WriteUnderFreeName(folder.Get(), name, bytes, step);
+  if (placed.empty()) {
+    const std::string why = step == nullptr
+                                ? std::string("cannot write a recording (") + std::strerror(errno)
+                                : std::string("could not save the recording (") + step + ": " + std::strerror(errno);
+    Complain(folderPath + "/" + name, why + "); this game is not recorded");
     return std::nullopt;
   }
   return folderPath + "/" + placed;

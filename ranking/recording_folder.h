@@ -10,6 +10,7 @@
 // newest 100 (by name, which is by time) are kept. Files whose names do not look like ours are
 // never touched.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 namespace tolvek {
 
 inline constexpr size_t kKeptUnrankedRecordings = 100;
+// The start of a file's name while it is being written, where the file system cannot write
+// unnamed files; a save cut short may leave one behind.
+inline constexpr const char* kUnfinishedFilePrefix = ".recording.tmp.";
 
 // "<folder of the ranking file>/recordings".
 std::string RecordingsFolderBeside(const std::string& rankPath);
@@ -33,6 +37,14 @@ bool IsRecordingFileName(const std::string& name, bool* ranked = nullptr);
 
 // The local date and time now.
 RecordingTime LocalTimeNow();
+
+// Writes `bytes` as a new file of the open folder `folder`, flushed to disk before it is named
+// `name`, or "<stem>-2<extension>" ... when that is taken; never over an existing file, and in a
+// group-shared folder shared like it. Returns the name given, or "" with errno set and `step`
+// naming what failed ("writing", "flushing to disk", "naming it", "closing"; null: no file could
+// be made); nothing is left behind then but a file whose close failed after it was named.
+std::string WriteUnderFreeName(int folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                               const char*& step);
 
 // Writes the recording into `folder` (made if missing) through a temporary file renamed into
 // place, never over an existing file. Returns the path, or nullopt after one stderr line.

@@ -6,9 +6,9 @@
 //   recordings/refused/   games the board refused (4xx), never sent again, each with the
 //                         board's reason beside it as NAME.reason.txt
 //
-// The recording the game saved stays where it is; unsent/ gets a copy, written to a temporary
-// name, flushed to disk and only then named, so a full disk leaves either the whole copy or
-// none. Moving between the two folders is one rename: the file is in exactly one of them.
+// The recording the game saved stays where it is; unsent/ gets a copy, written as the game
+// writes its recordings (WriteUnderFreeName: flushed to disk and only then named), so a full
+// disk leaves either the whole copy or none. Moving between the two folders is one rename: the file is in exactly one of them.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // The folders of games waiting for the board: a copy kept whole or not at all (a full disk),
 // names that never overwrite, the oldest first, a refusal moved with its reason beside it.
 #include "sending/unsent_files.h"
+#include "ranking/recording_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ranking/recording_folder.h"
 #include "tools/headless/temp_folder.h"
 
 namespace tolvek {
@@ -85,15 +87,17 @@ TEST(UnsentFiles, AFullDiskLeavesNoCopyAndNoTemporaryFile) {
 TEST(UnsentFiles, WaitingGamesOldestFirstOnlyOurs) {
   Recordings r;
   fs::create_directory(r.folder + "/unsent");
-  for (const char* name : {"20261213-031502-score01234.tlvrec", "20261212-101010-score00050-ranked.tlvrec", "notes.txt",
-                           ".unsent.tmp.123"}) {
+  const std::string leftover = std::string(kUnfinishedFilePrefix) + "123";  // a copy stopped half way
+  for (const std::string& name :
+       {std::string("20261213-031502-score01234.tlvrec"), std::string("20261212-101010-score00050-ranked.tlvrec"),
+        std::string("notes.txt"), leftover}) {
     std::ofstream(r.folder + "/unsent/" + name) << "x";
   }
   fs::create_directory(r.folder + "/unsent/20261211-101010-score00050.tlvrec");  // a folder, not a game
   EXPECT_EQ(UnsentRecordings(r.folder),
             (std::vector<std::string>{r.folder + "/unsent/20261212-101010-score00050-ranked.tlvrec",
                                       r.folder + "/unsent/20261213-031502-score01234.tlvrec"}));
-  EXPECT_FALSE(fs::exists(r.folder + "/unsent/.unsent.tmp.123")) << "a stopped copy's leftover is removed";
+  EXPECT_FALSE(fs::exists(r.folder + "/unsent/" + leftover)) << "a stopped copy's leftover is removed";
   EXPECT_TRUE(fs::exists(r.folder + "/unsent/notes.txt"));
   EXPECT_TRUE(UnsentRecordings(r.home.Path() + "/nowhere").empty());
 }
