@@ -8,7 +8,8 @@
 //
 // The recording the game saved stays where it is; unsent/ gets a copy, written as the game
 // writes its recordings (WriteUnderFreeName: flushed to disk and only then named), so a full
-// disk leaves either the whole copy or none. Moving between the two folders is one rename: the file is in exactly one of them.
+// disk leaves either the whole copy or none. Moving between the two folders is one rename: the
+// file is in exactly one of them.
 #include <optional>
 #include <string>
 #include <vector>
