@@ -105,7 +105,6 @@ Form1::Form1(Form1Devices devices)
   };
 
   Command1.Move(14, 406, 57, 22);
-  Command1.SetCaption(std::string(TextOf(TextId::QuitButton, language_)));
   Command1.onClick = [this] { Command1_Click(); };
 
   // Below the quit button, left of the results panel: nothing else is ever drawn there.
@@ -114,7 +113,6 @@ Form1::Form1(Form1Devices devices)
   SaveNotice.SetForeColor(kSaveNoticeColour);
   SaveNotice.SetTransparent(true);
   SaveNotice.SetAutoSize(true);
-  SaveNotice.SetCaption(std::string(TextOf(TextId::SaveNotice, language_)));
   SaveNotice.SetVisible(false);
 
   // On the blackboard, right of the line that names F2 and M, below the how-to's last line.
@@ -122,7 +120,6 @@ Form1::Form1(Form1Devices devices)
   LanguageHint.SetFont(Font(10.5f));
   LanguageHint.SetForeColor(Rgb{232, 240, 224});  // chalk
   LanguageHint.SetTransparent(true);
-  LanguageHint.SetCaption(std::string(TextOf(TextId::LanguageKeyHint, language_)));
 
   BuildAboutPanel();
 
@@ -150,7 +147,7 @@ Form1::Form1(Form1Devices devices)
   window_.Add(SaveNotice);
 
   BuildMenu();
-  ApplyTexts();  // the pause sign's words too, which it keeps until a pause
+  ApplyTexts();  // the words of the button, the notice, the hint and the pause sign
 
   Timer2.interval = 50;
   Timer2.onTick = [this] { Timer2_Timer(); };
