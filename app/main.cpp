@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "app/board_link.h"
-#include "app/command_line.h"
 #include "app/game_places.h"
 #include "app/program_end.h"
-#include "app/remembered_sound_switch.h"
 #include "app/sdl_devices.h"
-#include "app/settings_file.h"
-#include "app/settings_keeper.h"
 #include "app/watch_recording.h"
 #include "platform/program_folder.h"
-#include "platform/sdl/loop_wake.h"
-#include "platform/sdl/sdl_host.h"
 #include "platform/version.h"
 #include "screen/form1.h"
+#include "sdl/loop_wake.h"
+#include "sdl/sdl_host.h"
+#include "sending/board_link.h"
+#include "settings/command_line.h"
+#include "settings/remembered_sound_switch.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keeper.h"
 
 #ifndef TOLVEK_DATA_FROM_PROGRAM
 #define TOLVEK_DATA_FROM_PROGRAM "../share/games/tolvek"

@@ -6,14 +6,14 @@
 #include "app/program_end.h"
 #include "app/sdl_media_hooks.h"
 #include "media/media_devices.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_clipboard.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_image.h"
-#include "platform/sdl/sdl_keyboard.h"
-#include "platform/sdl/sdl_shutdown.h"
-#include "platform/sdl/sdl_text.h"
 #include "screen/form1.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_clipboard.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_image.h"
+#include "sdl/sdl_keyboard.h"
+#include "sdl/sdl_shutdown.h"
+#include "sdl/sdl_text.h"
 
 namespace tolvek {
 

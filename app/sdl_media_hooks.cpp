@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/game_places.h"
-#include "platform/sdl/sdl_window_icon.h"
+#include "sdl/sdl_window_icon.h"
 
 namespace tolvek {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "media/media_devices.h"
-#include "platform/sdl/sdl_host.h"
 #include "screen/form1.h"
+#include "sdl/sdl_host.h"
 
 namespace tolvek {
 

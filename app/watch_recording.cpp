@@ -5,9 +5,9 @@
 
 #include "app/program_end.h"
 #include "app/sdl_devices.h"
-#include "platform/sdl/sdl_host.h"
 #include "ranking/recording_folder.h"
 #include "screen/form1.h"
+#include "sdl/sdl_host.h"
 
 namespace tolvek {
 

@@ -12,9 +12,9 @@
 #include "platform/button.h"
 #include "platform/label.h"
 #include "platform/picture.h"
-#include "platform/sdl/sdl_text.h"
 #include "platform/text_box.h"
 #include "platform/window.h"
+#include "sdl/sdl_text.h"
 
 namespace tolvek {
 namespace {

@@ -29,15 +29,15 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "doubles/fake_clock.h"
+#include "doubles/spy_clipboard.h"
+#include "doubles/temp_folder.h"
 #include "engine/clock_random.h"
 #include "media/media_devices.h"
 #include "platform/hole_keys.h"
-#include "platform/sdl/sdl_image.h"
-#include "platform/sdl/sdl_text.h"
 #include "screen/form1.h"
-#include "tools/headless/fake_clock.h"
-#include "tools/headless/recording_clipboard.h"
-#include "tools/headless/temp_folder.h"
+#include "sdl/sdl_image.h"
+#include "sdl/sdl_text.h"
 
 namespace tolvek {
 namespace {
@@ -114,16 +114,16 @@ struct FrameTimes {
 };
 
 void BM_GameFrame(benchmark::State& state) {
-  headless::TempFolder folder("tolvek-frame-bench");
+  doubles::TempFolder folder("tolvek-frame-bench");
   SdlTextRasterizer text;
   BuiltPictures pictures;
-  headless::RecordingClipboard clipboard;
+  doubles::SpyClipboard clipboard;
   NoMediaHooks hooks;
-  headless::FakeClock clock;
+  doubles::FakeClock clock;
   clock.now = 1000;
   TimerSet timers;
   Player player;
-  headless::HeadlessLoop loop(clock, timers);
+  doubles::HeadlessLoop loop(clock, timers);
   FrameTimes pumped;
   MediaDevices media(nullptr);
   media.SetUpSound([](const std::string& name) { return std::string(TOLVEK_BINARY_DIR) + "/game/" + name.substr(1); });

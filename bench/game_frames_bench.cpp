@@ -24,12 +24,12 @@
 #include "bench/bench_support.h"
 #include "media/media_devices.h"
 #include "platform/hole_keys.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_image.h"
-#include "platform/sdl/sdl_keyboard.h"
-#include "platform/sdl/sdl_text.h"
 #include "screen/form1.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_image.h"
+#include "sdl/sdl_keyboard.h"
+#include "sdl/sdl_text.h"
 
 namespace tolvek {
 namespace {

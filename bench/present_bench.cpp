@@ -14,9 +14,9 @@
 #include "bench/bench_support.h"
 #include "platform/label.h"
 #include "platform/picture.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_text.h"
 #include "platform/window.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_text.h"
 
 namespace tolvek {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "bench/bench_support.h"
 #include "platform/color.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/screen_scaler.h"
+#include "sdl/letterbox.h"
+#include "sdl/screen_scaler.h"
 
 namespace tolvek {
 namespace {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl/sdl_audio.h"
+#include "sdl/sdl_audio.h"
 
 namespace {
 

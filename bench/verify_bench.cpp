@@ -7,14 +7,14 @@
 
 #include <vector>
 
+#include "doubles/effect_log.h"
+#include "doubles/fake_clock.h"
+#include "doubles/spy_devices.h"
 #include "engine/clock_random.h"
 #include "engine/game_engine.h"
 #include "engine/hole_mask.h"
 #include "platform/hole_keys.h"
 #include "ranking/recording.h"
-#include "tools/headless/effect_log.h"
-#include "tools/headless/fake_clock.h"
-#include "tools/headless/recording_devices.h"
 #include "verify/recording_verifier.h"
 
 namespace {
@@ -51,13 +51,13 @@ class StopAtEnd : public GameEnder {
 // One played game's recording, its figures filled in from a replay.
 std::vector<uint8_t> RecordedGame(uint32_t seed) {
   GameState state;
-  headless::EffectLog log(nullptr);
-  headless::RecordingView view(log, state);
-  headless::RecordingCues cues(log);
+  doubles::EffectLog log(nullptr);
+  doubles::SpyView view(log, state);
+  doubles::SpyCues cues(log);
   Player player(state);
   KeyMaskRecorder keys(player);
   SeededRandom random(seed);
-  headless::FakeClock clock;
+  doubles::FakeClock clock;
   StopAtEnd ender(state);
   GameEngine engine(
       state, EngineDevices{.view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .ender = ender});

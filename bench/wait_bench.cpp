@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "bench/bench_support.h"
-#include "platform/sdl/sdl_host.h"
+#include "sdl/sdl_host.h"
 
 namespace tolvek {
 namespace {

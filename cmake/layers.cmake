@@ -2,22 +2,24 @@
 # use, lowest first. CMakeLists.txt makes each library's link line from this table, and
 # check_layers.cmake refuses any include (of a header-only file too) from a folder that is
 # neither the file's own nor one its library may use. SDL's and Xlib's headers belong to
-# platform/sdl alone; nothing of the game includes tests/ or bench/.
+# sdl alone; nothing of the game includes tests/ or bench/.
 set(TOLVEK_LAYER_TABLE
   # library    folder           may use
   "platform    platform         -"
+  "contract    contract         -"
   "media       media            platform"
   "engine      engine           media platform"
-  "ranking     ranking          platform"
-  "screen      screen           ranking engine media platform"
-  "verify      verify           ranking engine media platform"
-  "sending     sending          ranking platform"
-  "sdl         platform/sdl     platform"
-  "app         app              sdl sending screen ranking engine media platform"
-  "headless    tools/headless   engine media platform"
-  "replay      tools/replay     headless screen ranking engine media platform"
-  "verify-tool tools/verify     verify"
-  "board       scoreboard       verify ranking engine media platform"
+  "ranking     ranking          contract platform"
+  "screen      screen           ranking contract engine media platform"
+  "verify      verify           ranking contract engine media platform"
+  "settings    settings         ranking contract platform"
+  "sending     sending          settings screen ranking contract engine media platform"
+  "sdl         sdl              platform"
+  "app         app              sdl sending settings screen verify ranking contract engine media platform"
+  "doubles     doubles          engine media platform"
+  "replay      tools/replay     doubles screen ranking contract engine media platform"
+  "verify-tool tools/verify     verify ranking contract"
+  "board       tolvek-board     verify ranking contract engine media platform"
 )
 
 # tolvek_layer_row(<library> <folder-var> <uses-var>): the table's row for <library>.
@@ -46,7 +48,7 @@ function(tolvek_layer_of_path path out_var)
     string(LENGTH "${folder}/" length)
     string(SUBSTRING "${path}" 0 ${length} head)
     if(head STREQUAL "${folder}/" AND length GREATER best_length)
-      # Only files right in the folder: platform/sdl/x.h belongs to sdl, not to platform.
+      # Only files right in the folder: sdl/x.h belongs to sdl, not to platform.
       string(SUBSTRING "${path}" ${length} -1 rest)
       if(NOT rest MATCHES "/")
         set(best "${name}")

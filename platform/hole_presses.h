@@ -5,7 +5,7 @@
 //
 // The game looks at the holes once a frame, every 21 ms or so. A hole pressed and released
 // between two looks used to be lost; the press is now kept until the next look instead, so it
-// counts as down in exactly that one snapshot (platform/sdl/sdl_keyboard.h takes it).
+// counts as down in exactly that one snapshot (sdl/sdl_keyboard.h takes it).
 #include <compare>
 #include <cstdint>
 #include <map>

@@ -24,9 +24,9 @@ ensure_packages() {
 
 # What building the game needs.
 TOLVEK_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libfontconfig-dev libx11-dev libxext-dev fonts-ipafont-gothic libcurl4-openssl-dev nlohmann-json3-dev)
+  libfontconfig-dev libx11-dev libxext-dev fonts-ipafont-gothic libcurl4-openssl-dev nlohmann-json3-dev libicu-dev)
 # What building the score board (tolvek-board, ./board) needs on top.
-TOLVEK_BOARD_PACKAGES=(libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libicu-dev libssl-dev)
+TOLVEK_BOARD_PACKAGES=(libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 # What the tests and benchmarks need on top (real-window tests under Xvfb; the install checks:
 # desktop entry, AppStream metainfo, manual page; the Debian package: shlibdeps and lintian).
 TOLVEK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool xclip imagemagick

@@ -1,11 +1,12 @@
 // The board's address and the player's name as the command line takes them.
-#include "app/board_settings.h"
+#include "contract/board_address.h"
+#include "contract/player_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/command_line.h"
+#include "settings/command_line.h"
 
 namespace tolvek {
 namespace {

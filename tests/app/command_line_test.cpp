@@ -1,5 +1,5 @@
 // Every option of the command line, and the wrong ones, as a table.
-#include "app/command_line.h"
+#include "settings/command_line.h"
 
 #include <gtest/gtest.h>
 

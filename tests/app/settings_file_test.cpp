@@ -1,6 +1,6 @@
 // The settings file on disk: where it is, written whole and read back, every damaged form
 // refused in one line naming the file, and a write that fails halfway leaving the old file.
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 // When the settings are written while the game runs: once a change has settled, never while a
 // game is being played, at the end if still waiting; and what the command line gives for one
 // run against what it gives for good.
-#include "app/settings_keeper.h"
+#include "settings/settings_keeper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The settings file's text: everything the game remembers comes back as it was written, and
 // any text that is not exactly of the file's form is refused as a whole, with the reason.
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 

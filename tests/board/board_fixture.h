@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ranking/recording.h"
-#include "scoreboard/board_service.h"
-#include "scoreboard/request_target.h"
-#include "scoreboard/seed_ticket.h"
-#include "scoreboard/sqlite_storage.h"
 #include "tests/board/board_games.h"
+#include "tolvek-board/board_service.h"
+#include "tolvek-board/request_target.h"
+#include "tolvek-board/seed_ticket.h"
+#include "tolvek-board/sqlite_storage.h"
 
 namespace tolvek::testing {
 

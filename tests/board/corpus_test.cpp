@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ranking/recording_folder.h"
-#include "scoreboard/submission.h"
 #include "tests/board/board_games.h"
+#include "tolvek-board/submission.h"
 #include "verify/recording_verifier.h"
 
 namespace tolvek::testing {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <regex>
 
-#include "scoreboard/ticket_key_file.h"
+#include "doubles/temp_folder.h"
 #include "tests/board/board_fixture.h"
-#include "tools/headless/temp_folder.h"
+#include "tolvek-board/ticket_key_file.h"
 
 namespace tolvek::testing {
 namespace {
@@ -227,7 +227,7 @@ TEST(DealtSeeds, EachListCountsItsOwnGames) {
 }
 
 TEST(TicketKeyFile, MadeAtFirstStartForItsOwnerAloneAndRefusedWhenOthersMayReadIt) {
-  headless::TempFolder folder;
+  doubles::TempFolder folder;
   const std::string path = folder.Path() + "/ticket.key";
   const std::vector<uint8_t> made = board::LoadOrMakeTicketKey(path);
   EXPECT_EQ(made.size(), board::kTicketKeyBytes);

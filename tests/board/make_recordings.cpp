@@ -10,9 +10,9 @@
 #include <string>
 
 #include "ranking/recording.h"
-#include "scoreboard/seed_ticket.h"
-#include "scoreboard/ticket_key_file.h"
 #include "tests/board/board_games.h"
+#include "tolvek-board/seed_ticket.h"
+#include "tolvek-board/ticket_key_file.h"
 
 namespace {
 

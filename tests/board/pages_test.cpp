@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <regex>
 
-#include "scoreboard/html_writer.h"
 #include "tests/board/board_fixture.h"
+#include "tolvek-board/html_writer.h"
 
 namespace tolvek::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "scoreboard/schema.h"
-#include "scoreboard/sqlite_storage.h"
-#include "tools/headless/temp_folder.h"
+#include "doubles/temp_folder.h"
+#include "tolvek-board/schema.h"
+#include "tolvek-board/sqlite_storage.h"
 
 namespace tolvek::testing {
 namespace {
@@ -110,7 +110,7 @@ TEST(BoardStorage, ATicketServesOneGame) {
 }
 
 TEST(BoardStorage, ADatabaseOfTheFirstSchemaIsUpgradedAtStart) {
-  headless::TempFolder folder;
+  doubles::TempFolder folder;
   const std::string path = folder.Path() + "/board.sqlite";
   {
     // The board as it was at schema 1, with games in it.

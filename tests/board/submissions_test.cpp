@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "ranking/recording.h"
-#include "scoreboard/submission.h"
 #include "tests/board/board_fixture.h"
 #include "tests/recording/recording_fixture.h"
+#include "tolvek-board/submission.h"
 
 namespace tolvek::testing {
 namespace {

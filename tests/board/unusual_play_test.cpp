@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scoreboard/unusual_play.h"
+#include "tolvek-board/unusual_play.h"
 
 namespace tolvek::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The upload form on the board's page: a multipart body with the name and the file. A stored
 // game answers 303 to its page; a form without its file, with a broken boundary or not a form
 // at all is a 400 with a sentence, and stores nothing.
-#include "scoreboard/multipart_form.h"
 #include "tests/board/board_fixture.h"
+#include "tolvek-board/multipart_form.h"
 
 namespace tolvek::testing {
 namespace {

@@ -5,15 +5,18 @@ cmake_minimum_required(VERSION 3.25)
 
 set(cases
   "ranking/rank_table.cpp|#include \"engine/game_state.h\"|ranking may not use engine"
-  "platform/sdl/letterbox.h|#include \"screen/form1.h\"|sdl may not use screen"
+  "sdl/letterbox.h|#include \"screen/form1.h\"|sdl may not use screen"
   "engine/game_engine.cpp|#include \"ranking/rank_table.h\"|engine may not use ranking"
-  "media/mixer.cpp|#include <SDL.h>|SDL and Xlib are seen only by platform/sdl"
-  "screen/form1.cpp|#include \"tests/support/form_rig.h\"|never includes tests/")
+  "media/mixer.cpp|#include <SDL.h>|SDL and Xlib are seen only by sdl"
+  "screen/form1.cpp|#include \"tests/support/form_rig.h\"|never includes tests/"
+  "contract/player_name.cpp|#include \"screen/form1.h\"|contract may not use screen"
+  "contract/player_name.cpp|#include \"tolvek-board/storage.h\"|contract may not use board"
+  "platform/picture.cpp|#include \"sdl/sdl_host.h\"|platform may not use sdl")
 
 function(fresh_copy)
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK})
-  foreach(folder cmake platform media engine ranking screen app tools)
+  foreach(folder cmake platform contract media engine ranking screen verify settings sending sdl app doubles tools tolvek-board)
     file(COPY ${ROOT}/${folder} DESTINATION ${WORK} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp" PATTERN "*.h.in"
          PATTERN "*.cmake")
   endforeach()

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "doubles/temp_folder.h"
 #include "file_bytes.h"
 #include "ranking/game_result.h"
 #include "ranking/rank_file.h"
 #include "ranking/recording_folder.h"
-#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -130,7 +130,7 @@ class PlantedFiles : public ::testing::Test {
               0);
   }
 
-  headless::TempFolder base_;
+  doubles::TempFolder base_;
 };
 
 // Each thing planted before the player's game end, and what the player's game must do.

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "doubles/temp_folder.h"
 #include "file_bytes.h"
 #include "ranking/rank_file.h"
 #include "ranking_fixture.h"
-#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -30,7 +30,7 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
 // A fresh folder, removed afterwards even where a test took rights away inside it.
-using Scratch = headless::TempFolder;
+using Scratch = doubles::TempFolder;
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(fs::path(path).parent_path());

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "doubles/temp_folder.h"
 #include "file_bytes.h"
 #include "ranking/game_result.h"
 #include "ranking/rank_file.h"
 #include "ranking_fixture.h"
-#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -34,7 +34,7 @@ using testing::WriteBytes;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-using Folder = headless::TempFolder;
+using Folder = doubles::TempFolder;
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

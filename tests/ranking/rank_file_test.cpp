@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "doubles/temp_folder.h"
 #include "file_bytes.h"
 #include "ranking_fixture.h"
-#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -38,7 +38,7 @@ using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
 // A fresh folder under the temporary folder, removed with everything in it afterwards.
-using ScratchFolder = headless::TempFolder;
+using ScratchFolder = doubles::TempFolder;
 
 // What is at `path`, in enough detail to see that nothing was changed there.
 std::string Snapshot(const std::string& path) {

@@ -6,17 +6,17 @@
 
 #include <algorithm>
 
+#include "doubles/scripted_seed_dealer.h"
 #include "platform/file_io.h"
 #include "ranking/recording_folder.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/seeded_games.h"
-#include "tools/headless/scripted_seed_dealer.h"
 #include "verify/recording_verifier.h"
 
 namespace tolvek::testing {
 namespace {
 
-using headless::ScriptedSeedDealer;
+using doubles::ScriptedSeedDealer;
 
 constexpr const char* kTicket = "1.0123456789abcdef.77.1797000000.00112233445566778899aabbccddeeff.sig";
 

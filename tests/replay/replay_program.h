@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/temp_folder.h"
 #include "platform/file_io.h"
-#include "tools/headless/temp_folder.h"
 
 namespace tolvek::replay::testing {
 
@@ -34,7 +34,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-using headless::TempFolder;
+using doubles::TempFolder;
 
 // `args` are already quoted; `env` is put before the command ("TMPDIR=... ").
 inline Ran RunReplay(const std::string& args, const std::string& env = "") {

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "platform/sdl/sdl_clock.h"
+#include "sdl/sdl_clock.h"
 
 namespace tolvek {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/sdl_host.h"
+#include "sdl/sdl_host.h"
 #include "sdl_events.h"
 #include "tests/support/form_rig.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_text.h"
 #include "platform/text_fit.h"
 #include "ranking/rank_file.h"
+#include "sdl/sdl_text.h"
 #include "tests/support/form_rig.h"
 
 namespace tolvek::testing {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/hole_mask.h"
-#include "platform/sdl/sdl_gamepads.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_keyboard.h"
+#include "sdl/sdl_gamepads.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_keyboard.h"
 #include "sdl_events.h"
 #include "tests/support/form_rig.h"
 

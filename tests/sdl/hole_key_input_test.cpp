@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/hole_keys.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/sdl_input_router.h"
+#include "sdl/letterbox.h"
+#include "sdl/sdl_input_router.h"
 #include "tests/support/form_rig.h"
 
 namespace tolvek::testing {

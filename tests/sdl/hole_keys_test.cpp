@@ -11,7 +11,7 @@
 
 #include "engine/game_state.h"
 #include "platform/hole_keys.h"
-#include "platform/sdl/sdl_keyboard.h"
+#include "sdl/sdl_keyboard.h"
 #include "tests/support/engine_fakes.h"
 
 namespace tolvek {
@@ -149,8 +149,8 @@ struct KeyedGame {
   SdlKeyArray sdl;
   GameState state;
   EffectLog log;
-  testing::RecordingView view{log, state};
-  testing::RecordingCues cues{log};
+  testing::SpyView view{log, state};
+  testing::SpyCues cues{log};
   HeldSdlKeys keys{log, sdl};
   testing::QueueRandom random;
   testing::FakeClock clock;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/color.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_text.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_text.h"
 #include "sdl_events.h"
 #include "shown_pixels.h"
 

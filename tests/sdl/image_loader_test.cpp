@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "platform/color.h"
-#include "platform/sdl/sdl_image.h"
+#include "sdl/sdl_image.h"
 
 namespace tolvek {
 namespace {

@@ -2,7 +2,7 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_key_events.h"
+#include "sdl/sdl_key_events.h"
 
 namespace tolvek {
 namespace {

@@ -1,7 +1,7 @@
 // Where the 640 x 480 screen lies on the desktop, and the mouse mapped back onto it.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/letterbox.h"
+#include "sdl/letterbox.h"
 
 namespace tolvek {
 namespace {

@@ -1,15 +1,15 @@
 // Another thread's word reaches the sleeping event loop at once: on SDL's own event wait (the
 // dummy driver here) and on the X connection's sleep (the same test under Xvfb).
-#include "platform/sdl/loop_wake.h"
+#include "sdl/loop_wake.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl/sdl_clock.h"
-#include "platform/sdl/sdl_host.h"
 #include "platform/timer.h"
+#include "sdl/sdl_clock.h"
+#include "sdl/sdl_host.h"
 
 namespace tolvek {
 namespace {

@@ -1,6 +1,6 @@
 // The caption laid over the enlarged picture: where it lies, and that it changes only the
 // freshly drawn output pixels under its box, whatever the channel order of the output's words.
-#include "platform/sdl/output_caption.h"
+#include "sdl/output_caption.h"
 
 #include <gtest/gtest.h>
 

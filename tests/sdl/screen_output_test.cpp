@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/color.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/screen_scaler.h"
-#include "platform/sdl/sdl_screen_output.h"
+#include "sdl/letterbox.h"
+#include "sdl/screen_scaler.h"
+#include "sdl/sdl_screen_output.h"
 #include "shown_pixels.h"
 
 namespace tolvek {

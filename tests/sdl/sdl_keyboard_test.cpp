@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_keyboard.h"
+#include "sdl/sdl_keyboard.h"
 
 #include <SDL.h>
 

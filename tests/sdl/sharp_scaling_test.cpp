@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/color.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/screen_scaler.h"
+#include "sdl/letterbox.h"
+#include "sdl/screen_scaler.h"
 
 namespace tolvek {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "media/media_devices.h"
 #include "media/wav_file.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_input_router.h"
+#include "sdl/letterbox.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_input_router.h"
 #include "tests/support/form_rig.h"
 
 namespace tolvek {

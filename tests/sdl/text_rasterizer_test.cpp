@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "platform/sdl/sdl_font_lookup.h"
-#include "platform/sdl/sdl_text.h"
+#include "sdl/sdl_font_lookup.h"
+#include "sdl/sdl_text.h"
 
 namespace tolvek {
 namespace {

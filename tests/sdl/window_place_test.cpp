@@ -1,6 +1,6 @@
 // Where a remembered window opens: on a screen that is still there, never smaller than the
 // smallest window, and on the first screen when its own screen is gone.
-#include "platform/sdl/window_place.h"
+#include "platform/window_place.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/color.h"
-#include "platform/sdl/sdl_screen_output.h"
+#include "sdl/sdl_screen_output.h"
 
 namespace tolvek {
 namespace {

@@ -1,8 +1,8 @@
 // Whole headless games through the window's handlers with the game's side of a board
-// (app/board_link.h): on a real tolvek-board a game asks for a seed at F1, plays on it, and
+// (sending/board_link.h): on a real tolvek-board a game asks for a seed at F1, plays on it, and
 // its recording arrives, places and is marked "dealt seed"; the notice line follows it. A slow
 // board never delays a frame, and its seed, too late, leaves the game on its own seed.
-#include "app/board_link.h"
+#include "sending/board_link.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ struct BoardGame {
 #ifdef TOLVEK_BOARD_PROGRAM
 
 TEST(BoardGame, AWholeGameOnADealtSeedArrivesPlacesAndSaysWhere) {
-  headless::TempFolder data("tolvek-board-game");
+  doubles::TempFolder data("tolvek-board-game");
   LocalBoard board(TOLVEK_BOARD_PROGRAM, data.Path() + "/data");
   BoardGame game(board.Url(), TextLanguage::English);
   ASSERT_TRUE(game.Play([&] { ASSERT_TRUE(WaitFor([&] { return game.link.Sender()->Idle(); })); }));

@@ -1,5 +1,5 @@
 // The notice line's words about the board, in both languages.
-#include "app/board_notice.h"
+#include "sending/board_notice.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Outcome = SendReport::Outcome;
-using headless::TempFolder;
+using doubles::TempFolder;
 
 constexpr const char* kEntry = R"({"id": 1, "place": 2, "placeOnBoard": 1, "dealtSeed": false})";
 

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/headless/temp_folder.h"
+#include "doubles/temp_folder.h"
 
 extern char** environ;
 

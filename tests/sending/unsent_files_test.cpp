@@ -11,13 +11,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "doubles/temp_folder.h"
 #include "ranking/recording_folder.h"
-#include "tools/headless/temp_folder.h"
 
 namespace tolvek {
 namespace {
 
-using headless::TempFolder;
+using doubles::TempFolder;
 namespace fs = std::filesystem;
 
 std::string Read(const std::string& path) {

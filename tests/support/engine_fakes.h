@@ -1,25 +1,25 @@
 #pragma once
-// A whole engine on the shared headless stand-ins (tools/headless): the view and cues write
+// A whole engine on the shared headless stand-ins (doubles): the view and cues write
 // into one kept log, keys are held by frame, random values come from a queue, the clock moves
 // when the test or the loop moves it.
 #include <string>
 
+#include "doubles/effect_log.h"
+#include "doubles/fake_clock.h"
+#include "doubles/frame_keys.h"
+#include "doubles/queue_random.h"
+#include "doubles/spy_devices.h"
 #include "engine/game_engine.h"
-#include "tools/headless/effect_log.h"
-#include "tools/headless/fake_clock.h"
-#include "tools/headless/frame_keys.h"
-#include "tools/headless/queue_random.h"
-#include "tools/headless/recording_devices.h"
 
 namespace tolvek::testing {
 
-using headless::EffectLog;
-using headless::FakeClock;
-using headless::FrameKeys;
-using headless::HeadlessLoop;
-using headless::QueueRandom;
-using headless::RecordingCues;
-using headless::RecordingView;
+using doubles::EffectLog;
+using doubles::FakeClock;
+using doubles::FrameKeys;
+using doubles::HeadlessLoop;
+using doubles::QueueRandom;
+using doubles::SpyCues;
+using doubles::SpyView;
 
 // Ends the game as the window would (the frame loop stops), and says so in the log.
 class StopOnEnd : public GameEnder {
@@ -40,8 +40,8 @@ class StopOnEnd : public GameEnder {
 struct EngineRig {
   GameState state;
   EffectLog log;
-  RecordingView view{log, state};
-  RecordingCues cues{log};
+  SpyView view{log, state};
+  SpyCues cues{log};
   FrameKeys keys;
   QueueRandom random;
   FakeClock clock;

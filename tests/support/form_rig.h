@@ -20,16 +20,16 @@
 #include <string_view>
 #include <vector>
 
+#include "doubles/spy_clipboard.h"
+#include "doubles/temp_folder.h"
 #include "platform/file_io.h"
 #include "screen/form1.h"
 #include "tests/support/engine_fakes.h"
-#include "tools/headless/recording_clipboard.h"
-#include "tools/headless/temp_folder.h"
 
 namespace tolvek::testing {
 
-using headless::RecordingClipboard;
-using headless::TempFolder;
+using doubles::SpyClipboard;
+using doubles::TempFolder;
 
 // ---- Synthetic pictures -------------------------------------------------------------------
 
@@ -184,11 +184,11 @@ struct FormRig {
   SizedBlockText text;             // the window's text service
   SizedBlockText canvasText;       // the results canvas Picture2's, recording its lines
   MemoryImages images{folder.Path(), calls};
-  RecordingClipboard clipboard;
+  SpyClipboard clipboard;
   FakeClock clock;
   FrameKeys keys;
   EffectLog cueLog;
-  RecordingCues cues{cueLog};
+  SpyCues cues{cueLog};
   TimerSet timers;
   HeadlessLoop loop{clock, timers};
   RecordingMedia media{calls};

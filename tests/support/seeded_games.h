@@ -47,11 +47,11 @@ struct SeededFormRig {
   TempFolder folder;
   std::vector<std::string> calls;
   MemoryImages images{folder.Path(), calls};
-  RecordingClipboard clipboard;
+  SpyClipboard clipboard;
   FakeClock clock;
   MoleHitter player;
   EffectLog cueLog;
-  RecordingCues cues{cueLog};
+  SpyCues cues{cueLog};
   TimerSet timers;
   HeadlessLoop loop{clock, timers};
   RecordingMedia media{calls};

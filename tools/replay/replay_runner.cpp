@@ -2,6 +2,13 @@
 
 #include <array>
 
+#include "doubles/effect_log.h"
+#include "doubles/fake_clock.h"
+#include "doubles/frame_keys.h"
+#include "doubles/queue_random.h"
+#include "doubles/spy_clipboard.h"
+#include "doubles/spy_devices.h"
+#include "doubles/temp_folder.h"
 #include "engine/game_engine.h"
 #include "platform/picture.h"
 #include "platform/text_box.h"
@@ -9,20 +16,13 @@
 #include "ranking/game_result.h"
 #include "ranking/rank_file.h"
 #include "screen/game_end.h"
-#include "tools/headless/effect_log.h"
-#include "tools/headless/fake_clock.h"
-#include "tools/headless/frame_keys.h"
-#include "tools/headless/queue_random.h"
-#include "tools/headless/recording_clipboard.h"
-#include "tools/headless/recording_devices.h"
-#include "tools/headless/temp_folder.h"
 #include "tools/replay/scratch_cleanup.h"
 #include "tools/replay/state_lines.h"
 
 namespace tolvek::replay {
 namespace {
 
-using namespace tolvek::headless;
+using namespace tolvek::doubles;
 
 // The game's own game end, announced in the log first. It keeps the place the result took,
 // found by the game's own search on the table as it was before the entry.
@@ -57,7 +57,7 @@ struct ResultsDesk {
   Picture Picture1, Picture2;
   TextBox Text2;
   Timer Timer3;
-  RecordingClipboard clipboard;
+  SpyClipboard clipboard;
 };
 
 }  // namespace
@@ -75,8 +75,8 @@ struct ScriptRunner::Rig {
 
   EffectLog log;
   GameState state;
-  RecordingView view{log, state};
-  RecordingCues cues{log};
+  SpyView view{log, state};
+  SpyCues cues{log};
   FrameKeys keys;
   QueueRandom random;
   FakeClock clock;

@@ -1,0 +1,294 @@
+#include "sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "sdl/loop_wake.h"
+
+namespace tolvek {
+namespace {
+
+bool IsStandIn(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Why the game has no screen to show on, or "" when it may try. SDL falls back on its
+// offscreen driver where there is no display, which would run the game unseen and without
+// end; that driver and the dummy one are used only when SDL_VIDEODRIVER names them.
+std::string NoDisplayReason() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (IsStandIn(asked)) return "";
+  if (asked == nullptr && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  return "";
+}
+
+// How long the loop sleeps at most without a display, when nothing is due.
+constexpr int32_t kIdleWaitMs = 1000;
+
+int32_t MsUntil(int32_t tick, int32_t now) {
+  return static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(now));
+}
+
+}  // namespace
+
+SdlHost::SdlHost(MillisecondClock* clock)
+    : clock_(clock != nullptr ? clock : &realClock_),
+      ownClock_(clock == nullptr),
+      screen_(Window::kScreenWidth, Window::kScreenHeight) {
+  router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
+  router_.onCloseRequested = [this] { RequestClose(); };
+  router_.presses = &presses_;
+  hintTimer_.interval = kFullScreenHintMs;
+  hintTimer_.onTick = [this] { ShowHint(false); };
+  timers_.Add(hintTimer_);
+}
+
+SdlHost::~SdlHost() {
+  displayWait_.Detach();
+  presenter_.reset();
+  gamepads_.CloseAll();
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
+  if (presenter_ != nullptr) return true;
+  // Clicking elsewhere must not shrink the game to the task bar.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Video alone: sound is started on its own, so a machine without sound still shows the game.
+  if (!videoStarted_) {
+    if (const std::string why = NoDisplayReason(); !why.empty()) {
+      std::fprintf(stderr, "tolvek: no display: %s; the game window cannot open\n", why.c_str());
+      return false;
+    }
+    // Mended [one-line-each]: only the kind of display the variables name is tried, so a
+    // DISPLAY naming no server is not followed by a Wayland library's own line about
+    // XDG_RUNTIME_DIR before ours.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && Set("DISPLAY") != Set("WAYLAND_DISPLAY")) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("DISPLAY") ? "x11" : "wayland");
+    }
+    // The window's class, which the desktop entry's StartupWMClass names, whatever the
+    // program file happens to be called (SDL would take the file's name).
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kWindowClass);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass);
+    if (SDL_Init(0) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "tolvek: no display: no video display is available (%s); the game window cannot open\n",
+                   SDL_GetError());
+      return false;
+    }
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    if (IsStandIn(chosen) && !IsStandIn(std::getenv("SDL_VIDEODRIVER"))) {
+      std::fprintf(stderr, "tolvek: no display: only SDL's %s driver could start; the game window cannot open\n",
+                   chosen);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    videoStarted_ = true;
+  }
+  // Controllers already plugged in are announced by SDL as if just added; the loop opens them.
+  if (!controllersStarted_) {
+    controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllersStarted_) {
+      std::fprintf(stderr, "tolvek: game controllers cannot be used (%s); the keyboard, mouse and touch still play\n",
+                   SDL_GetError());
+    }
+  }
+  presenter_ = SdlPresenter::Create(fullScreen, window);
+  if (presenter_ != nullptr) presenter_->SetScaleMode(scaleMode_);
+  displayWait_.Attach(presenter_ != nullptr ? presenter_->Window() : nullptr);
+  redrawAll_ = true;
+  if (presenter_ != nullptr && presenter_->FullScreen()) ShowHint(true);
+  return presenter_ != nullptr;
+}
+
+void SdlHost::ShowHint(bool show) {
+  if (presenter_ == nullptr || hint_.Empty()) return;
+  presenter_->SetCaption(show ? &hint_ : nullptr);
+  // The whole picture is drawn once more with the caption, or without it once it is over;
+  // then the loop sleeps again as before, the timer off.
+  redrawAll_ = true;
+  hintTimer_.SetEnabled(false);
+  if (show) hintTimer_.SetEnabled(true);
+}
+
+void SdlHost::SetScaleMode(ScaleMode mode) {
+  scaleMode_ = mode;
+  if (presenter_ != nullptr) presenter_->SetScaleMode(mode);
+  redrawAll_ = true;
+}
+
+void SdlHost::Show(Window& window, FramePacing* frames) {
+  window_ = &window;
+  frames_ = frames;
+  redrawAll_ = true;
+}
+
+void SdlHost::RequestClose() {
+  if (onCloseRequested) {
+    onCloseRequested();
+  } else {
+    Quit();
+  }
+}
+
+void SdlHost::ToggleFullScreen() {
+  if (presenter_ == nullptr) return;
+  presenter_->ToggleFullScreen();
+  redrawAll_ = true;
+  ShowHint(presenter_->FullScreen());
+  if (onFullScreenChanged) onFullScreenChanged(presenter_->FullScreen());
+}
+
+void SdlHost::Pass() { Pass(videoStarted_ && displayWait_.HasData()); }
+
+void SdlHost::Pass(bool readDisplay) {
+  DispatchEvents(readDisplay);
+  if (quit_) return;
+  // Another thread's word, from the sleep that just ended or one that never began.
+  if (TakeLoopWake() && onWake) onWake();
+  timers_.FireDue(clock_->timeGetTime());
+  // After the events and timers, as the game's frames always came: a command that arrived
+  // while the loop waited for this frame (a new game, the quit) is handled before it runs.
+  if (frames_ != nullptr) frames_->MainGame();
+  ComposeAndPresent();
+}
+
+void SdlHost::ReadDisplay() {
+  if (videoStarted_) SDL_PumpEvents();
+}
+
+void SdlHost::DispatchEvents(bool readDisplay) {
+  if (!videoStarted_) return;
+  if (readDisplay) {
+    SDL_PumpEvents();  // the controllers too
+  } else if (controllersStarted_) {
+    // Controllers are read when SDL is asked to, not by a wake of the display: every pass.
+    SDL_GameControllerUpdate();
+  }
+  bool closeAsked = false;
+  SDL_Event event;
+  while (!quit_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closeAsked = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          closeAsked = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (onFocusLost) onFocusLost();
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          redrawAll_ = true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          WindowPlaceMaybeChanged();
+        }
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        if (presenter_ != nullptr) presenter_->Reset();
+        redrawAll_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        redrawAll_ = true;
+        break;
+      case SDL_USEREVENT:  // WakeEventLoop's, which only ends SDL's event wait
+        break;
+      default:
+        if (gamepads_.Route(event, window_)) break;
+        if (window_ != nullptr && presenter_ != nullptr) {
+          router_.Route(event, *window_, presenter_->WindowLetterbox());
+        }
+        break;
+    }
+  }
+  // The desktop sends both "window closed" and "quit" for one close: one request per pass.
+  if (closeAsked && !quit_) RequestClose();
+}
+
+void SdlHost::WindowPlaceMaybeChanged() {
+  if (presenter_ == nullptr) return;
+  // A maximised window's place is the desktop's; the place to come back to is its own.
+  if ((SDL_GetWindowFlags(presenter_->Window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+  const std::optional<WindowPlace> place = presenter_->WindowedPlace();
+  if (!place) return;
+  // A window manager keeps the window at least as large as the smallest window; without one
+  // (or one that ignores the hint) the game puts it back itself and reports the size it gets.
+  if (place->width < kSmallestWindowWidth || place->height < kSmallestWindowHeight) {
+    SDL_SetWindowSize(presenter_->Window(), std::max(place->width, kSmallestWindowWidth),
+                      std::max(place->height, kSmallestWindowHeight));
+    return;
+  }
+  if (onWindowPlaceChanged) onWindowPlaceChanged(*place);
+}
+
+void SdlHost::ComposeAndPresent() {
+  if (window_ == nullptr) return;
+  if (redrawAll_) {
+    window_->InvalidateAll();
+    shown_.Forget();
+    redrawAll_ = false;
+  }
+  const std::vector<Rect> changed = shown_.Changes(screen_, window_->Compose(screen_));
+  if (presenter_ != nullptr && !changed.empty()) presenter_->Present(screen_, changed);
+}
+
+std::optional<int32_t> SdlHost::NextWake(int32_t now) {
+  std::optional<int32_t> wake = timers_.NextDue(now);
+  const std::optional<int32_t> frame = frames_ != nullptr ? frames_->NextFrameDue() : std::nullopt;
+  if (frame && (!wake || MsUntil(*frame, now) < MsUntil(*wake, now))) wake = frame;
+  if (gamepads_.AnyOpen() && (!wake || MsUntil(*wake, now) > kControllerLookMs)) {
+    wake = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(kControllerLookMs));
+  }
+  return wake;
+}
+
+bool SdlHost::Sleep(std::optional<int32_t> deadline) {
+  const int32_t now = clock_->timeGetTime();
+  // Already due: no sleep, but whatever the display sent meanwhile is read before it runs.
+  if (deadline && MsUntil(*deadline, now) <= 0) return videoStarted_ && displayWait_.HasData();
+  if (!ownClock_) {
+    // A test's clock does not move by itself: the time is waited out in real milliseconds,
+    // an event ending it early.
+    const int32_t left = deadline ? MsUntil(*deadline, now) : kIdleWaitMs;
+    if (videoStarted_) return SDL_WaitEventTimeout(nullptr, left) != 0;
+    realClock_.SleepUntil(realClock_.timeGetTime() + left);
+    return false;
+  }
+  if (!videoStarted_) {
+    realClock_.SleepUntil(deadline ? *deadline : now + kIdleWaitMs);
+    return false;
+  }
+  return displayWait_.Sleep(deadline, realClock_);
+}
+
+void SdlHost::WaitUntil(int32_t tick) {
+  const int32_t now = clock_->timeGetTime();
+  std::optional<int32_t> deadline = NextWake(now);
+  if (!deadline || MsUntil(tick, now) < MsUntil(*deadline, now)) deadline = tick;
+  Sleep(deadline);
+}
+
+void SdlHost::Run() {
+  while (!quit_) {
+    const bool readDisplay = Sleep(NextWake(clock_->timeGetTime()));
+    Pass(readDisplay);
+  }
+  quit_ = false;
+}
+
+}  // namespace tolvek

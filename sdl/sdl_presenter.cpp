@@ -1,0 +1,148 @@
+#include "sdl/sdl_presenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace tolvek {
+namespace {
+
+constexpr int kWidth = Window::kScreenWidth;
+constexpr int kHeight = Window::kScreenHeight;
+
+// The window's size on display `index`: the largest whole multiple of the screen that fits.
+SDL_Rect WindowedSizeOn(int index) {
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  if (SDL_GetDisplayUsableBounds(std::max(0, index), &usable) != 0) usable = SDL_Rect{0, 0, kWidth, kHeight};
+  return SdlPresenter::WindowedSize(usable);
+}
+
+// Every screen's area on the desktop, the first screen first.
+std::vector<WindowPlace> Screens() {
+  std::vector<WindowPlace> screens;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) screens.push_back(WindowPlace{bounds.x, bounds.y, bounds.w, bounds.h});
+  }
+  return screens;
+}
+
+}  // namespace
+
+SDL_Rect SdlPresenter::WindowedSize(const SDL_Rect& usable) {
+  const int factor = std::max(1, std::min(usable.w / kWidth, usable.h / kHeight));
+  return SDL_Rect{0, 0, kWidth * factor, kHeight * factor};
+}
+
+std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen, std::optional<WindowPlace> window) {
+  std::unique_ptr<SdlPresenter> p(new SdlPresenter());
+  // Mended [window-off-screen]: a window left on a screen that is no longer there (a monitor
+  // unplugged since) would open where nobody can see it; it opens on the first screen instead.
+  if (window) p->windowed_ = PlaceOnScreens(*window, Screens());
+  // Full screen starts out covering the desktop: with no window manager to do it (a bare X
+  // server) the window would stay 640 x 480 while SDL took it for the desktop's size.
+  const SDL_Rect windowed = WindowedSizeOn(0);
+  SDL_Rect where{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), windowed.w,
+                 windowed.h};
+  if (p->windowed_) where = SDL_Rect{p->windowed_->x, p->windowed_->y, p->windowed_->width, p->windowed_->height};
+  if (fullScreen && SDL_GetDisplayBounds(0, &where) != 0) where = SDL_Rect{0, 0, kWidth, kHeight};
+  // Resizable as a window only; Alt+Enter switches that with full screen.
+  const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+  p->window_ = SDL_CreateWindow("Tolvek", where.x, where.y, where.w, where.h, flags);
+  if (p->window_ == nullptr) {
+    std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
+    return nullptr;
+  }
+  // Mended [smallest-window]: the window could be shrunk until nothing in it could be read.
+  SDL_SetWindowMinimumSize(p->window_, kSmallestWindowWidth, kSmallestWindowHeight);
+  // Writing only the changed areas, enlarged, into the window's own pixels costs a fraction
+  // of a millisecond a frame and needs no graphics driver at all: trying a renderer first
+  // would load the desktop's OpenGL (tens of megabytes, and on a machine without a graphics
+  // card a processor-drawn one that scales the whole screen every frame). The renderers are
+  // there for windows whose pixels cannot be written. On a local X server the pixels are
+  // shared with it directly, so that showing a frame does not wait for the server; where it
+  // cannot share them they are sent to it.
+  // Mended [private-pictures]: on X our own output is used, shared or sent; SDL's window
+  // pixels there share a segment any local user may read and write.
+  p->output_ = MakeX11Output(p->window_);
+  if (!p->output_ && !OnX11(p->window_)) p->output_ = MakeWindowPixelsOutput(p->window_);
+  if (!p->output_) p->output_ = MakeRendererOutput(p->window_);
+  if (!p->output_) p->output_ = MakeSoftwareRendererOutput(p->window_);
+  if (!p->output_) {
+    std::fprintf(stderr, "tolvek: display: cannot draw into the game window (%s); nothing can be shown\n",
+                 SDL_GetError());
+    return nullptr;
+  }
+  return p;
+}
+
+SdlPresenter::~SdlPresenter() {
+  output_.reset();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+Letterbox SdlPresenter::WindowLetterbox() const {
+  int w = kWidth, h = kHeight;
+  SDL_GetWindowSize(window_, &w, &h);
+  return Letterbox(w, h, kWidth, kHeight, scaleMode_ == ScaleMode::Integer);
+}
+
+void SdlPresenter::Present(const Surface565& screen, const std::vector<Rect>& changed) {
+  if (screen.width != kWidth || screen.height != kHeight) return;
+  output_->Show(screen, changed);
+  ++presents_;
+}
+
+void SdlPresenter::SetScaleMode(ScaleMode mode) {
+  scaleMode_ = mode;
+  output_->SetScaleMode(mode);
+}
+
+bool SdlPresenter::FullScreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+std::optional<WindowPlace> SdlPresenter::WindowedPlace() const {
+  if (FullScreen()) return std::nullopt;
+  WindowPlace place;
+  SDL_GetWindowPosition(window_, &place.x, &place.y);
+  SDL_GetWindowSize(window_, &place.width, &place.height);
+  return place;
+}
+
+void SdlPresenter::ToggleFullScreen() {
+  const bool toWindow = FullScreen();
+  if (!toWindow) windowed_ = WindowedPlace();  // where it comes back to
+  SDL_Rect desktop{};
+  if (!toWindow) SDL_SetWindowResizable(window_, SDL_FALSE);  // a full screen is not resized by hand
+  if (!toWindow && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
+    // Cover the desktop first, for the same reason as when the window is made.
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+  }
+  if (SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::fprintf(stderr, "tolvek: display: cannot switch between full screen and window (%s); it stays as it is\n",
+                 SDL_GetError());
+    if (!toWindow) SDL_SetWindowResizable(window_, SDL_TRUE);  // still a window
+    return;
+  }
+  if (toWindow) {
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    if (windowed_) {
+      const WindowPlace place = PlaceOnScreens(*windowed_, Screens());
+      SDL_SetWindowSize(window_, place.width, place.height);
+      SDL_SetWindowPosition(window_, place.x, place.y);
+      return;
+    }
+    const SDL_Rect size = WindowedSizeOn(SDL_GetWindowDisplayIndex(window_));
+    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+}  // namespace tolvek

@@ -1,0 +1,24 @@
+#include "sdl/sdl_window_icon.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "sdl/sdl_presenter.h"
+
+namespace tolvek {
+
+void SetWindowIconFromFile(SdlPresenter& presenter, const std::string& bmpPath) {
+  if (presenter.Window() == nullptr || ::access(bmpPath.c_str(), F_OK) != 0) return;
+  SDL_Surface* icon = SDL_LoadBMP(bmpPath.c_str());
+  if (icon == nullptr) {
+    std::fprintf(stderr, "tolvek: %s: cannot read the window icon (%s); the window keeps the desktop's icon\n",
+                 bmpPath.c_str(), SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(presenter.Window(), icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace tolvek

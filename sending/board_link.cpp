@@ -1,0 +1,52 @@
+#include "sending/board_link.h"
+
+#include "ranking/recording_folder.h"
+#include "sending/board_notice.h"
+
+namespace tolvek {
+
+BoardLink::BoardLink(std::string board, std::string name, std::function<void()> wake, RequestLimits limits)
+    : board_(std::move(board)), name_(std::move(name)), wake_(std::move(wake)), limits_(limits) {}
+
+void BoardLink::Attach(Form1Devices& devices) {
+  devices.seeds = this;
+  devices.gameRecorded = [this](const std::string& path) { GameRecorded(path); };
+}
+
+void BoardLink::Connect(Form1& form) {
+  form_ = &form;
+  if (form.RankingPath().empty()) return;
+  sender_ = std::make_unique<BoardSender>(SenderSetup{.board = board_,
+                                                      .name = name_,
+                                                      .recordingsFolder = RecordingsFolderBeside(form.RankingPath()),
+                                                      .limits = limits_,
+                                                      .wake = wake_});
+  sender_->SendUnsent();
+}
+
+void BoardLink::GameRecorded(const std::string& recordingPath) {
+  if (sender_ == nullptr || form_ == nullptr) return;
+  const std::optional<std::string> kept = sender_->SendGame(recordingPath);
+  shown_ = kept.value_or("");
+  form_->ShowBoardNotice(kept ? Form1::NoticeWords(SendingNotice) : Form1::NoticeWords(NotKeptNotice));
+}
+
+void BoardLink::Woken() {
+  if (sender_ == nullptr || form_ == nullptr) return;
+  for (const SendReport& report : sender_->TakeReports()) {
+    if (!shown_.empty() && report.file == shown_) {
+      form_->ShowBoardNotice([report](TextLanguage language) { return ReportNotice(language, report); });
+    }
+  }
+}
+
+void BoardLink::Request() {
+  if (sender_ != nullptr) sender_->Request();
+}
+
+std::optional<BoardSeed> BoardLink::Take() {
+  if (sender_ == nullptr) return std::nullopt;
+  return sender_->Take();
+}
+
+}  // namespace tolvek

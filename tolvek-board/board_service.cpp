@@ -1,0 +1,363 @@
+#include "tolvek-board/board_service.h"
+
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "contract/player_name.h"
+#include "ranking/recording.h"
+#include "tolvek-board/multipart_form.h"
+#include "tolvek-board/pages.h"
+#include "tolvek-board/request_target.h"
+#include "tolvek-board/submission.h"
+#include "verify/game_trace.h"
+
+namespace tolvek::board {
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kRankingLimitMost = 1000;
+constexpr int64_t kPlayerGamesShown = 500;
+
+Response JsonResponse(int status, const json& value) {
+  return Response{status, "application/json", value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n", {}};
+}
+
+Response Html(int status, std::string body) {
+  return Response{status, "text/html; charset=utf-8", std::move(body), {}};
+}
+
+std::string IsoUtc(int64_t unixSeconds) {
+  const auto t = static_cast<std::time_t>(unixSeconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+json GameJsonValue(const StoredGame& g) {
+  return json{{"id", g.id},
+              {"name", g.name},
+              {"score", g.score},
+              {"hits", g.hits},
+              {"misses", g.misses},
+              {"moles", g.appeared},
+              {"rate", g.rate},
+              {"average", g.average},
+              {"code", g.code},
+              {"programVersion", g.programVersion},
+              {"playedAt", g.playedAt},
+              {"receivedAt", IsoUtc(g.receivedAt)},
+              {"verified", "by replay"},
+              {"unusual", g.unusual},
+              {"unusualWhy", g.unusualWhy},
+              {"dealtSeed", g.dealtSeed},
+              {"page", "/games/" + std::to_string(g.id)},
+              {"recording", "/api/games/" + std::to_string(g.id) + "/recording"}};
+}
+
+// 64-bit FNV-1a of the body, as an entity tag.
+std::string EntityTag(const std::string& body) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
+  char text[24];
+  std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
+  return text;
+}
+
+bool Flag(const Target& t, const char* key) {
+  const auto it = t.query.find(key);
+  return it != t.query.end() && (it->second == "1" || it->second == "true" || it->second == "on");
+}
+
+std::optional<RankingQuery> QueryOf(const Target& t) {
+  RankingQuery q;
+  q.allGames = Flag(t, "all");
+  q.unusual = Flag(t, "unusual");
+  if (const auto it = t.query.find("list"); it != t.query.end()) {
+    if (it->second != "dealt" && it->second != "own") return std::nullopt;
+    q.dealtSeeds = it->second == "dealt";
+  }
+  if (const auto it = t.query.find("limit"); it != t.query.end()) {
+    const auto v = WholeNumber(it->second, kRankingLimitMost);
+    if (!v || *v == 0) return std::nullopt;
+    q.limit = *v;
+  }
+  if (const auto it = t.query.find("offset"); it != t.query.end()) {
+    const auto v = WholeNumber(it->second, int64_t{1} << 40);
+    if (!v) return std::nullopt;
+    q.offset = *v;
+  }
+  return q;
+}
+
+Response MethodNotAllowed(const char* allowed) {
+  Response r = JsonError(405, std::string("This address answers only ") + allowed + ".");
+  r.headers.emplace_back("Allow", allowed);
+  return r;
+}
+
+}  // namespace
+
+Response JsonError(int status, const std::string& sentence) { return JsonResponse(status, json{{"error", sentence}}); }
+
+Board::Board(Storage& storage, BoardSettings settings)
+    : storage_(storage),
+      settings_(std::move(settings)),
+      limiter_(settings_.submissionsPerMinute),
+      seedLimiter_(settings_.seedsPerMinute),
+      verifications_(std::max<std::ptrdiff_t>(1, settings_.concurrentVerifications)) {
+  if (!settings_.now) settings_.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  if (settings_.ticketKey.secret.empty()) settings_.ticketKey = TicketKeyFrom(RandomBytes(kTicketKeyBytes));
+}
+
+Response Board::Handle(const Request& request) {
+  Response r;
+  try {
+    r = Route(request);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: the database failed (%s); the request got 503 and nothing was stored\n",
+                 e.what());
+    r = JsonError(503, "The board cannot use its database right now; nothing was stored. Try again later.");
+  }
+  if (r.status == 200 && request.method == "GET") {
+    // A cached page carries its tag already, so the page most asked for is not hashed each time.
+    std::string tag;
+    for (const auto& [name, value] : r.headers)
+      if (name == "ETag") tag = value;
+    if (tag.empty()) r.headers.emplace_back("ETag", tag = EntityTag(r.body));
+    if (request.ifNoneMatch == tag || request.ifNoneMatch == "*") {
+      r.status = 304;
+      r.body.clear();
+    }
+  }
+  return r;
+}
+
+Response Board::Route(const Request& request) {
+  const Target t = ParseTarget(request.target);
+  if (!t.ok) return JsonError(400, "The address holds a broken percent escape.");
+  const std::vector<std::string>& s = t.segments;
+  const bool get = request.method == "GET", post = request.method == "POST";
+  const auto id = [&](size_t at) { return WholeNumber(s[at], INT64_MAX / 2); };
+
+  if (s.empty()) return get ? RankingPage(request) : MethodNotAllowed("GET");
+  if (s.size() == 1 && s[0] == "style.css") {
+    if (!get) return MethodNotAllowed("GET");
+    Response r{200, "text/css; charset=utf-8", kStyleSheet, {}};
+    r.headers.emplace_back("Cache-Control", "max-age=3600");
+    return r;
+  }
+  if (s.size() == 1 && s[0] == "healthz") {
+    if (!get) return MethodNotAllowed("GET");
+    storage_.GameCount();  // throws when the database is gone
+    return JsonResponse(200, json{{"status", "ok"}});
+  }
+  if (s.size() == 1 && s[0] == "games") {
+    if (!post) return MethodNotAllowed("POST");
+    const auto form = ParseMultipartForm(request.contentType, request.body);
+    if (!form) return JsonError(400, "The form could not be read; send it as multipart/form-data.");
+    const auto name = form->find("name");
+    const auto recording = form->find("recording");
+    if (recording == form->end()) return JsonError(400, "The form has no recording file.");
+    return Submit(request, name == form->end() ? "" : name->second, recording->second, true);
+  }
+  if (s.size() == 2 && s[0] == "games" && id(1)) return get ? GamePage(*id(1)) : MethodNotAllowed("GET");
+  if (s.size() == 2 && s[0] == "players") return get ? PlayerPage(s[1]) : MethodNotAllowed("GET");
+  if (s.size() >= 2 && s[0] == "api") {
+    if (s.size() == 2 && s[1] == "games") {
+      if (!post) return MethodNotAllowed("POST");
+      const auto name = t.query.find("name");
+      return Submit(request, name == t.query.end() ? "" : name->second, request.body, false);
+    }
+    if (s.size() == 2 && s[1] == "ranking") return get ? RankingJson(request) : MethodNotAllowed("GET");
+    if (s.size() == 2 && s[1] == "seeds") return post ? DealSeed(request) : MethodNotAllowed("POST");
+    if (s.size() == 3 && s[1] == "games" && id(2)) return get ? GameJson(*id(2)) : MethodNotAllowed("GET");
+    if (s.size() == 4 && s[1] == "games" && id(2) && s[3] == "recording")
+      return get ? Recording(*id(2)) : MethodNotAllowed("GET");
+  }
+  return JsonError(404, "There is nothing at this address.");
+}
+
+Response Board::Submit(const Request& request, const std::string& givenName, std::string_view bytes, bool fromForm) {
+  if (bytes.size() > kLargestRecordingBytes)
+    return JsonError(
+        413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+  if (!limiter_.Allow(request.client)) {
+    Response r = JsonError(429, "Too many games from your address; wait a minute and send again.");
+    r.headers.emplace_back("Retry-After", "60");
+    return r;
+  }
+  const NameCheck name = CheckPlayerName(givenName);
+  if (!name.ok) return JsonError(400, name.error);
+  if (!verifications_.try_acquire_for(settings_.verificationWait)) {
+    Response r = JsonError(503, "The board is busy checking other games; send again in a moment.");
+    r.headers.emplace_back("Retry-After", "1");
+    return r;
+  }
+  Submission submission;
+  try {
+    submission = CheckRecording(bytes, [this](const tolvek::Recording& r, StoredGame& g) { return CheckSeed(r, g); });
+  } catch (...) {
+    verifications_.release();
+    throw;
+  }
+  verifications_.release();
+  if (submission.status != 0) return JsonError(submission.status, submission.error);
+
+  StoredGame& g = submission.game;
+  g.name = name.name;
+  g.receivedAt = settings_.now();
+  const AddOutcome added = storage_.Add(g);
+  if (added.ticketUsed)
+    return JsonError(422, "The recording's ticket was used before: a dealt seed counts for one game only.");
+  if (!added.added) {
+    Response r = JsonResponse(
+        409, json{{"error", "This recording was sent before; it is game " + std::to_string(added.id) + "."},
+                  {"id", added.id},
+                  {"page", "/games/" + std::to_string(added.id)}});
+    return r;
+  }
+  g.id = added.id;
+  {
+    std::lock_guard lock(cacheMutex_);
+    cache_.clear();
+  }
+  const std::string page = "/games/" + std::to_string(g.id);
+  if (fromForm) {
+    Response r{303, "text/plain; charset=utf-8", "Stored; see " + page + "\n", {}};
+    r.headers.emplace_back("Location", page);
+    return r;
+  }
+  json entry = GameJsonValue(g);
+  const int64_t place = storage_.PlaceAmongAll(g), boardPlace = storage_.PlaceOnBoard(g);
+  entry["place"] = place > 0 ? json(place) : json(nullptr);
+  entry["placeOnBoard"] = boardPlace > 0 ? json(boardPlace) : json(nullptr);
+  Response r = JsonResponse(201, entry);
+  r.headers.emplace_back("Location", "/api/games/" + std::to_string(g.id));
+  return r;
+}
+
+Response Board::DealSeed(const Request& request) {
+  if (!seedLimiter_.Allow(request.client)) {
+    Response r = JsonError(429, "Too many seeds asked from your address; wait a minute and ask again.");
+    r.headers.emplace_back("Retry-After", "60");
+    return r;
+  }
+  board::DealtSeed dealt;
+  try {
+    dealt = board::DealSeed(settings_.ticketKey, settings_.now());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: no seed could be dealt (%s); the request got 503\n", e.what());
+    return JsonError(503, "The board cannot deal a seed right now; play on your own seed.");
+  }
+  Response r = JsonResponse(201, json{{"seed", dealt.seed},
+                                      {"ticket", dealt.ticket},
+                                      {"issuedAt", IsoUtc(dealt.issuedAt)},
+                                      {"expiresInSeconds", settings_.ticketLifetime}});
+  r.headers.emplace_back("Cache-Control", "no-store");
+  return r;
+}
+
+// A recording without a ticket was played on the player's own seed; one with a ticket counts
+// on the main board only when this board dealt its seed, lately, for this very seed.
+std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGame& g) {
+  if (r.ticket.empty()) {
+    if (settings_.dealtSeedsOnly)
+      return "This board takes only games played on a seed it dealt; with the board set, the game asks for one "
+             "at each new game.";
+    return std::nullopt;
+  }
+  const TicketCheck check =
+      CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(), settings_.ticketLifetime);
+  if (check.verdict != TicketVerdict::Genuine) return check.reason;
+  g.dealtSeed = true;
+  g.ticketNonce = check.nonce;
+  return std::nullopt;
+}
+
+Response Board::Cached(const Request& request, const std::function<Response()>& make) {
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(cacheMutex_);
+    const auto it = cache_.find(request.target);
+    if (it != cache_.end() && now - it->second.made < settings_.rankingCacheTime) return it->second.response;
+  }
+  Response r = make();
+  if (r.status == 200) {
+    r.headers.emplace_back("ETag", EntityTag(r.body));
+    std::lock_guard lock(cacheMutex_);
+    if (cache_.size() > 256) cache_.clear();
+    cache_[request.target] = CachedResponse{now, r};
+  }
+  return r;
+}
+
+Response Board::RankingPage(const Request& request) {
+  return Cached(request, [&] {
+    const auto q = QueryOf(ParseTarget(request.target));
+    if (!q) return JsonError(400, "limit must be 1 to 1000, offset a whole number and list dealt or own.");
+    RankingView view;
+    view.query = *q;
+    view.games = storage_.Ranking(*q);
+    view.gameCount = storage_.GameCount();
+    return Html(200, board::RankingPage(view));
+  });
+}
+
+Response Board::RankingJson(const Request& request) {
+  return Cached(request, [&] {
+    const auto q = QueryOf(ParseTarget(request.target));
+    if (!q) return JsonError(400, "limit must be 1 to 1000, offset a whole number and list dealt or own.");
+    json games = json::array();
+    for (const RankedGame& r : storage_.Ranking(*q)) {
+      json g = GameJsonValue(r.game);
+      g["place"] = r.place;
+      games.push_back(std::move(g));
+    }
+    return JsonResponse(200, json{{"list", q->dealtSeeds ? "dealt" : "own"},
+                                  {"limit", q->limit},
+                                  {"offset", q->offset},
+                                  {"all", q->allGames},
+                                  {"unusual", q->unusual},
+                                  {"games", std::move(games)}});
+  });
+}
+
+Response Board::GameJson(int64_t id) {
+  const auto g = storage_.Game(id, false);
+  if (!g) return JsonError(404, "There is no game " + std::to_string(id) + ".");
+  json value = GameJsonValue(*g);
+  const int64_t place = storage_.PlaceAmongAll(*g), boardPlace = storage_.PlaceOnBoard(*g);
+  value["place"] = place > 0 ? json(place) : json(nullptr);
+  value["placeOnBoard"] = boardPlace > 0 ? json(boardPlace) : json(nullptr);
+  return JsonResponse(200, value);
+}
+
+Response Board::GamePage(int64_t id) {
+  const auto g = storage_.Game(id, true);
+  if (!g) return Html(404, NotFoundPage("There is no game " + std::to_string(id) + "."));
+  const DecodedRecording d = DecodeRecording(g->recording.data(), g->recording.size());
+  if (!d.recording) return JsonError(500, "The stored recording of this game no longer reads.");
+  const verify::GameTrace trace = verify::TraceRecording(*d.recording);
+  return Html(200, board::GamePage(*g, trace, storage_.PlaceAmongAll(*g), storage_.PlaceOnBoard(*g)));
+}
+
+Response Board::Recording(int64_t id) {
+  const auto g = storage_.Game(id, true);
+  if (!g) return JsonError(404, "There is no game " + std::to_string(id) + ".");
+  Response r{200, "application/octet-stream", std::string(g->recording.begin(), g->recording.end()), {}};
+  r.headers.emplace_back("Content-Disposition",
+                         "attachment; filename=\"tolvek-game-" + std::to_string(id) + ".tlvrec\"");
+  return r;
+}
+
+Response Board::PlayerPage(const std::string& name) {
+  const NameCheck check = CheckPlayerName(name);
+  if (!check.ok) return Html(404, NotFoundPage("There is no such player."));
+  return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown)));
+}
+
+}  // namespace tolvek::board

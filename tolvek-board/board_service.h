@@ -1,0 +1,69 @@
+#pragma once
+// The board's handlers: one function from a request value to a response value over the
+// storage, with the per-client submission limit, the bound on replays running at once and a
+// short-lived cache of the ranking. No sockets here; the HTTP layer calls Handle.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+#include <string>
+
+#include "ranking/recording.h"
+#include "tolvek-board/http_message.h"
+#include "tolvek-board/seed_ticket.h"
+#include "tolvek-board/storage.h"
+#include "tolvek-board/submission_limiter.h"
+
+namespace tolvek::board {
+
+struct BoardSettings {
+  int32_t submissionsPerMinute = 30;  // per client address; 0: no limit
+  int32_t concurrentVerifications = 2;
+  std::chrono::milliseconds verificationWait{2000};  // then 503
+  std::chrono::milliseconds rankingCacheTime{1000};  // other instances' games show after this
+  std::function<int64_t()> now = {};                 // Unix seconds; the system clock when empty
+  int32_t seedsPerMinute = 60;                       // seeds dealt per client address; 0: no limit
+  TicketKey ticketKey = {};                          // a fresh random key when its secret is empty
+  int64_t ticketLifetime = kTicketLifetimeSeconds;   // from a seed's deal to its game's arrival
+  bool dealtSeedsOnly = false;                       // refuse games on the player's own seed
+};
+
+class Board {
+ public:
+  Board(Storage& storage, BoardSettings settings);
+  Response Handle(const Request& request);
+
+ private:
+  Response Route(const Request& request);
+  Response Submit(const Request& request, const std::string& name, std::string_view recording, bool fromForm);
+  Response DealSeed(const Request& request);
+  std::optional<std::string> CheckSeed(const tolvek::Recording& recording, StoredGame& game);
+  Response RankingPage(const Request& request);
+  Response RankingJson(const Request& request);
+  Response GameJson(int64_t id);
+  Response GamePage(int64_t id);
+  Response Recording(int64_t id);
+  Response PlayerPage(const std::string& name);
+  Response Cached(const Request& request, const std::function<Response()>& make);
+
+  Storage& storage_;
+  BoardSettings settings_;
+  SubmissionLimiter limiter_;
+  SubmissionLimiter seedLimiter_;
+  std::counting_semaphore<1024> verifications_;
+  std::mutex cacheMutex_;
+  struct CachedResponse {
+    std::chrono::steady_clock::time_point made;
+    Response response;
+  };
+  std::map<std::string, CachedResponse> cache_;
+};
+
+// {"error": sentence}
+Response JsonError(int status, const std::string& sentence);
+
+}  // namespace tolvek::board

@@ -1,0 +1,283 @@
+#include "tolvek-board/http_server.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
+#include <cstdio>
+#include <ctime>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tolvek-board/board_service.h"
+#include "tolvek-board/submission.h"
+
+namespace tolvek::board {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// A body may hold a recording, or the upload form with one in it and a name beside it.
+constexpr size_t kFormOverhead = 4096;
+
+size_t BodyLimitFor(std::string_view target) {
+  const std::string_view path = target.substr(0, target.find('?'));
+  if (path == "/api/games") return kLargestRecordingBytes;
+  if (path == "/games") return kLargestRecordingBytes + kFormOverhead;
+  return 0;  // nothing else takes a body
+}
+
+}  // namespace
+
+struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
+  ServerSettings settings;
+  Handler handler;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  asio::signal_set signals{io, SIGTERM, SIGINT};
+  std::atomic<size_t> open{0};
+  std::atomic<bool> stopping{false};
+  std::mutex logMutex;
+  std::mutex sessionsMutex;
+  std::list<std::weak_ptr<class Session>> sessions;
+
+  void Accept();
+  void BeginStop();
+  void Log(const std::string& client, const http::request<http::string_body>& req, int status, size_t bytes,
+           std::chrono::steady_clock::duration spent);
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, std::shared_ptr<HttpServer::State> server)
+      : stream_(std::move(socket)), server_(std::move(server)) {
+    beast::error_code ec;
+    const auto remote = stream_.socket().remote_endpoint(ec);
+    peer_ = ec ? "-" : remote.address().to_string();
+    client_ = peer_;
+  }
+  ~Session() { --server_->open; }
+
+  void Start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+  }
+
+  // Closes the connection if it is waiting for a request (on shutdown).
+  void CloseIfIdle() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (!self->busy_) self->stream_.socket().close();
+    });
+  }
+
+ private:
+  void ReadHeader() {
+    if (server_->stopping) return Close();
+    busy_ = false;
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(server_->settings.headerBytes));
+    // The parser checks a declared length against this as soon as the header is in; the limit
+    // of the address asked for is set once it is known.
+    parser_->body_limit(kLargestRecordingBytes + kFormOverhead);
+    stream_.expires_after(served_ == 0 ? server_->settings.requestTime : server_->settings.idleTime);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+  }
+
+  void OnHeader(beast::error_code ec) {
+    if (ec == http::error::header_limit) return Refuse(431, "The request's header is larger than 8 KB.");
+    if (ec == http::error::body_limit)
+      return Refuse(
+          413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+    if (ec) return Close();
+    busy_ = true;
+    started_ = std::chrono::steady_clock::now();
+    const auto& req = parser_->get();
+    const size_t limit = BodyLimitFor(std::string_view(req.target().data(), req.target().size()));
+    const auto length = parser_->content_length();
+    if (length && *length > limit) {
+      if (limit == 0 && req.method() != http::verb::post) return Refuse(400, "This address takes no body.");
+      return Refuse(
+          413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+    }
+    parser_->body_limit(limit);
+    stream_.expires_after(server_->settings.requestTime);
+    // A client that asks first (curl does for larger bodies) is told to go on.
+    if (beast::iequals(req[http::field::expect], "100-continue")) {
+      auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+      http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, size_t) {
+        if (ec) return self->Close();
+        self->ReadBody();
+      });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, size_t) { self->OnBody(ec); });
+  }
+
+  void OnBody(beast::error_code ec) {
+    if (ec == http::error::body_limit)
+      return Refuse(
+          413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+    if (ec) return Close();
+    http::request<http::string_body> req = parser_->release();
+    Request request;
+    const bool head = req.method() == http::verb::head;
+    request.method = head ? "GET" : std::string(req.method_string());
+    request.target = std::string(req.target());
+    request.contentType = std::string(req[http::field::content_type]);
+    request.ifNoneMatch = std::string(req[http::field::if_none_match]);
+    if (server_->settings.trustProxy) {
+      const auto real = req["X-Real-IP"];
+      if (!real.empty()) client_ = std::string(real);
+    }
+    request.client = client_;
+    request.body = std::move(req.body());
+    Response response = server_->handler(request);
+    const bool keepAlive = req.keep_alive() && !server_->stopping;
+    Send(req, std::move(response), keepAlive, head);
+  }
+
+  void Refuse(int status, const std::string& sentence) {
+    http::request<http::string_body> req;
+    if (parser_) req = parser_->release();
+    Send(req, JsonError(status, sentence), false, false);
+  }
+
+  void Send(const http::request<http::string_body>& req, Response response, bool keepAlive, bool head) {
+    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status),
+                                                                   req.version() ? req.version() : 11);
+    res->set(http::field::server, "tolvek-board");
+    res->set(http::field::content_type, response.contentType);
+    for (auto& [name, value] : response.headers) res->set(name, value);
+    res->keep_alive(keepAlive);
+    const size_t bytes = response.body.size();
+    if (head) {
+      res->content_length(bytes);
+    } else {
+      res->body() = std::move(response.body);
+      res->prepare_payload();
+    }
+    server_->Log(client_, req, response.status, bytes, std::chrono::steady_clock::now() - started_);
+    stream_.expires_after(server_->settings.requestTime);
+    http::async_write(stream_, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, size_t) {
+      if (ec || !keepAlive) return self->Close();
+      ++self->served_;
+      self->ReadHeader();
+    });
+  }
+
+  void Close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.socket().close(ec);
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::shared_ptr<HttpServer::State> server_;
+  std::string peer_;    // the address the connection comes from
+  std::string client_;  // the client's address as the board counts it (X-Real-IP behind a proxy)
+  bool busy_ = false;
+  size_t served_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+void HttpServer::State::Log(const std::string& client, const http::request<http::string_body>& req, int status,
+                            size_t bytes, std::chrono::steady_clock::duration spent) {
+  if (!settings.accessLog) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  std::string target(req.target());
+  for (char& c : target)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7F) c = '?';
+  const double ms = std::chrono::duration<double, std::milli>(spent).count();
+  std::lock_guard lock(logMutex);
+  std::printf("%s %s \"%s %s\" %d %zu %.2fms\n", when, client.c_str(),
+              req.method_string().empty() ? "-" : std::string(req.method_string()).c_str(),
+              target.empty() ? "-" : target.c_str(), status, bytes, ms);
+  std::fflush(stdout);
+}
+
+void HttpServer::State::Accept() {
+  acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+    if (ec) {
+      if (!self->acceptor.is_open()) return;
+    } else if (self->open.load() >= self->settings.connections) {
+      beast::error_code ignored;
+      socket.close(ignored);  // full: the client may come back later
+    } else {
+      ++self->open;
+      auto session = std::make_shared<Session>(std::move(socket), self);
+      {
+        std::lock_guard lock(self->sessionsMutex);
+        if (self->sessions.size() > 2 * self->settings.connections)
+          self->sessions.remove_if([](const std::weak_ptr<Session>& s) { return s.expired(); });
+        self->sessions.push_back(session);
+      }
+      session->Start();
+    }
+    self->Accept();
+  });
+}
+
+void HttpServer::State::BeginStop() {
+  if (stopping.exchange(true)) return;
+  asio::post(io, [self = shared_from_this()] {
+    beast::error_code ec;
+    self->acceptor.close(ec);
+    self->signals.cancel(ec);
+    std::lock_guard lock(self->sessionsMutex);
+    for (auto& weak : self->sessions)
+      if (auto s = weak.lock()) s->CloseIfIdle();
+    self->sessions.clear();
+  });
+}
+
+HttpServer::HttpServer(ServerSettings settings, Handler handler) : state_(std::make_shared<State>()) {
+  state_->settings = std::move(settings);
+  state_->handler = std::move(handler);
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(state_->settings.address, ec);
+  if (ec) throw std::runtime_error("cannot listen at " + state_->settings.address + ": not an IP address");
+  const tcp::endpoint at(address, state_->settings.port);
+  const std::string where = state_->settings.address + ":" + std::to_string(state_->settings.port);
+  state_->acceptor.open(at.protocol(), ec);
+  if (!ec) state_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) state_->acceptor.bind(at, ec);
+  if (!ec) state_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) throw std::runtime_error("cannot listen at " + where + ": " + ec.message());
+}
+
+HttpServer::~HttpServer() = default;
+
+uint16_t HttpServer::Port() const {
+  beast::error_code ec;
+  return state_->acceptor.local_endpoint(ec).port();
+}
+
+void HttpServer::Stop() { state_->BeginStop(); }
+
+void HttpServer::Run() {
+  state_->signals.async_wait([s = state_](beast::error_code ec, int) {
+    if (!ec) s->BeginStop();
+  });
+  state_->Accept();
+  std::vector<std::thread> threads;
+  for (int i = 1; i < state_->settings.threads; ++i) threads.emplace_back([s = state_] { s->io.run(); });
+  state_->io.run();
+  for (std::thread& t : threads) t.join();
+}
+
+}  // namespace tolvek::board

@@ -1,0 +1,103 @@
+// tolvek-board: the score board service. See docs/board.md and `tolvek-board --help`.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/version.h"
+#include "tolvek-board/board_options.h"
+#include "tolvek-board/board_service.h"
+#include "tolvek-board/http_server.h"
+#include "tolvek-board/open_storage.h"
+#include "tolvek-board/reverify.h"
+#include "tolvek-board/ticket_key_file.h"
+
+using namespace tolvek::board;
+
+namespace {
+
+// Many keep-alive clients need many descriptors: take all the system allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedOptions parsed = ParseBoardOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(stderr, "tolvek-board: %s\n%s", parsed.error.c_str(), kBoardUsage);
+    return 2;
+  }
+  const BoardOptions& o = *parsed.options;
+  if (o.help) {
+    std::fputs(kBoardUsage, stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("tolvek-board %s\n", tolvek::kVersion);
+    return 0;
+  }
+  std::unique_ptr<Storage> storage;
+  try {
+    storage = OpenStorage(o);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: %s; nothing was changed, stopping\n", e.what());
+    return 1;
+  }
+  if (o.reverify) {
+    try {
+      return ReverifyAll(*storage, stdout).failed == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tolvek-board: the database failed while reverifying (%s)\n", e.what());
+      return 2;
+    }
+  }
+  // The key is read before serving: a board that cannot sign tickets would deal seeds no game
+  // could ever use.
+  if (o.ticketKeyFile.empty()) {
+    std::error_code ignored;  // a folder that cannot be made shows as a key that cannot be made
+    std::filesystem::create_directories(std::filesystem::path(TicketKeyPath(o)).parent_path(), ignored);
+  }
+  TicketKey ticketKey;
+  try {
+    ticketKey = TicketKeyFrom(LoadOrMakeTicketKey(TicketKeyPath(o)));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: %s; stopping\n", e.what());
+    return 1;
+  }
+  RaiseDescriptorLimit();
+  const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  Board board(*storage, BoardSettings{.submissionsPerMinute = o.submissionsPerMinute,
+                                      .concurrentVerifications = threads,
+                                      .seedsPerMinute = o.seedsPerMinute,
+                                      .ticketKey = std::move(ticketKey),
+                                      .dealtSeedsOnly = o.dealtSeedsOnly});
+  try {
+    HttpServer server(ServerSettings{.address = o.listenAddress,
+                                     .port = o.listenPort,
+                                     .threads = threads,
+                                     .trustProxy = o.trustProxy,
+                                     .requestTime = std::chrono::seconds(o.requestSeconds),
+                                     .idleTime = std::chrono::seconds(o.idleSeconds),
+                                     .connections = static_cast<size_t>(o.connections),
+                                     .accessLog = o.accessLog},
+                      [&board](const Request& r) { return board.Handle(r); });
+    std::fprintf(stderr, "tolvek-board %s: listening on http://%s:%u/ (%s, %d threads)\n", tolvek::kVersion,
+                 o.listenAddress.c_str(), server.Port(), o.database.empty() ? "SQLite" : "PostgreSQL", threads);
+    server.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tolvek-board: %s\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr, "tolvek-board: stopped; every request in flight was answered\n");
+  return 0;
+}

@@ -1,0 +1,312 @@
+#include "tolvek-board/postgres_storage.h"
+
+#include <libpq-fe.h>
+
+#include <stdexcept>
+
+#include "tolvek-board/schema.h"
+
+namespace tolvek::board {
+
+namespace {
+
+// A query's result, cleared when it goes; throws on an error with the server's message.
+class Result {
+ public:
+  explicit Result(PGresult* r) : r_(r) {
+    const ExecStatusType status = PQresultStatus(r_);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      std::string why = PQresultErrorMessage(r_);
+      while (!why.empty() && why.back() == '\n') why.pop_back();
+      PQclear(r_);
+      throw std::runtime_error("PostgreSQL: " + why);
+    }
+  }
+  ~Result() { PQclear(r_); }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  int Rows() const { return PQntuples(r_); }
+  std::string Text(int row, int column) const {
+    return std::string(PQgetvalue(r_, row, column), static_cast<size_t>(PQgetlength(r_, row, column)));
+  }
+  int64_t Int(int row, int column) const { return std::stoll(Text(row, column)); }
+  double Real(int row, int column) const { return std::stod(Text(row, column)); }
+  std::vector<uint8_t> Bytes(int row, int column) const {
+    size_t length = 0;
+    unsigned char* bytes =
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r_, row, column)), &length);
+    std::vector<uint8_t> out(bytes, bytes + length);
+    PQfreemem(bytes);
+    return out;
+  }
+
+ private:
+  PGresult* r_;
+};
+
+// One row of a result seen through the reader GameFromColumns expects.
+struct RowOf {
+  const Result& r;
+  int row;
+  int64_t Int(int c) const { return r.Int(row, c); }
+  double Real(int c) const { return r.Real(row, c); }
+  std::string Text(int c) const { return r.Text(row, c); }
+};
+
+// Runs `sql` with text parameters (and `bytes`, if given, as the last, binary, parameter).
+Result Run(PGconn* c, const char* sql, const std::vector<std::string>& params = {},
+           const std::vector<uint8_t>* bytes = nullptr) {
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  for (const std::string& p : params) {
+    values.push_back(p.c_str());
+    lengths.push_back(static_cast<int>(p.size()));
+    formats.push_back(0);
+  }
+  if (bytes) {
+    values.push_back(reinterpret_cast<const char*>(bytes->data()));
+    lengths.push_back(static_cast<int>(bytes->size()));
+    formats.push_back(1);
+  }
+  return Result(
+      PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(), formats.data(), 0));
+}
+
+std::string N(int64_t v) { return std::to_string(v); }
+
+}  // namespace
+
+// Borrows a connection for one call; a connection whose call failed is reset before reuse.
+class PostgresStorage::Lease {
+ public:
+  explicit Lease(PostgresStorage& s) : s_(s), c_(s.Take()) {}
+  ~Lease() {
+    if (std::uncaught_exceptions() > 0) {
+      PQexec(c_, "ROLLBACK");  // a no-op outside a transaction
+      if (PQstatus(c_) != CONNECTION_OK) PQreset(c_);
+    }
+    s_.Give(c_);
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  PGconn* operator*() const { return c_; }
+
+ private:
+  PostgresStorage& s_;
+  PGconn* c_;
+};
+
+PostgresStorage::PostgresStorage(const std::string& connection, int connections)
+    : info_(connection), most_(std::max(1, connections)) {
+  Give(Take());  // connects once now, so a wrong address stops the board at start
+  Migrate();
+}
+
+PostgresStorage::~PostgresStorage() {
+  for (PGconn* c : idle_) PQfinish(c);
+}
+
+PGconn* PostgresStorage::Take() {
+  std::unique_lock lock(mutex_);
+  freed_.wait(lock, [&] { return !idle_.empty() || open_ < most_; });
+  if (!idle_.empty()) {
+    PGconn* c = idle_.back();
+    idle_.pop_back();
+    return c;
+  }
+  ++open_;
+  lock.unlock();
+  PGconn* c = PQconnectdb(info_.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string why = PQerrorMessage(c);
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    PQfinish(c);
+    lock.lock();
+    --open_;
+    freed_.notify_one();
+    throw std::runtime_error("the PostgreSQL database: cannot connect (" + why + ")");
+  }
+  PQsetNoticeProcessor(
+      c, [](void*, const char*) {}, nullptr);  // "relation exists, skipping"
+  return c;
+}
+
+void PostgresStorage::Give(PGconn* c) {
+  std::lock_guard lock(mutex_);
+  idle_.push_back(c);
+  freed_.notify_one();
+}
+
+void PostgresStorage::Migrate() {
+  Lease c(*this);
+  Run(*c, "BEGIN");
+  Run(*c, "SELECT pg_advisory_xact_lock(7346041)");  // one instance migrates at a time
+  Run(*c, "CREATE TABLE IF NOT EXISTS board_schema (version INTEGER NOT NULL)");
+  const Result read = Run(*c, "SELECT version FROM board_schema");
+  const int64_t version = read.Rows() > 0 ? read.Int(0, 0) : 0;
+  if (version > static_cast<int64_t>(kMigrations.size())) {
+    Run(*c, "ROLLBACK");
+    throw std::runtime_error("the PostgreSQL database was made by a newer board (schema " + N(version) + ")");
+  }
+  for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m)
+    Result(PQexec(*c, MigrationSql(m, "BIGSERIAL PRIMARY KEY", "BYTEA", "DOUBLE PRECISION").c_str()));
+  if (read.Rows() > 0)
+    Run(*c, "UPDATE board_schema SET version = $1", {N(static_cast<int64_t>(kMigrations.size()))});
+  else
+    Run(*c, "INSERT INTO board_schema VALUES ($1)", {N(static_cast<int64_t>(kMigrations.size()))});
+  Run(*c, "COMMIT");
+}
+
+AddOutcome PostgresStorage::Add(const StoredGame& g) {
+  Lease c(*this);
+  Run(*c, "BEGIN");
+  // The unique hash decides a race: the second of two at once waits for the first and adds nothing.
+  const Result inserted = Run(
+      *c,
+      "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, "
+      "received_at, unusual, unusual_why, dealt_seed, recording) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,"
+      "$14,$15,$16) ON CONFLICT (hash) DO NOTHING RETURNING id",
+      {g.name, g.hash, N(g.score), N(g.hits), N(g.misses), N(g.appeared), N(g.rate),
+       std::to_string(static_cast<double>(g.average)), g.code, g.programVersion, g.playedAt, N(g.receivedAt),
+       N(g.unusual ? 1 : 0), g.unusualWhy, N(g.dealtSeed ? 1 : 0)},
+      &g.recording);
+  if (inserted.Rows() == 0) {
+    Run(*c, "ROLLBACK");
+    const Result found = Run(*c, "SELECT id FROM games WHERE hash = $1", {g.hash});
+    return {false, found.Rows() > 0 ? found.Int(0, 0) : 0};
+  }
+  const int64_t id = inserted.Int(0, 0);
+  if (!g.ticketNonce.empty()) {
+    // The ticket's nonce decides a race the same way: the second game with it adds nothing.
+    const Result ticket = Run(
+        *c, "INSERT INTO used_tickets (nonce, game_id) VALUES ($1, $2) ON CONFLICT (nonce) DO NOTHING RETURNING nonce",
+        {g.ticketNonce, N(id)});
+    if (ticket.Rows() == 0) {
+      Run(*c, "ROLLBACK");
+      return {false, 0, true};
+    }
+  }
+  if (!g.unusual) {
+    Run(*c,
+        g.dealtSeed ? "INSERT INTO dealt_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                      "dealt_tens.games + 1"
+                    : "INSERT INTO score_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                      "score_tens.games + 1",
+        {N(ScoreTens(g.score))});
+    Run(*c,
+        g.dealtSeed
+            ? "INSERT INTO dealt_players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE "
+              "SET best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+              "dealt_players.best_score OR (excluded.best_score = dealt_players.best_score AND excluded.best_id < "
+              "dealt_players.best_id)"
+            : "INSERT INTO players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE SET "
+              "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+              "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < "
+              "players.best_id)",
+        {g.name, N(id), N(g.score)});
+  }
+  Run(*c, "COMMIT");
+  return {true, id};
+}
+
+std::optional<StoredGame> PostgresStorage::Game(int64_t id, bool withRecording) {
+  Lease c(*this);
+  const Result r = Run(*c,
+                       withRecording ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id = $1"
+                                     : "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE id = $1",
+                       {N(id)});
+  if (r.Rows() == 0) return std::nullopt;
+  StoredGame g = GameFromColumns(RowOf{r, 0});
+  if (withRecording) g.recording = r.Bytes(0, kRecordingColumn);
+  return g;
+}
+
+std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
+  Lease c(*this);
+  const char* sql =
+      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                  " FROM games WHERE dealt_seed = $1 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
+      : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                     " FROM games WHERE dealt_seed = $1 AND unusual = 0 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
+      : q.dealtSeeds
+          ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE $1 = 1 ORDER BY p.best_score DESC, "
+            "p.best_id LIMIT $2 OFFSET $3"
+          : "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM players p JOIN games g ON g.id = p.best_id WHERE $1 = 0 ORDER BY p.best_score DESC, p.best_id "
+            "LIMIT $2 OFFSET $3";
+  const Result r = Run(*c, sql, {N(q.dealtSeeds ? 1 : 0), N(q.limit), N(q.offset)});
+  std::vector<RankedGame> out;
+  for (int row = 0; row < r.Rows(); ++row)
+    out.push_back(RankedGame{q.offset + row + 1, GameFromColumns(RowOf{r, row})});
+  return out;
+}
+
+std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, int64_t limit) {
+  Lease c(*this);
+  const Result r =
+      Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = $1 ORDER BY score DESC, id LIMIT $2",
+          {name, N(limit)});
+  std::vector<StoredGame> out;
+  for (int row = 0; row < r.Rows(); ++row) out.push_back(GameFromColumns(RowOf{r, row}));
+  return out;
+}
+
+int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
+  if (g.unusual) return 0;
+  Lease c(*this);
+  const Result r =
+      Run(*c,
+          g.dealtSeed
+              ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > $1) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > $2 AND score <= $3) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = $2 AND id < $4)"
+              : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > $2 AND score <= $3) + "
+                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = $2 AND id < $4)",
+          {N(ScoreTens(g.score)), N(g.score), N(HighestInTens(ScoreTens(g.score))), N(g.id)});
+  return r.Int(0, 0) + 1;
+}
+
+int64_t PostgresStorage::PlaceOnBoard(const StoredGame& g) {
+  Lease c(*this);
+  const Result mine = Run(
+      *c,
+      g.dealtSeed ? "SELECT best_id FROM dealt_players WHERE name = $1" : "SELECT best_id FROM players WHERE name = $1",
+      {g.name});
+  if (mine.Rows() == 0 || mine.Int(0, 0) != g.id) return 0;
+  const Result r = Run(*c,
+                       g.dealtSeed ? "SELECT (SELECT COUNT(*) FROM dealt_players WHERE best_score > $1) + "
+                                     "(SELECT COUNT(*) FROM dealt_players WHERE best_score = $1 AND best_id < $2)"
+                                   : "SELECT (SELECT COUNT(*) FROM players WHERE best_score > $1) + "
+                                     "(SELECT COUNT(*) FROM players WHERE best_score = $1 AND best_id < $2)",
+                       {N(g.score), N(g.id)});
+  return r.Int(0, 0) + 1;
+}
+
+void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& visit) {
+  int64_t after = 0;
+  for (;;) {
+    std::optional<StoredGame> g;
+    {
+      Lease c(*this);
+      const Result r =
+          Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > $1 ORDER BY id LIMIT 1",
+              {N(after)});
+      if (r.Rows() > 0) {
+        g = GameFromColumns(RowOf{r, 0});
+        g->recording = r.Bytes(0, kRecordingColumn);
+      }
+    }
+    if (!g) return;
+    after = g->id;
+    visit(*g);
+  }
+}
+
+int64_t PostgresStorage::GameCount() {
+  Lease c(*this);
+  return Run(*c, "SELECT COUNT(*) FROM games").Int(0, 0);
+}
+
+}  // namespace tolvek::board

@@ -1,0 +1,304 @@
+#include "tolvek-board/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "tolvek-board/schema.h"
+
+namespace tolvek::board {
+
+// A prepared statement, reset and its bindings cleared before each use.
+class SqliteStorage::Statement {
+ public:
+  Statement(sqlite3* db, const char* sql, const std::string& path) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(path + ": " + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Start() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    next_ = 1;
+    return *this;
+  }
+  Statement& Bind(int64_t v) {
+    sqlite3_bind_int64(stmt_, next_++, v);
+    return *this;
+  }
+  Statement& Bind(double v) {
+    sqlite3_bind_double(stmt_, next_++, v);
+    return *this;
+  }
+  Statement& Bind(const std::string& v) {
+    sqlite3_bind_text(stmt_, next_++, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Bind(const std::vector<uint8_t>& v) {
+    sqlite3_bind_blob(stmt_, next_++, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // True while there is a row; throws on an error.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw std::runtime_error(std::string("the database: ") + sqlite3_errmsg(db_));
+  }
+  int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  double Real(int column) const { return sqlite3_column_double(stmt_, column); }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+  }
+  std::vector<uint8_t> Bytes(int column) const {
+    const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+    return data ? std::vector<uint8_t>(data, data + sqlite3_column_bytes(stmt_, column)) : std::vector<uint8_t>();
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int next_ = 1;
+};
+
+struct SqliteStorage::Cache {
+  std::map<const char*, std::unique_ptr<Statement>> bySql;
+};
+
+namespace {}  // namespace
+
+SqliteStorage::SqliteStorage(const std::string& path) : path_(path), statements_(std::make_unique<Cache>()) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw std::runtime_error(path + ": cannot open the database (" + why + ")");
+  }
+  try {
+    if (sqlite3_db_readonly(db_, "main") == 1) throw std::runtime_error("the file is read-only");
+    sqlite3_busy_timeout(db_, 5000);
+    // A committed game survives the process being killed; only a power cut may lose the last
+    // few, never damage the file.
+    Exec("PRAGMA journal_mode = WAL");
+    Exec("PRAGMA synchronous = NORMAL");
+    Exec("PRAGMA foreign_keys = ON");
+    // A damaged file is found before anything is written to it.
+    Statement check(db_, "PRAGMA quick_check", path_);
+    if (check.Step() && check.Text(0) != "ok") throw std::runtime_error("damaged (" + check.Text(0) + ")");
+    Migrate();
+  } catch (const std::exception& e) {
+    statements_.reset();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    const std::string what = e.what();
+    throw std::runtime_error(what.rfind(path, 0) == 0 ? what : path + ": " + what);
+  }
+}
+
+SqliteStorage::~SqliteStorage() {
+  statements_.reset();
+  if (db_) sqlite3_close(db_);
+}
+
+void SqliteStorage::Exec(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string why = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    throw std::runtime_error(why);
+  }
+}
+
+SqliteStorage::Statement& SqliteStorage::Prepared(const char* sql) {
+  auto& slot = statements_->bySql[sql];
+  if (!slot) slot = std::make_unique<Statement>(db_, sql, path_);
+  return slot->Start();
+}
+
+void SqliteStorage::Migrate() {
+  Exec("BEGIN IMMEDIATE");
+  try {
+    Exec("CREATE TABLE IF NOT EXISTS board_schema (version INTEGER NOT NULL)");
+    Statement read(db_, "SELECT version FROM board_schema", path_);
+    const bool known = read.Step();
+    const int64_t version = known ? read.Int(0) : 0;
+    if (version > static_cast<int64_t>(kMigrations.size()))
+      throw std::runtime_error("made by a newer board (schema " + std::to_string(version) + ")");
+    for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m)
+      Exec(MigrationSql(m, "INTEGER PRIMARY KEY", "BLOB", "REAL").c_str());
+    const std::string set = known ? "UPDATE board_schema SET version = " + std::to_string(kMigrations.size())
+                                  : "INSERT INTO board_schema VALUES (" + std::to_string(kMigrations.size()) + ")";
+    Exec(set.c_str());
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+AddOutcome SqliteStorage::Add(const StoredGame& g) {
+  std::lock_guard lock(mutex_);
+  Exec("BEGIN IMMEDIATE");
+  try {
+    Statement& find = Prepared("SELECT id FROM games WHERE hash = ?");
+    find.Bind(g.hash);
+    if (find.Step()) {
+      const int64_t id = find.Int(0);
+      Exec("ROLLBACK");
+      return {false, id};
+    }
+    Statement& insert = Prepared(
+        "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
+        "played_at, received_at, unusual, unusual_why, recording, dealt_seed) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    insert.Bind(g.name).Bind(g.hash).Bind(int64_t{g.score}).Bind(int64_t{g.hits}).Bind(int64_t{g.misses});
+    insert.Bind(int64_t{g.appeared}).Bind(int64_t{g.rate}).Bind(static_cast<double>(g.average)).Bind(g.code);
+    insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
+    insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0});
+    insert.Step();
+    const int64_t id = sqlite3_last_insert_rowid(db_);
+    if (!g.ticketNonce.empty()) {
+      Statement& ticket = Prepared("INSERT INTO used_tickets (nonce, game_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
+      ticket.Bind(g.ticketNonce).Bind(id);
+      ticket.Step();
+      if (sqlite3_changes(db_) == 0) {
+        Exec("ROLLBACK");
+        return {false, 0, true};
+      }
+    }
+    if (!g.unusual) {
+      Statement& tens = Prepared(
+          g.dealtSeed ? "INSERT INTO dealt_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                        "dealt_tens.games + 1"
+                      : "INSERT INTO score_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
+                        "score_tens.games + 1");
+      tens.Bind(ScoreTens(g.score));
+      tens.Step();
+      Statement& best = Prepared(
+          g.dealtSeed
+              ? "INSERT INTO dealt_players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE "
+                "SET best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+                "dealt_players.best_score OR (excluded.best_score = dealt_players.best_score AND excluded.best_id < "
+                "dealt_players.best_id)"
+              : "INSERT INTO players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
+                "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
+                "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < "
+                "players.best_id)");
+      best.Bind(g.name).Bind(id).Bind(int64_t{g.score});
+      best.Step();
+    }
+    Exec("COMMIT");
+    return {true, id};
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+std::optional<StoredGame> SqliteStorage::Game(int64_t id, bool withRecording) {
+  std::lock_guard lock(mutex_);
+  Statement& s = Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id = ?");
+  s.Bind(id);
+  if (!s.Step()) return std::nullopt;
+  StoredGame g = GameFromColumns(s);
+  if (withRecording) g.recording = s.Bytes(kRecordingColumn);
+  return g;
+}
+
+std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
+  std::lock_guard lock(mutex_);
+  const char* sql =
+      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                  " FROM games WHERE dealt_seed = ? ORDER BY score DESC, id LIMIT ? OFFSET ?"
+      : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+                     " FROM games WHERE dealt_seed = ? AND unusual = 0 ORDER BY score DESC, id LIMIT ? OFFSET ?"
+      : q.dealtSeeds
+          ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE ? = 1 ORDER BY p.best_score DESC, "
+            "p.best_id LIMIT ? OFFSET ?"
+          : "SELECT " TOLVEK_BOARD_BEST_COLUMNS
+            " FROM players p JOIN games g ON g.id = p.best_id WHERE ? = 0 ORDER BY p.best_score DESC, p.best_id "
+            "LIMIT ? OFFSET ?";
+  Statement& s = Prepared(sql);
+  s.Bind(int64_t{q.dealtSeeds ? 1 : 0}).Bind(q.limit).Bind(q.offset);
+  std::vector<RankedGame> out;
+  while (s.Step()) out.push_back(RankedGame{q.offset + static_cast<int64_t>(out.size()) + 1, GameFromColumns(s)});
+  return out;
+}
+
+std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int64_t limit) {
+  std::lock_guard lock(mutex_);
+  Statement& s =
+      Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = ? ORDER BY score DESC, id LIMIT ?");
+  s.Bind(name).Bind(limit);
+  std::vector<StoredGame> out;
+  while (s.Step()) out.push_back(GameFromColumns(s));
+  return out;
+}
+
+int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
+  if (g.unusual) return 0;
+  std::lock_guard lock(mutex_);
+  Statement& s = Prepared(
+      g.dealtSeed ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > ? AND score <= ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = ? AND id < ?)"
+                  : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > ? AND score <= ?) + "
+                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = ? AND id < ?)");
+  const int64_t tens = ScoreTens(g.score);
+  s.Bind(tens).Bind(int64_t{g.score}).Bind(HighestInTens(tens)).Bind(int64_t{g.score}).Bind(g.id);
+  s.Step();
+  return s.Int(0) + 1;
+}
+
+int64_t SqliteStorage::PlaceOnBoard(const StoredGame& g) {
+  std::lock_guard lock(mutex_);
+  Statement& mine = Prepared(g.dealtSeed ? "SELECT best_id FROM dealt_players WHERE name = ?"
+                                         : "SELECT best_id FROM players WHERE name = ?");
+  mine.Bind(g.name);
+  if (!mine.Step() || mine.Int(0) != g.id) return 0;
+  Statement& s = Prepared(g.dealtSeed ? "SELECT (SELECT COUNT(*) FROM dealt_players WHERE best_score > ?) + "
+                                        "(SELECT COUNT(*) FROM dealt_players WHERE best_score = ? AND best_id < ?)"
+                                      : "SELECT (SELECT COUNT(*) FROM players WHERE best_score > ?) + "
+                                        "(SELECT COUNT(*) FROM players WHERE best_score = ? AND best_id < ?)");
+  s.Bind(int64_t{g.score}).Bind(int64_t{g.score}).Bind(g.id);
+  s.Step();
+  return s.Int(0) + 1;
+}
+
+void SqliteStorage::EachGame(const std::function<void(const StoredGame&)>& visit) {
+  // Page by id so that no lock is held while a game is replayed.
+  int64_t after = 0;
+  for (;;) {
+    std::optional<StoredGame> g;
+    {
+      std::lock_guard lock(mutex_);
+      Statement& s =
+          Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > ? ORDER BY id LIMIT 1");
+      s.Bind(after);
+      if (s.Step()) {
+        g = GameFromColumns(s);
+        g->recording = s.Bytes(kRecordingColumn);
+      }
+    }
+    if (!g) return;
+    after = g->id;
+    visit(*g);
+  }
+}
+
+int64_t SqliteStorage::GameCount() {
+  std::lock_guard lock(mutex_);
+  Statement& s = Prepared("SELECT COUNT(*) FROM games");
+  s.Step();
+  return s.Int(0);
+}
+
+}  // namespace tolvek::board

@@ -1,0 +1,33 @@
+#pragma once
+// Where the score board keeps its games: one small interface with SQLite and PostgreSQL behind
+// it. Every call is one transaction; a game is either stored whole or not at all, and the
+// same recording (by its hash) is stored once however many instances receive it at once.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tolvek-board/stored_game.h"
+
+namespace tolvek::board {
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  // Stores the game (its id is ignored) unless a game with the same hash is there.
+  virtual AddOutcome Add(const StoredGame& game) = 0;
+  virtual std::optional<StoredGame> Game(int64_t id, bool withRecording) = 0;
+  virtual std::vector<RankedGame> Ranking(const RankingQuery& query) = 0;
+  // The player's games, best first.
+  virtual std::vector<StoredGame> PlayerGames(const std::string& name, int64_t limit) = 0;
+  // Where a usual game stands among every usual game (1 the best); 0 for an unusual game.
+  virtual int64_t PlaceAmongAll(const StoredGame& game) = 0;
+  // Where it stands on the main board when it is its player's best, else 0.
+  virtual int64_t PlaceOnBoard(const StoredGame& game) = 0;
+  // Every game with its recording, oldest first (for --reverify).
+  virtual void EachGame(const std::function<void(const StoredGame&)>& visit) = 0;
+  virtual int64_t GameCount() = 0;
+};
+
+}  // namespace tolvek::board
