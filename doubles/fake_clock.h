@@ -14,7 +14,7 @@ namespace tolvek::doubles {
 class FakeClock : public MillisecondClock {
  public:
   int32_t now = 0;
-  int32_t timeGetTime() override { return now; }
+  int32_t NowMs() override { return now; }
 };
 
 class HeadlessLoop {

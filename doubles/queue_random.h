@@ -23,7 +23,7 @@ class QueueRandom : public RandomSource {
   // `values` must outlive the generator.
   explicit QueueRandom(std::span<const float> values) : preset_(values) {}
 
-  float Rnd() override {
+  float NextUniform() override {
     if (next_ < preset_.size()) {
       ++draws;
       return preset_[next_++];

@@ -13,7 +13,7 @@ void SpyView::Copy(int h) {
   if (log_.On()) log_.Line("draw copy " + Hole(h) + " y=" + std::to_string(s_.Hole[h].HoleY));
 }
 
-void SpyView::CopyC(int h) {
+void SpyView::WipeAndCopy(int h) {
   if (log_.On()) log_.Line("draw copyc " + Hole(h) + " y=" + std::to_string(s_.Hole[h].HoleY));
 }
 

@@ -21,15 +21,15 @@ class SpyView : public GameView {
  public:
   SpyView(EffectLog& log, const GameState& state) : log_(log), s_(state) {}
   void Copy(int h) override;
-  void CopyC(int h) override;
+  void WipeAndCopy(int h) override;
   void WipeHole(int h) override;
   void MissCross(int h) override;
   void BonusText(int h) override;
   void TimeBarStrip(double x) override;
   void SetCaption(Caption which, const std::string& text) override;
   void FullTimeBar() override { ++fullBars; }
-  void SetMojiColor(Rgb c) override { mojiColor = c; }
-  void SetMojiCaption(const std::string& text) override { moji = text; }
+  void SetCountdownColor(Rgb c) override { mojiColor = c; }
+  void SetCountdownText(const std::string& text) override { moji = text; }
   void SetCountdownEnabled(bool enabled) override { countdownEnabled = enabled; }
 
   // The last text of each caption, by Caption.

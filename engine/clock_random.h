@@ -11,7 +11,7 @@ class SeededRandom : public RandomSource {
  public:
   explicit SeededRandom(uint32_t seed) : gen_(seed) {}
   // 24 random bits: every value is an exact single-precision number in [0, 1).
-  float Rnd() override { return static_cast<float>(gen_() >> 8) * (1.0f / 16777216.0f); }
+  float NextUniform() override { return static_cast<float>(gen_() >> 8) * (1.0f / 16777216.0f); }
 
  private:
   std::mt19937 gen_;

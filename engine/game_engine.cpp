@@ -151,7 +151,7 @@ void GameEngine::Animate(int h) {
   switch (o.HoleState) {
     case Empty: {
       // The chance product is single precision; the crowd limit is double precision.
-      const float r = d_.random.Rnd();
+      const float r = d_.random.NextUniform();
       const float chance = r * static_cast<float>(kSpawnOddsAtLevelZero - kSpawnOddsPerLevel * s_.Level);
       const bool roomForMore = s_.Level * kCrowdPerLevel + kCrowdBase > s_.MolesOut;
       if (chance < kSpawnBelow && roomForMore && s_.GameTime < kLastSpawnTime && o.MissWait < 1) {
@@ -160,7 +160,7 @@ void GameEngine::Animate(int h) {
         s_.MolesOut = static_cast<int16_t>(s_.MolesOut + 1);
         s_.Appeared = static_cast<int16_t>(s_.Appeared + 1);
         // Rounded half to even, so kinds 0 and 4 come half as often as the middle ones.
-        const float kind = d_.random.Rnd() * kKindSpread;
+        const float kind = d_.random.NextUniform() * kKindSpread;
         o.HoleKind = static_cast<uint8_t>(std::nearbyint(kind));
         o.HoleStay = static_cast<int16_t>(kStayAtLevelZero - kStayPerLevel * s_.Level);
         o.HoleUp = 0;
@@ -191,7 +191,7 @@ void GameEngine::Animate(int h) {
           o.HoleState = Empty;
           s_.MolesOut = static_cast<int16_t>(s_.MolesOut - 1);
         }
-        if (o.MissWait == 0) d_.view.CopyC(h);
+        if (o.MissWait == 0) d_.view.WipeAndCopy(h);
       } else {
         o.HoleY = static_cast<int16_t>(o.HoleY - kFlyStep);
         if (o.HoleY < kFlownOff) {
@@ -200,7 +200,7 @@ void GameEngine::Animate(int h) {
         }
         // Intended [flying-miss]: while a miss lock-out lasts the flying mole is not redrawn,
         // but its bonus text is.
-        if (o.MissWait == 0) d_.view.CopyC(h);
+        if (o.MissWait == 0) d_.view.WipeAndCopy(h);
         if (o.HoleY >= kBonusShownFrom) d_.view.BonusText(h);
       }
       break;
@@ -218,20 +218,20 @@ void GameEngine::Timer2_Timer() {
   const int rc = s_.ReadyCount;
   const Rgb colour = rc >= 250 ? Rgb{static_cast<uint8_t>(500 - rc), static_cast<uint8_t>(rc - 250), 0}
                                : Rgb{static_cast<uint8_t>(rc), 0, static_cast<uint8_t>(250 - rc)};
-  d_.view.SetMojiColor(colour);
+  d_.view.SetCountdownColor(colour);
   // n rounds half to even: 23.6 gives 24, 19.6 gives 20, 1.2 gives 1.
   const auto n = static_cast<size_t>(std::nearbyint(rc / 10.0));
-  d_.view.SetMojiCaption(s_.ReadyPad.substr(0, n) + "Ready!!");
+  d_.view.SetCountdownText(s_.ReadyPad.substr(0, n) + "Ready!!");
   s_.ReadyCount = static_cast<int16_t>(s_.ReadyCount - 8);
   if (s_.ReadyCount < 0) s_.ReadyCount = 0;
   if (s_.ReadyCount > 4) return;
 
-  d_.view.SetMojiColor(Rgb{255, 255, 255});
+  d_.view.SetCountdownColor(Rgb{255, 255, 255});
   s_.Playing = true;
   // Taps made during the countdown belong to no frame; keys still held are seen as ever.
   d_.keys.ForgetTaps();
   d_.view.SetCountdownEnabled(false);
-  d_.view.SetMojiCaption("Go!!");
+  d_.view.SetCountdownText("Go!!");
   // The host's loop runs the first frame right after this tick: LastTick still holds the last
   // game's final frame (or 0), so it is long overdue.
 }
@@ -243,7 +243,7 @@ void GameEngine::HoldFrames(bool held) {
 
 void GameEngine::MainGame() {
   if (!s_.Playing || held_) return;
-  s_.NowTick = d_.clock.timeGetTime();
+  s_.NowTick = d_.clock.NowMs();
   s_.Elapsed = ElapsedSince(s_.LastTick, s_.NowTick);
   if (s_.Elapsed > kFrameGapMs) GLoop();
 }

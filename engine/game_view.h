@@ -13,16 +13,16 @@ enum class Caption { Score, Level, Time };  // Label1, Label2, Label4
 class GameView {
  public:
   virtual ~GameView() = default;
-  virtual void Copy(int h) = 0;       // sprite of HoleKind at HoleY, over what is there
-  virtual void CopyC(int h) = 0;      // wipe, then Copy
-  virtual void WipeHole(int h) = 0;   // the empty-hole image
-  virtual void MissCross(int h) = 0;  // red cross
-  virtual void BonusText(int h) = 0;  // "+" and HoleBonus at the hole's top left
+  virtual void Copy(int h) = 0;         // sprite of HoleKind at HoleY, over what is there
+  virtual void WipeAndCopy(int h) = 0;  // wipe, then Copy
+  virtual void WipeHole(int h) = 0;     // the empty-hole image
+  virtual void MissCross(int h) = 0;    // red cross
+  virtual void BonusText(int h) = 0;    // "+" and HoleBonus at the hole's top left
   virtual void FullTimeBar() = 0;
   virtual void TimeBarStrip(double x) = 0;
   virtual void SetCaption(Caption which, const std::string& text) = 0;
-  virtual void SetMojiColor(Rgb c) = 0;
-  virtual void SetMojiCaption(const std::string& text) = 0;
+  virtual void SetCountdownColor(Rgb c) = 0;
+  virtual void SetCountdownText(const std::string& text) = 0;
   virtual void SetCountdownEnabled(bool enabled) = 0;  // Timer2
 };
 

@@ -9,18 +9,18 @@
 
 namespace tolvek {
 
-// The millisecond clock standing in for timeGetTime: a 32-bit count that wraps.
+// The game's millisecond clock: a 32-bit count since some start that wraps after 49.7 days.
 class MillisecondClock {
  public:
   virtual ~MillisecondClock() = default;
-  virtual int32_t timeGetTime() = 0;
+  virtual int32_t NowMs() = 0;
 };
 
 // Uniform random values in [0, 1), single precision.
 class RandomSource {
  public:
   virtual ~RandomSource() = default;
-  virtual float Rnd() = 0;
+  virtual float NextUniform() = 0;
 };
 
 // The keyboard as a 256-byte snapshot indexed by PC scan code, 128 while a key is down.

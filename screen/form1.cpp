@@ -243,8 +243,8 @@ void Form1::LayOut() {
 // Start-up, in the game's order.
 void Form1::Form_Load() {
   d_.media.SetUpDevices();
-  seeded_ = SeededRandom(static_cast<uint32_t>(d_.clock.timeGetTime()));
-  recorder_.SeedFromClock(static_cast<uint32_t>(d_.clock.timeGetTime()));
+  seeded_ = SeededRandom(static_cast<uint32_t>(d_.clock.NowMs()));
+  recorder_.SeedFromClock(static_cast<uint32_t>(d_.clock.NowMs()));
   window_.Move(0, 0, Window::kScreenWidth, Window::kScreenHeight);
   LoadBackground();
   LayOut();
@@ -320,8 +320,7 @@ void Form1::SaveRetry_Timer() {
       return;
     case RankFile::Retry::StillLocked:
       // The clock wraps: the time left is worked out on its 32 bits.
-      if (static_cast<int32_t>(static_cast<uint32_t>(saveRetryUntil_) - static_cast<uint32_t>(d_.clock.timeGetTime())) >
-          0)
+      if (static_cast<int32_t>(static_cast<uint32_t>(saveRetryUntil_) - static_cast<uint32_t>(d_.clock.NowMs())) > 0)
         return;
       rankFile_.GiveUpWaiting();
       break;
@@ -405,7 +404,7 @@ void Form1::GameEnd() {
   saveNoticeShown_ = rankFile_.HoldsUnsaved() && !rankFile_.WaitingForLock();
   ShowNotice();
   if (rankFile_.WaitingForLock()) {
-    saveRetryUntil_ = static_cast<int32_t>(static_cast<uint32_t>(d_.clock.timeGetTime()) + kLockWaitMs);
+    saveRetryUntil_ = static_cast<int32_t>(static_cast<uint32_t>(d_.clock.NowMs()) + kLockWaitMs);
     SaveRetry.SetEnabled(true);
   }
   if (d_.sound != nullptr) d_.sound->GameOver();

@@ -16,7 +16,7 @@ void HoleDrawing::Copy(int h) {
   BitBlt(*p_.Houl[h], 0, o.HoleY, kSpriteSize, kSpriteSize, p_.Master, kSpriteSize * o.HoleKind, 0, Rop::SrcCopy);
 }
 
-void HoleDrawing::CopyC(int h) {
+void HoleDrawing::WipeAndCopy(int h) {
   WipeHole(h);
   Copy(h);
 }
@@ -51,8 +51,8 @@ void HoleDrawing::SetCaption(Caption which, const std::string& text) {
   label.SetCaption(text);
 }
 
-void HoleDrawing::SetMojiColor(Rgb c) { p_.Moji.SetForeColor(c); }
-void HoleDrawing::SetMojiCaption(const std::string& text) { p_.Moji.SetCaption(text); }
+void HoleDrawing::SetCountdownColor(Rgb c) { p_.Moji.SetForeColor(c); }
+void HoleDrawing::SetCountdownText(const std::string& text) { p_.Moji.SetCaption(text); }
 void HoleDrawing::SetCountdownEnabled(bool enabled) { p_.Timer2.SetEnabled(enabled); }
 
 }  // namespace tolvek

@@ -29,15 +29,15 @@ class HoleDrawing : public GameView {
   HoleDrawing(const GameState& state, HoleDrawingParts parts) : s_(state), p_(parts) {}
 
   void Copy(int h) override;
-  void CopyC(int h) override;
+  void WipeAndCopy(int h) override;
   void WipeHole(int h) override;
   void MissCross(int h) override;
   void BonusText(int h) override;
   void FullTimeBar() override;
   void TimeBarStrip(double x) override;
   void SetCaption(Caption which, const std::string& text) override;
-  void SetMojiColor(Rgb c) override;
-  void SetMojiCaption(const std::string& text) override;
+  void SetCountdownColor(Rgb c) override;
+  void SetCountdownText(const std::string& text) override;
   void SetCountdownEnabled(bool enabled) override;
 
   static constexpr int kSpriteSize = 65;

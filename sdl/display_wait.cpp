@@ -65,7 +65,7 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
       SDL_WaitEvent(nullptr);
       return true;
     }
-    const int32_t left = MsUntil(*deadline, clock.timeGetTime());
+    const int32_t left = MsUntil(*deadline, clock.NowMs());
     if (left > kWakeMarginMs && SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return true;
     clock.SleepUntil(*deadline);
     return true;

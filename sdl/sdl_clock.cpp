@@ -23,7 +23,7 @@ int64_t WakeNanoseconds(int32_t tick, int64_t nowNs) {
 
 }  // namespace
 
-int32_t SdlClock::timeGetTime() {
+int32_t SdlClock::NowMs() {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(NowNanoseconds() / 1000000)));
 }
 

@@ -9,8 +9,8 @@ namespace tolvek {
 
 class SdlClock : public MillisecondClock {
  public:
-  // Milliseconds of the monotonic clock, truncated to 32 bits (wraps as timeGetTime did).
-  int32_t timeGetTime() override;
+  // Milliseconds of the monotonic clock, truncated to 32 bits (it wraps after 49.7 days, as the game expects).
+  int32_t NowMs() override;
   // Sleeps until the count reads `tick` (returns at once if it is there or past), waking
   // within a fraction of a millisecond of the moment it turns.
   void SleepUntil(int32_t tick);

@@ -159,7 +159,7 @@ void SdlHost::Pass(bool readDisplay) {
   if (quit_) return;
   // Another thread's word, from the sleep that just ended or one that never began.
   if (TakeLoopWake() && onWake) onWake();
-  timers_.FireDue(clock_->timeGetTime());
+  timers_.FireDue(clock_->NowMs());
   // After the events and timers, as the game's frames always came: a command that arrived
   // while the loop waited for this frame (a new game, the quit) is handled before it runs.
   if (frames_ != nullptr) frames_->MainGame();
@@ -258,7 +258,7 @@ std::optional<int32_t> SdlHost::NextWake(int32_t now) {
 }
 
 bool SdlHost::Sleep(std::optional<int32_t> deadline) {
-  const int32_t now = clock_->timeGetTime();
+  const int32_t now = clock_->NowMs();
   // Already due: no sleep, but whatever the display sent meanwhile is read before it runs.
   if (deadline && MsUntil(*deadline, now) <= 0) return videoStarted_ && displayWait_.HasData();
   if (!ownClock_) {
@@ -266,7 +266,7 @@ bool SdlHost::Sleep(std::optional<int32_t> deadline) {
     // an event ending it early.
     const int32_t left = deadline ? MsUntil(*deadline, now) : kIdleWaitMs;
     if (videoStarted_) return SDL_WaitEventTimeout(nullptr, left) != 0;
-    realClock_.SleepUntil(realClock_.timeGetTime() + left);
+    realClock_.SleepUntil(realClock_.NowMs() + left);
     return false;
   }
   if (!videoStarted_) {
@@ -277,7 +277,7 @@ bool SdlHost::Sleep(std::optional<int32_t> deadline) {
 }
 
 void SdlHost::WaitUntil(int32_t tick) {
-  const int32_t now = clock_->timeGetTime();
+  const int32_t now = clock_->NowMs();
   std::optional<int32_t> deadline = NextWake(now);
   if (!deadline || MsUntil(tick, now) < MsUntil(*deadline, now)) deadline = tick;
   Sleep(deadline);
@@ -285,7 +285,7 @@ void SdlHost::WaitUntil(int32_t tick) {
 
 void SdlHost::Run() {
   while (!quit_) {
-    const bool readDisplay = Sleep(NextWake(clock_->timeGetTime()));
+    const bool readDisplay = Sleep(NextWake(clock_->NowMs()));
     Pass(readDisplay);
   }
   quit_ = false;

@@ -14,15 +14,15 @@ namespace tolvek::verify {
 class UnseenView : public GameView {
  public:
   void Copy(int) override {}
-  void CopyC(int) override {}
+  void WipeAndCopy(int) override {}
   void WipeHole(int) override {}
   void MissCross(int) override {}
   void BonusText(int) override {}
   void FullTimeBar() override {}
   void TimeBarStrip(double) override {}
   void SetCaption(Caption, const std::string&) override {}
-  void SetMojiColor(Rgb) override {}
-  void SetMojiCaption(const std::string&) override {}
+  void SetCountdownColor(Rgb) override {}
+  void SetCountdownText(const std::string&) override {}
   void SetCountdownEnabled(bool) override {}
 };
 
@@ -37,7 +37,7 @@ class UnheardCues : public SoundCues {
 // The replay steps the frames itself, so time never passes and nothing waits.
 class StoppedClock : public MillisecondClock {
  public:
-  int32_t timeGetTime() override { return 0; }
+  int32_t NowMs() override { return 0; }
 };
 
 }  // namespace tolvek::verify

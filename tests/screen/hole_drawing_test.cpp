@@ -53,7 +53,7 @@ TEST_F(HoleDrawingOnForm, WipeShowsTheTopLeftOfTheEmptyHoleImage) {
 }
 
 // Hole 5 first shows a whole sprite of kind 1; then a sprite of kind 3 is drawn at HoleY.
-// Copy leaves the kind 1 picture where the new sprite does not reach, CopyC the empty hole.
+// Copy leaves the kind 1 picture where the new sprite does not reach, WipeAndCopy the empty hole.
 // Only sprite columns 0..63 and rows up to 63 - HoleY fit in the 64 x 64 area.
 TEST_F(HoleDrawingOnForm, CopyAndCopyCAtEveryDepth) {
   HoleDrawing d = Drawing();
@@ -62,11 +62,11 @@ TEST_F(HoleDrawingOnForm, CopyAndCopyCAtEveryDepth) {
     for (bool wipes : {false, true}) {
       hole.HoleKind = 1;
       hole.HoleY = 0;
-      d.CopyC(5);
+      d.WipeAndCopy(5);
       hole.HoleKind = 3;
       hole.HoleY = static_cast<int16_t>(holeY);
       if (wipes) {
-        d.CopyC(5);
+        d.WipeAndCopy(5);
       } else {
         d.Copy(5);
       }
@@ -77,7 +77,7 @@ TEST_F(HoleDrawingOnForm, CopyAndCopyCAtEveryDepth) {
             if (row >= 0 && row < 65) return SpritePixel(3, x, row);
             return wipes ? EmptyHolePixel(x, y) : SpritePixel(1, x, y);
           },
-          std::string(wipes ? "CopyC" : "Copy") + " at HoleY " + std::to_string(holeY));
+          std::string(wipes ? "WipeAndCopy" : "Copy") + " at HoleY " + std::to_string(holeY));
     }
   }
 }
@@ -90,7 +90,7 @@ TEST_F(HoleDrawingOnForm, FarOutSpritesLeaveTheHoleAsItWas) {
     hole.HoleKind = 4;
     hole.HoleY = static_cast<int16_t>(holeY);
     d.Copy(2);
-    d.CopyC(2);
+    d.WipeAndCopy(2);
     ExpectHole(rig.f().Houl[2], EmptyHolePixel, "HoleY " + std::to_string(holeY));
   }
 }
@@ -101,7 +101,7 @@ TEST_F(HoleDrawingOnForm, EveryKindComesFromItsOwnColumn) {
   for (int kind = 0; kind <= 4; ++kind) {
     rig.state().Hole[kind + 1].HoleKind = static_cast<uint8_t>(kind);
     rig.state().Hole[kind + 1].HoleY = 0;
-    d.CopyC(kind + 1);
+    d.WipeAndCopy(kind + 1);
     ExpectHole(
         rig.f().Houl[kind + 1], [&](int x, int y) { return SpritePixel(kind, x, y); }, "kind " + std::to_string(kind));
   }

@@ -412,7 +412,7 @@ TEST(ControllerLooks, TheIdleLoopWakesForAPluggedInControllerOnly) {
   host.Show(window);
   auto sleptMs = [&](int32_t askedMs) {
     const uint64_t start = SDL_GetTicks64();
-    host.WaitUntil(host.Clock().timeGetTime() + askedMs);
+    host.WaitUntil(host.Clock().NowMs() + askedMs);
     return SDL_GetTicks64() - start;
   };
   host.Pass();
@@ -423,7 +423,7 @@ TEST(ControllerLooks, TheIdleLoopWakesForAPluggedInControllerOnly) {
   host.Pass();  // opens it
   EXPECT_LT(sleptMs(2000), 1000u) << "a controller is plugged in, yet the loop slept on";
   pad.Set(SDL_CONTROLLER_BUTTON_A, true);
-  host.WaitUntil(host.Clock().timeGetTime() + 2000);
+  host.WaitUntil(host.Clock().NowMs() + 2000);
   host.Pass();
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(host.Presses().HeldMask(), Bit(5));

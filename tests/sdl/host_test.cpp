@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 
 struct FakeClock : MillisecondClock {
   int32_t now = 0;
-  int32_t timeGetTime() override { return now; }
+  int32_t NowMs() override { return now; }
 };
 
 // A plain coloured control that notes the input it gets.
@@ -273,9 +273,9 @@ TEST(HostWaiting, WaitUntilReturnsAtTheTickNotBefore) {
   host.Pass();
   SdlClock clock;
   for (int32_t ahead : {1, 3, 7}) {
-    const int32_t tick = clock.timeGetTime() + ahead;
+    const int32_t tick = clock.NowMs() + ahead;
     host.WaitUntil(tick);
-    const int32_t back = clock.timeGetTime();
+    const int32_t back = clock.NowMs();
     // Early only when an event came first (none is sent here).
     EXPECT_GE(back - tick, 0) << ahead;
   }
@@ -290,19 +290,19 @@ TEST(HostWaiting, WaitEndsAtTheNextTimerOrEventWhicheverIsFirst) {
   timer.interval = 5;
   timer.onTick = [] {};
   host.Timers().Add(timer);
-  const int32_t start = clock.timeGetTime();
+  const int32_t start = clock.NowMs();
   host.Pass();
   timer.SetEnabled(true);
   host.WaitUntil(start + 60000);
-  EXPECT_LT(clock.timeGetTime() - start, 30000);  // the timer's due time ended the wait
+  EXPECT_LT(clock.NowMs() - start, 30000);  // the timer's due time ended the wait
   timer.SetEnabled(false);
 
   SDL_Event user{};
   user.type = SDL_USEREVENT;
   Push(user);
-  const int32_t again = clock.timeGetTime();
+  const int32_t again = clock.NowMs();
   host.WaitUntil(again + 60000);
-  EXPECT_LT(clock.timeGetTime() - again, 30000);  // the pending event ended it
+  EXPECT_LT(clock.NowMs() - again, 30000);  // the pending event ended it
 }
 
 // A game's frames as the loop sees them: due every 21 ms on the clock, each noted.
@@ -311,13 +311,13 @@ struct CountedFrames : FramePacing {
   int32_t last;
   int frames = 0;
   bool playing = true;
-  explicit CountedFrames(MillisecondClock& c) : clock(c), last(c.timeGetTime()) {}
+  explicit CountedFrames(MillisecondClock& c) : clock(c), last(c.NowMs()) {}
   std::optional<int32_t> NextFrameDue() const override {
     return playing ? std::optional<int32_t>(last + 21) : std::nullopt;
   }
   void MainGame() override {
-    if (!playing || clock.timeGetTime() - last <= 20) return;
-    last = clock.timeGetTime();
+    if (!playing || clock.NowMs() - last <= 20) return;
+    last = clock.NowMs();
     ++frames;
   }
 };
@@ -358,9 +358,9 @@ TEST(HostWaiting, TheLoopRunsAFrameEvery21MillisecondsWhilePlaying) {
   host.Timers().Add(stop);
   host.Pass();
   stop.SetEnabled(true);
-  const int32_t start = host.Clock().timeGetTime();
+  const int32_t start = host.Clock().NowMs();
   host.Run();
-  const int32_t spent = host.Clock().timeGetTime() - start;
+  const int32_t spent = host.Clock().NowMs() - start;
   // Never more than one frame every 21 ms (a busy machine may give fewer).
   EXPECT_GT(frames.frames, 0);
   EXPECT_LE(frames.frames, spent / 21 + 1);

@@ -32,14 +32,14 @@ TEST(LoopWake, AnotherThreadsWakeEndsTheSleepAndReachesOnWakeOnce) {
   guard.SetEnabled(true);
 
   SdlClock clock;
-  const int32_t start = clock.timeGetTime();
+  const int32_t start = clock.NowMs();
   std::thread waker([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     WakeEventLoop();
   });
   host.Run();
   waker.join();
-  const int32_t took = clock.timeGetTime() - start;
+  const int32_t took = clock.NowMs() - start;
   EXPECT_EQ(woken, 1);
   EXPECT_GE(took, 150);
   EXPECT_LT(took, 5000) << "the loop slept on until its guard";
