@@ -10,6 +10,7 @@
 #include "app/program_end.h"
 #include "app/sdl_devices.h"
 #include "app/watch_recording.h"
+#include "platform/error_line.h"
 #include "platform/program_folder.h"
 #include "platform/version.h"
 #include "screen/form1.h"
@@ -58,7 +59,7 @@ SettingsPlace ReadSettings(const GamePlaces& places) {
                                 places.portable);
   if (place.path.empty()) return place;
   const LoadedSettings loaded = LoadSettings(place.path);
-  if (!loaded.problem.empty()) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
+  if (!loaded.problem.empty()) Complain(loaded.problem);
   if (loaded.settings) place.remembered = *loaded.settings;
   return place;
 }
@@ -88,8 +89,7 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
   // Nothing is sent anywhere unless the player set a board (and a name to show there).
   std::unique_ptr<BoardLink> board;
   if (!run.board.empty() && run.name.empty()) {
-    std::fprintf(stderr, "tolvek: board %s: no player name is set (--name NAME); games are not sent\n",
-                 run.board.c_str());
+    Complain("board " + run.board, "no player name is set (--name NAME); games are not sent");
   } else if (!run.board.empty()) {
     board = std::make_unique<BoardLink>(run.board, run.name, [] { WakeEventLoop(); });
   }
@@ -144,7 +144,7 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
 int main(int argc, char** argv) {
   const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (options.action == CommandLine::Action::Error) {
-    std::fprintf(stderr, "tolvek: %s\n", options.error.c_str());
+    Complain(options.error);
     if (options.showUsage) std::fputs(UsageText().c_str(), stderr);
     return 2;
   }
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     std::fputs((UsageText() + WhereTheRankingLives(places)).c_str(), stdout);
     return 0;
   }
-  if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
+  if (!places.problem.empty()) Complain(places.problem);
 
   const SettingsPlace settings = ReadSettings(places);
   int status = 0;

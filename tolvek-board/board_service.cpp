@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "contract/player_name.h"
+#include "platform/error_line.h"
 #include "ranking/recording.h"
 #include "tolvek-board/multipart_form.h"
 #include "tolvek-board/pages.h"
@@ -118,8 +119,8 @@ Response Board::Handle(const Request& request) {
   try {
     r = Route(request);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvek-board: the database failed (%s); the request got 503 and nothing was stored\n",
-                 e.what());
+    ErrorLine(kBoardProgram,
+              std::string("the database failed (") + e.what() + "); the request got 503 and nothing was stored");
     r = JsonError(503, "The board cannot use its database right now; nothing was stored. Try again later.");
   }
   if (r.status == 200 && request.method == "GET") {
@@ -250,7 +251,7 @@ Response Board::DealSeed(const Request& request) {
   try {
     dealt = board::DealSeed(settings_.ticketKey, settings_.now());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvek-board: no seed could be dealt (%s); the request got 503\n", e.what());
+    ErrorLine(kBoardProgram, std::string("no seed could be dealt (") + e.what() + "); the request got 503");
     return JsonError(503, "The board cannot deal a seed right now; play on your own seed.");
   }
   Response r = JsonResponse(201, json{{"seed", dealt.seed},
