@@ -33,3 +33,11 @@ extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned /*flags*/) {
   }
   return static_cast<ssize_t>(length);
 }
+
+// The page's in-memory file system answers a hard link with EMLINK, which the recordings'
+// folder takes for a real failure; linked with --wrap=linkat, a link there says EPERM, as a file
+// system without hard links does, and the folder renames without replacing instead.
+extern "C" int __wrap_linkat(int, const char*, int, const char*, int) {
+  errno = EPERM;
+  return -1;
+}

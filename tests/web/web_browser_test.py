@@ -6,7 +6,6 @@ a seed the board dealt, verified, with the proof code the page copied, and the d
 tolvek-verify agrees. The game's 2001 frames take 42-44 s. Screenshots are left in SHOT_DIR.
 
 usage: web_browser_test.py TOLVEK_BOARD TOLVEK_VERIFY PAGE_DIR SHOT_DIR"""
-import json
 import os
 import shutil
 import subprocess
@@ -109,13 +108,12 @@ def main():
         code = driver.execute_script("return document.body.dataset.code")
         if page:
             game_id = page.rstrip("/").split("/")[-1]
-            status, body = board.request("GET", f"/api/games/{game_id}")[:2]
-            entry = json.loads(body)
+            status, entry = board.json("GET", f"/api/games/{game_id}")
             check(entry.get("name") == "ブラウザ", f"the game is on the board under the name given ({entry.get('name')})")
             check(entry.get("dealtSeed") is True, "the game was played on a seed the board dealt")
             check(entry.get("code") == code and code, f"the board's proof code is the one the page copied ({code})")
             check(entry.get("hits", 0) > 0, f"the key presses hit moles ({entry.get('hits')} hits)")
-            status, recording = board.request("GET", f"/api/games/{game_id}/recording")[:2]
+            status, _, recording = board.request("GET", f"/api/games/{game_id}/recording")
             scratch = tempfile.mkdtemp(prefix="tolvek-web-recording-")
             path = os.path.join(scratch, "browser.tlvrec")
             with open(path, "wb") as f:
