@@ -13,6 +13,7 @@
 #include "platform/program_folder.h"
 #include "platform/version.h"
 #include "screen/form1.h"
+#include "screen/game_texts.h"
 #include "sdl/loop_wake.h"
 #include "sdl/sdl_host.h"
 #include "sending/board_link.h"
@@ -110,7 +111,7 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
   Form1 form(std::move(devices));
   // From the desktop entry the game opens full screen: for its first seconds the corner says
   // how to get a window.
-  host.SetFullScreenHint(sdl.text.Render(FontSpec{.points = 15.0f}, "Alt+Enter: ウィンドウ / window"));
+  host.SetFullScreenHint(sdl.text.Render(FontSpec{.points = 15.0f}, FullScreenHint()));
   form.Form_Load();
   playing = &form;
   if (board) {
