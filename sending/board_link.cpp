@@ -1,12 +1,14 @@
 #include "sending/board_link.h"
 
+#include <utility>
+
 #include "ranking/recording_folder.h"
 #include "sending/board_notice.h"
 
 namespace tolvek {
 
-BoardLink::BoardLink(std::string board, std::string name, std::function<void()> wake, RequestLimits limits)
-    : board_(std::move(board)), name_(std::move(name)), wake_(std::move(wake)), limits_(limits) {}
+BoardLink::BoardLink(BoardSettings settings, std::function<void()> wake, RequestLimits limits)
+    : settings_(std::move(settings)), wake_(std::move(wake)), limits_(limits) {}
 
 void BoardLink::Attach(Form1Devices& devices) {
   devices.seeds = this;
@@ -16,8 +18,8 @@ void BoardLink::Attach(Form1Devices& devices) {
 void BoardLink::Connect(Form1& form) {
   form_ = &form;
   if (form.RankingPath().empty()) return;
-  sender_ = std::make_unique<BoardSender>(SenderSetup{.board = board_,
-                                                      .name = name_,
+  sender_ = std::make_unique<BoardSender>(SenderSetup{.board = settings_.board,
+                                                      .name = settings_.name,
                                                       .recordingsFolder = RecordingsFolderBeside(form.RankingPath()),
                                                       .limits = limits_,
                                                       .wake = wake_});

@@ -12,15 +12,15 @@
 #include "screen/form1.h"
 #include "sending/board_request.h"
 #include "sending/board_sender.h"
-#include "settings/settings.h"
+#include "sending/board_settings.h"
 
 namespace tolvek {
 
 class BoardLink : public SeedDealer {
  public:
-  // `board` and `name` as the settings hold them; `wake` breaks the event loop's sleep (called
-  // from the sender's thread). The notice line's words follow the window's language.
-  BoardLink(std::string board, std::string name, std::function<void()> wake, RequestLimits limits = {});
+  // `wake` breaks the event loop's sleep (called from the sender's thread). The notice line's
+  // words follow the window's language.
+  BoardLink(BoardSettings settings, std::function<void()> wake, RequestLimits limits = {});
 
   // Fills the window's devices: its seeds come from here, its finished games come here.
   void Attach(Form1Devices& devices);
@@ -41,8 +41,7 @@ class BoardLink : public SeedDealer {
   BoardSender* Sender() { return sender_.get(); }
 
  private:
-  std::string board_;
-  std::string name_;
+  BoardSettings settings_;
   std::function<void()> wake_;
   RequestLimits limits_;
   Form1* form_ = nullptr;

@@ -31,7 +31,7 @@ struct BoardGame {
   SeededFormRig rig;
 
   BoardGame(const std::string& url, TextLanguage language, int32_t startClock = 4321)
-      : link(url, "Ann", [this] { ++wakes; }),
+      : link(BoardSettings{.board = url, .name = "Ann"}, [this] { ++wakes; }),
         rig(nullptr, startClock, std::nullopt, nullptr, language, &link,
             [this](const std::string& path) { link.GameRecorded(path); }) {
     link.Connect(*rig.form);
