@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "ranking/recording_folder.h"
 #include "sending/board_notice.h"
 
 namespace tolvek {
@@ -12,23 +11,23 @@ BoardLink::BoardLink(BoardSettings settings, std::function<void()> wake, Request
 
 void BoardLink::Attach(Form1Devices& devices) {
   devices.seeds = this;
-  devices.gameRecorded = [this](const std::string& path) { GameRecorded(path); };
+  devices.gameRecorded = [this](const SavedRecording& recording) { GameRecorded(recording); };
 }
 
 void BoardLink::Connect(Form1& form) {
   form_ = &form;
-  if (form.RankingPath().empty()) return;
+  if (form.RecordingsFolder().empty()) return;
   sender_ = std::make_unique<BoardSender>(SenderSetup{.board = settings_.board,
                                                       .name = settings_.name,
-                                                      .recordingsFolder = RecordingsFolderBeside(form.RankingPath()),
+                                                      .recordingsFolder = form.RecordingsFolder(),
                                                       .limits = limits_,
                                                       .wake = wake_});
   sender_->SendUnsent();
 }
 
-void BoardLink::GameRecorded(const std::string& recordingPath) {
+void BoardLink::GameRecorded(const SavedRecording& recording) {
   if (sender_ == nullptr || form_ == nullptr) return;
-  const std::optional<std::string> kept = sender_->SendGame(recordingPath);
+  const std::optional<std::string> kept = sender_->SendGame(recording);
   shown_ = kept.value_or("");
   form_->ShowBoardNotice(kept ? Form1::NoticeWords(SendingNotice) : Form1::NoticeWords(NotKeptNotice));
 }

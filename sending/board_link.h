@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "ranking/recording_folder.h"
 #include "screen/form1.h"
 #include "sending/board_request.h"
 #include "sending/board_sender.h"
@@ -24,13 +25,13 @@ class BoardLink : public SeedDealer {
 
   // Fills the window's devices: its seeds come from here, its finished games come here.
   void Attach(Form1Devices& devices);
-  // The window is made and loaded: its ranking's place says where the recordings are. What
-  // waits in unsent/ from earlier runs is sent now. Without a ranking folder nothing is
-  // recorded, so nothing is sent either.
+  // The window is made and loaded: its recordings folder holds unsent/. What waits there
+  // from earlier runs is sent now. Without a ranking folder nothing is recorded, so nothing
+  // is sent either.
   void Connect(Form1& form);
 
-  // A game ended and its recording was saved there: it is sent, and the line says so.
-  void GameRecorded(const std::string& recordingPath);
+  // A game ended and its recording was saved: its bytes are sent, and the line says so.
+  void GameRecorded(const SavedRecording& recording);
   // The event loop was woken: the sender's reports on the game shown reach its notice line.
   void Woken();
 
