@@ -30,7 +30,7 @@ struct BoardSettings {
   TicketKey ticketKey = {};                          // a fresh random key when its secret is empty
   int64_t ticketLifetime = kTicketLifetimeSeconds;   // from a seed's deal to its game's arrival
   bool dealtSeedsOnly = false;                       // refuse games on the player's own seed
-  std::string playFolder;                            // the browser build's page for /play; empty: none
+  std::string playFolder = {};                       // the browser build's page for /play; empty: none
 };
 
 class Board {
