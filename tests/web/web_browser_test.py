@@ -132,7 +132,11 @@ def main():
         box = canvas.size
         check(0 < box["width"] <= 390 and abs(box["width"] * 3 - box["height"] * 4) <= 4,
               f"on a phone's width the picture fits and keeps its shape ({box})")
-        errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        console = driver.get_log("browser")
+        print("console:", [e["message"][:300] for e in console][:12])
+        # The board's own pages have no icon yet, so a browser's look for /favicon.ico is the
+        # board's 404, not the page's error.
+        errors = [e["message"] for e in console if e["level"] == "SEVERE" and "/favicon.ico " not in e["message"]]
         check(not errors, f"no errors in the console {errors[:3]}")
     finally:
         driver.quit()
