@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "tolvek-board/game_key.h"
 #include "tolvek-board/schema.h"
 
 namespace tolvek::board {
@@ -130,8 +131,10 @@ void SqliteStorage::Migrate() {
     const int64_t version = known ? read.Int(0) : 0;
     if (version > static_cast<int64_t>(kMigrations.size()))
       throw std::runtime_error("made by a newer board (schema " + std::to_string(version) + ")");
-    for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m)
+    for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m) {
       Exec(MigrationSql(m, "INTEGER PRIMARY KEY", "BLOB", "REAL").c_str());
+      if (m == kGameKeyMigration) FillGameKeys();
+    }
     const std::string set = known ? "UPDATE board_schema SET version = " + std::to_string(kMigrations.size())
                                   : "INSERT INTO board_schema VALUES (" + std::to_string(kMigrations.size()) + ")";
     Exec(set.c_str());
@@ -142,12 +145,27 @@ void SqliteStorage::Migrate() {
   }
 }
 
+void SqliteStorage::FillGameKeys() {
+  Statement next(db_, "SELECT id, recording FROM games WHERE id > ? ORDER BY id LIMIT 1", path_);
+  Statement keep(
+      db_, "UPDATE games SET game_key = ? WHERE id = ? AND NOT EXISTS (SELECT 1 FROM games WHERE game_key = ?)", path_);
+  for (int64_t after = 0;;) {
+    next.Start().Bind(after);
+    if (!next.Step()) return;
+    after = next.Int(0);
+    const std::string key = GameKeyOfBytes(next.Bytes(1));
+    if (key.empty()) continue;
+    keep.Start().Bind(key).Bind(after).Bind(key);
+    keep.Step();
+  }
+}
+
 AddOutcome SqliteStorage::Add(const StoredGame& g) {
   std::lock_guard lock(mutex_);
   Exec("BEGIN IMMEDIATE");
   try {
-    Statement& find = Prepared("SELECT id FROM games WHERE hash = ?");
-    find.Bind(g.hash);
+    Statement& find = Prepared("SELECT id FROM games WHERE game_key = ? OR hash = ? ORDER BY id LIMIT 1");
+    find.Bind(g.gameKey).Bind(g.hash);
     if (find.Step()) {
       const int64_t id = find.Int(0);
       Exec("ROLLBACK");
@@ -155,12 +173,12 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
     }
     Statement& insert = Prepared(
         "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
-        "played_at, received_at, unusual, unusual_why, recording, dealt_seed) VALUES "
-        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        "played_at, received_at, unusual, unusual_why, recording, dealt_seed, game_key) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULLIF(?, ''))");
     insert.Bind(g.name).Bind(g.hash).Bind(int64_t{g.score}).Bind(int64_t{g.hits}).Bind(int64_t{g.misses});
     insert.Bind(int64_t{g.appeared}).Bind(int64_t{g.rate}).Bind(static_cast<double>(g.average)).Bind(g.code);
     insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
-    insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0});
+    insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0}).Bind(g.gameKey);
     insert.Step();
     const int64_t id = sqlite3_last_insert_rowid(db_);
     if (!g.ticketNonce.empty()) {

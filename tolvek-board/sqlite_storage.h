@@ -35,6 +35,7 @@ class SqliteStorage : public Storage {
   Statement& Prepared(const char* sql);
   void Exec(const char* sql);
   void Migrate();
+  void FillGameKeys();
 
   std::string path_;
   sqlite3* db_ = nullptr;

@@ -10,8 +10,9 @@ namespace tolvek::board {
 
 struct StoredGame {
   int64_t id = 0;
-  std::string name;  // the player's name, NFC, exactly as checked
-  std::string hash;  // SHA-256 of the recording's bytes, lower-case hex
+  std::string name;     // the player's name, NFC, exactly as checked
+  std::string hash;     // SHA-256 of the recording's bytes, lower-case hex
+  std::string gameKey;  // the game itself (game_key.h): one stored game per key
   int32_t score = 0;
   int16_t hits = 0, misses = 0, appeared = 0;
   int32_t rate = 0;
@@ -40,7 +41,7 @@ struct RankingQuery {
   bool unusual = false;    // unusual games too (every game, as they have no best)
 };
 
-// What adding a game came to: added, the same recording was already there (its id), or its
+// What adding a game came to: added, the same game was already there (its id), or its
 // ticket served another game before (ticketUsed, nothing added).
 struct AddOutcome {
   bool added = false;

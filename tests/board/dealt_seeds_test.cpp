@@ -145,14 +145,17 @@ TEST(DealtSeeds, ATicketServesOneGameOnly) {
   const std::string& recording = SharedRecordings().usual[0];
   const std::string dealt = Dealt(recording, 5);
   ASSERT_EQ(rig.Submit("first", dealt).status, 201);
-  // The same recording again is the same game (409); the same game written again with another
-  // byte (its end time) and the same ticket is a second use of the ticket.
+  // The same recording again is the same game (409), and so is the same game written again
+  // with another byte (its end time); another game on the same seed with the same ticket is a
+  // second use of the ticket.
   EXPECT_EQ(rig.Submit("first", dealt).status, 409);
   DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(dealt.data()), dealt.size());
   ASSERT_TRUE(d.recording);
   d.recording->time.second = static_cast<uint8_t>((d.recording->time.second + 1) % 60);
   const std::vector<uint8_t> again = EncodeRecording(*d.recording);
-  const Response reused = rig.Submit("second", std::string(again.begin(), again.end()));
+  EXPECT_EQ(rig.Submit("second", std::string(again.begin(), again.end())).status, 409);
+  const std::string other = ProgramWritten(dealt, [](std::vector<uint16_t>& keys) { keys.assign(keys.size(), 0); });
+  const Response reused = rig.Submit("second", other);
   EXPECT_EQ(reused.status, 422) << reused.body;
   EXPECT_NE(reused.body.find("used before"), std::string::npos) << reused.body;
   EXPECT_EQ(rig.storage.GameCount(), 1);
