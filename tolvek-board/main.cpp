@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
   Board board(*storage, BoardSettings{.submissionsPerMinute = o.submissionsPerMinute,
                                       .concurrentVerifications = threads,
                                       .seedsPerMinute = o.seedsPerMinute,
+                                      .seedsPerHour = o.seedsPerHour,
+                                      .seedsPerNamePerHour = o.seedsPerNamePerHour,
                                       .ticketKey = std::move(ticketKey),
                                       .dealtSeedsOnly = o.dealtSeedsOnly});
   try {
@@ -86,9 +88,11 @@ int main(int argc, char** argv) {
                                      .port = o.listenPort,
                                      .threads = threads,
                                      .trustProxy = o.trustProxy,
+                                     .proxyAddress = o.proxyAddress,
                                      .requestTime = std::chrono::seconds(o.requestSeconds),
                                      .idleTime = std::chrono::seconds(o.idleSeconds),
                                      .connections = static_cast<size_t>(o.connections),
+                                     .connectionsPerClient = static_cast<size_t>(o.connectionsPerClient),
                                      .accessLog = o.accessLog},
                       [&board](const Request& r) { return board.Handle(r); });
     std::fprintf(stderr, "tolvek-board %s: listening on http://%s:%u/ (%s, %d threads)\n", tolvek::kVersion,

@@ -201,6 +201,7 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
       Run(*c, "ROLLBACK");
       return {false, 0, true};
     }
+    Run(*c, "UPDATE dealt_seeds SET game_id = $1 WHERE nonce = $2", {N(id), g.ticketNonce});
   }
   if (!g.unusual) {
     Run(*c,
@@ -323,6 +324,33 @@ void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& vis
 int64_t PostgresStorage::GameCount() {
   Lease c(*this);
   return Run(*c, "SELECT COUNT(*) FROM games").Int(0, 0);
+}
+
+DealOutcome PostgresStorage::RecordDeal(const DealRecord& d, const DealLimits& limits) {
+  Lease c(*this);
+  Run(*c, "BEGIN");
+  // One deal of a client at a time, so that instances side by side count each other's deals.
+  Run(*c, "SELECT pg_advisory_xact_lock(7346042, hashtext($1))", {d.client});
+  const auto over = [&](const char* sql, const std::string& who, int32_t most) {
+    return most > 0 && Run(*c, sql, {who, N(limits.since)}).Int(0, 0) >= most;
+  };
+  DealOutcome outcome = DealOutcome::Recorded;
+  if (over("SELECT COUNT(*) FROM dealt_seeds WHERE client = $1 AND issued_at >= $2", d.client, limits.perClient))
+    outcome = DealOutcome::ClientLimit;
+  else if (!d.name.empty() &&
+           over("SELECT COUNT(*) FROM dealt_seeds WHERE name = $1 AND issued_at >= $2", d.name, limits.perName))
+    outcome = DealOutcome::NameLimit;
+  if (outcome == DealOutcome::Recorded)
+    Run(*c, "INSERT INTO dealt_seeds (nonce, seed, issued_at, address, client, name) VALUES ($1, $2, $3, $4, $5, $6)",
+        {d.nonce, N(d.seed), N(d.issuedAt), d.address, d.client, d.name});
+  Run(*c, "COMMIT");
+  return outcome;
+}
+
+SeedTally PostgresStorage::PlayerSeeds(const std::string& name) {
+  Lease c(*this);
+  const Result r = Run(*c, "SELECT COUNT(*), COUNT(game_id) FROM dealt_seeds WHERE name = $1", {name});
+  return {r.Int(0, 0), r.Int(0, 1)};
 }
 
 }  // namespace tolvek::board

@@ -23,7 +23,7 @@ namespace tolvek::board {
 // Where the recording follows the game's columns in a query that asks for both.
 inline constexpr int kRecordingColumn = 16;
 
-inline constexpr std::array<std::string_view, 4> kMigrations = {
+inline constexpr std::array<std::string_view, 5> kMigrations = {
     // 1: the games, and each player's best usual game for the main board.
     "CREATE TABLE games ("
     " id {id},"
@@ -58,6 +58,12 @@ inline constexpr std::array<std::string_view, 4> kMigrations = {
     // game keeps no key, stays where it is, and a new copy of it meets the oldest one's key.
     "ALTER TABLE games ADD COLUMN game_key TEXT;"
     "CREATE UNIQUE INDEX games_by_key ON games (game_key);",
+    // 5: every seed the board deals: when, to which address (and the client its limits count:
+    // the address or its /64), to which name if one was given, and the game it came back as.
+    "CREATE TABLE dealt_seeds (nonce TEXT PRIMARY KEY, seed BIGINT NOT NULL, issued_at BIGINT NOT NULL,"
+    " address TEXT NOT NULL, client TEXT NOT NULL, name TEXT NOT NULL, game_id BIGINT);"
+    "CREATE INDEX dealt_seeds_by_client ON dealt_seeds (client, issued_at);"
+    "CREATE INDEX dealt_seeds_by_name ON dealt_seeds (name, issued_at);",
 };
 
 // The migration after which the storage fills the game keys of the games stored before it.

@@ -189,6 +189,9 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
         Exec("ROLLBACK");
         return {false, 0, true};
       }
+      Statement& returned = Prepared("UPDATE dealt_seeds SET game_id = ? WHERE nonce = ?");
+      returned.Bind(id).Bind(g.ticketNonce);
+      returned.Step();
     }
     if (!g.unusual) {
       Statement& tens = Prepared(
@@ -317,6 +320,45 @@ int64_t SqliteStorage::GameCount() {
   Statement& s = Prepared("SELECT COUNT(*) FROM games");
   s.Step();
   return s.Int(0);
+}
+
+DealOutcome SqliteStorage::RecordDeal(const DealRecord& d, const DealLimits& limits) {
+  std::lock_guard lock(mutex_);
+  Exec("BEGIN IMMEDIATE");
+  try {
+    const auto over = [&](const char* sql, const std::string& who, int32_t most) {
+      if (most <= 0) return false;
+      Statement& count = Prepared(sql);
+      count.Bind(who).Bind(limits.since);
+      count.Step();
+      return count.Int(0) >= most;
+    };
+    DealOutcome outcome = DealOutcome::Recorded;
+    if (over("SELECT COUNT(*) FROM dealt_seeds WHERE client = ? AND issued_at >= ?", d.client, limits.perClient))
+      outcome = DealOutcome::ClientLimit;
+    else if (!d.name.empty() &&
+             over("SELECT COUNT(*) FROM dealt_seeds WHERE name = ? AND issued_at >= ?", d.name, limits.perName))
+      outcome = DealOutcome::NameLimit;
+    if (outcome == DealOutcome::Recorded) {
+      Statement& insert =
+          Prepared("INSERT INTO dealt_seeds (nonce, seed, issued_at, address, client, name) VALUES (?, ?, ?, ?, ?, ?)");
+      insert.Bind(d.nonce).Bind(int64_t{d.seed}).Bind(d.issuedAt).Bind(d.address).Bind(d.client).Bind(d.name);
+      insert.Step();
+    }
+    Exec("COMMIT");
+    return outcome;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+SeedTally SqliteStorage::PlayerSeeds(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  Statement& s = Prepared("SELECT COUNT(*), COUNT(game_id) FROM dealt_seeds WHERE name = ?");
+  s.Bind(name);
+  s.Step();
+  return {s.Int(0), s.Int(1)};
 }
 
 }  // namespace tolvek::board

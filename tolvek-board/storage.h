@@ -28,6 +28,9 @@ class Storage {
   // Every game with its recording, oldest first (for --reverify).
   virtual void EachGame(const std::function<void(const StoredGame&)>& visit) = 0;
   virtual int64_t GameCount() = 0;
+  // Keeps a dealt seed, unless the client or the name has had `limits` seeds since then.
+  virtual DealOutcome RecordDeal(const DealRecord& deal, const DealLimits& limits) = 0;
+  virtual SeedTally PlayerSeeds(const std::string& name) = 0;
 };
 
 }  // namespace tolvek::board
