@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -74,6 +75,12 @@ struct SqliteStorage::Cache {
 namespace {}  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path), statements_(std::make_unique<Cache>()) {
+  // Mended [empty-database-file]: SQLite takes a 0-byte file for a new database, so a board whose
+  // file had been emptied started as an empty board over it. Only a missing file is made anew.
+  std::error_code ec;
+  if (path != ":memory:" && std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 &&
+      !ec)
+    throw std::runtime_error(path + ": an empty file, not a board's database");
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
