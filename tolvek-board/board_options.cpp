@@ -28,6 +28,8 @@ const char* const kBoardUsage =
     "                              data folder; made at the first start, readable by its owner only;\n"
     "                              boards sharing one PostgreSQL must share it too)\n"
     "  --dealt-seeds-only          refuse games played on the player's own seed (422)\n"
+    "  --soonest-game SECONDS      the least time from a seed's deal to its game's arrival (default 40:\n"
+    "                              a game's 42 s less 2; 0 only for tests of games faster than real time)\n"
     "  --max-connections N         open connections at most (default 10000)\n"
     "  --max-connections-per-address N  open connections from one address, an IPv6 /64 counting as\n"
     "                              one (default 64; 0: no cap; the proxy is not capped so)\n"
@@ -119,13 +121,14 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
       o.database = *v;
     } else if (name == "--threads" || name == "--submissions-per-minute" || name == "--seeds-per-minute" ||
                name == "--seeds-per-hour" || name == "--seeds-per-name-per-hour" || name == "--max-connections" ||
-               name == "--max-connections-per-address" || name == "--request-time" || name == "--idle-time") {
+               name == "--max-connections-per-address" || name == "--soonest-game" || name == "--request-time" ||
+               name == "--idle-time") {
       const auto v = take();
       if (!v) return missing();
       const auto n = Number(*v, 1000000);
       const bool zeroMeansNoLimit = name == "--submissions-per-minute" || name == "--seeds-per-minute" ||
                                     name == "--seeds-per-hour" || name == "--seeds-per-name-per-hour" ||
-                                    name == "--max-connections-per-address";
+                                    name == "--max-connections-per-address" || name == "--soonest-game";
       if (!n || (!zeroMeansNoLimit && *n == 0)) return {std::nullopt, name + " wants a whole number (got " + *v + ")"};
       if (name == "--threads") o.threads = static_cast<int>(std::min<int64_t>(*n, 256));
       if (name == "--submissions-per-minute") o.submissionsPerMinute = static_cast<int32_t>(*n);
@@ -134,6 +137,7 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
       if (name == "--seeds-per-name-per-hour") o.seedsPerNamePerHour = static_cast<int32_t>(*n);
       if (name == "--max-connections") o.connections = static_cast<int32_t>(*n);
       if (name == "--max-connections-per-address") o.connectionsPerClient = static_cast<int32_t>(*n);
+      if (name == "--soonest-game") o.soonestGameSeconds = static_cast<int32_t>(std::min<int64_t>(*n, 600));
       if (name == "--request-time") o.requestSeconds = static_cast<int32_t>(*n);
       if (name == "--idle-time") o.idleSeconds = static_cast<int32_t>(*n);
     } else {

@@ -24,6 +24,7 @@ struct BoardOptions {
   int32_t seedsPerNamePerHour = 90;
   std::string ticketKeyFile;  // empty: ticket.key in the data folder
   bool dealtSeedsOnly = false;
+  int32_t soonestGameSeconds = 40;  // from a seed's deal to its game's arrival
   int32_t connections = 10000;
   int32_t connectionsPerClient = 64;  // per address (an IPv6 /64); 0: no cap
   int32_t requestSeconds = 10;        // to send a whole request

@@ -288,8 +288,8 @@ std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGa
              "at each new game.";
     return std::nullopt;
   }
-  const TicketCheck check =
-      CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(), settings_.ticketLifetime);
+  const TicketCheck check = CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(),
+                                        settings_.ticketLifetime, settings_.soonestGame);
   if (check.verdict != TicketVerdict::Genuine) return check.reason;
   g.dealtSeed = true;
   g.ticketNonce = check.nonce;

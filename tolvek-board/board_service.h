@@ -31,6 +31,7 @@ struct BoardSettings {
   int32_t seedsPerNamePerHour = 90;                  // per player's name; 0: no limit
   TicketKey ticketKey = {};                          // a fresh random key when its secret is empty
   int64_t ticketLifetime = kTicketLifetimeSeconds;   // from a seed's deal to its game's arrival
+  int64_t soonestGame = kSoonestGameSeconds;         // the least time from a deal to its game
   bool dealtSeedsOnly = false;                       // refuse games on the player's own seed
 };
 

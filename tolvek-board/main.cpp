@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
                                       .seedsPerHour = o.seedsPerHour,
                                       .seedsPerNamePerHour = o.seedsPerNamePerHour,
                                       .ticketKey = std::move(ticketKey),
+                                      .soonestGame = o.soonestGameSeconds,
                                       .dealtSeedsOnly = o.dealtSeedsOnly});
   try {
     HttpServer server(ServerSettings{.address = o.listenAddress,

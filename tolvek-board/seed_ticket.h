@@ -54,6 +54,6 @@ struct TicketCheck {
 // Whether `ticket` is one this board issued for `seed` no more than `lifetime` and no less than
 // kSoonestGameSeconds seconds before `now`. It does not know whether the ticket was used before: the storage does.
 TicketCheck CheckTicket(const TicketKey& key, const std::string& ticket, uint32_t seed, int64_t now,
-                        int64_t lifetime = kTicketLifetimeSeconds);
+                        int64_t lifetime = kTicketLifetimeSeconds, int64_t soonest = kSoonestGameSeconds);
 
 }  // namespace tolvek::board
