@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
                                       .seedsPerNamePerHour = o.seedsPerNamePerHour,
                                       .ticketKey = std::move(ticketKey),
                                       .soonestGame = o.soonestGameSeconds,
-                                      .dealtSeedsOnly = o.dealtSeedsOnly});
+                                      .dealtSeedsOnly = o.dealtSeedsOnly,
+                                      .playFolder = o.playFolder});
   try {
     HttpServer server(ServerSettings{.address = o.listenAddress,
                                      .port = o.listenPort,
