@@ -149,10 +149,12 @@ def serve(board, games, unusual):
     s.close()
     check(closed_after is not None and closed_after < 6, f"a body sent a byte a second is cut off ({closed_after})")
 
-    # Thousands of idle connections: the board keeps serving, and lets them go after the idle time.
+    # Thousands of idle connections, from 60 loopback addresses so that each stays under the cap on
+    # one address's connections: the board keeps serving, and lets them go after the idle time.
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
-    idle = [socket.create_connection(("127.0.0.1", board.port)) for _ in range(3000)]
+    idle = [socket.create_connection(("127.0.0.1", board.port), source_address=(f"127.0.1.{1 + i % 60}", 0))
+            for i in range(3000)]
     started = time.time()
     status, _, _ = board.request("GET", "/healthz")
     check(status == 200 and time.time() - started < 1, "with 3000 idle connections open it still answers")
