@@ -6,7 +6,9 @@
 
 #include "contract/player_name.h"
 #include "platform/error_line.h"
+#include "platform/file_io.h"
 #include "ranking/recording.h"
+#include "tolvek-board/client_address.h"
 #include "tolvek-board/multipart_form.h"
 #include "tolvek-board/pages.h"
 #include "tolvek-board/request_target.h"
@@ -166,6 +168,16 @@ Response Board::Route(const Request& request) {
     return Submit(request, name == form->end() ? "" : name->second, recording->second, true);
   }
   if (s.size() == 2 && s[0] == "games" && id(1)) return get ? GamePage(*id(1)) : MethodNotAllowed("GET");
+  if (!s.empty() && s[0] == "play" && !settings_.playFolder.empty()) {
+    if (!get) return MethodNotAllowed("GET");
+    if (s.size() == 1 && !request.target.ends_with("/")) {
+      // The page's files are named relative to it: /play/, not /play.
+      Response r{301, "text/plain; charset=utf-8", "", {}};
+      r.headers.emplace_back("Location", "/play/");
+      return r;
+    }
+    return PlayFile(s.size() == 1 ? "index.html" : s.size() == 2 ? s[1] : "");
+  }
   if (s.size() == 2 && s[0] == "players") return get ? PlayerPage(s[1]) : MethodNotAllowed("GET");
   if (s.size() >= 2 && s[0] == "api") {
     if (s.size() == 2 && s[1] == "games") {
@@ -186,7 +198,7 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   if (bytes.size() > kLargestRecordingBytes)
     return JsonError(
         413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
-  if (!limiter_.Allow(request.client)) {
+  if (!limiter_.Allow(ClientKey(request.client))) {
     Response r = JsonError(429, "Too many games from your address; wait a minute and send again.");
     r.headers.emplace_back("Retry-After", "60");
     return r;
@@ -242,10 +254,17 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
 }
 
 Response Board::DealSeed(const Request& request) {
-  if (!seedLimiter_.Allow(request.client)) {
+  const std::string client = ClientKey(request.client);
+  if (!seedLimiter_.Allow(client)) {
     Response r = JsonError(429, "Too many seeds asked from your address; wait a minute and ask again.");
     r.headers.emplace_back("Retry-After", "60");
     return r;
+  }
+  std::string name;
+  if (const Target t = ParseTarget(request.target); t.query.contains("name")) {
+    const NameCheck check = CheckPlayerName(t.query.at("name"));
+    if (!check.ok) return JsonError(400, check.error);
+    name = check.name;
   }
   board::DealtSeed dealt;
   try {
@@ -253,6 +272,16 @@ Response Board::DealSeed(const Request& request) {
   } catch (const std::exception& e) {
     ErrorLine(kBoardProgram, std::string("no seed could be dealt (") + e.what() + "); the request got 503");
     return JsonError(503, "The board cannot deal a seed right now; play on your own seed.");
+  }
+  const DealOutcome kept =
+      storage_.RecordDeal(DealRecord{dealt.nonce, dealt.seed, dealt.issuedAt, request.client, client, name},
+                          DealLimits{dealt.issuedAt - 3600 + 1, settings_.seedsPerHour, settings_.seedsPerNamePerHour});
+  if (kept != DealOutcome::Recorded) {
+    Response r = JsonError(429, kept == DealOutcome::ClientLimit
+                                    ? "Too many seeds asked from your address this hour; play on your own seed."
+                                    : "Too many seeds asked for this name this hour; play on your own seed.");
+    r.headers.emplace_back("Retry-After", "3600");
+    return r;
   }
   Response r = JsonResponse(201, json{{"seed", dealt.seed},
                                       {"ticket", dealt.ticket},
@@ -271,8 +300,8 @@ std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGa
              "at each new game.";
     return std::nullopt;
   }
-  const TicketCheck check =
-      CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(), settings_.ticketLifetime);
+  const TicketCheck check = CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(),
+                                        settings_.ticketLifetime, settings_.soonestGame);
   if (check.verdict != TicketVerdict::Genuine) return check.reason;
   g.dealtSeed = true;
   g.ticketNonce = check.nonce;
@@ -296,6 +325,27 @@ Response Board::Cached(const Request& request, const std::function<Response()>& 
   return r;
 }
 
+// The browser build's files, by name only: nothing else of the folder is served.
+Response Board::PlayFile(const std::string& file) {
+  static const std::pair<const char*, const char*> kFiles[] = {
+      {"index.html", "text/html; charset=utf-8"}, {"tolvek.js", "text/javascript; charset=utf-8"},
+      {"tolvek.css", "text/css; charset=utf-8"},  {"game.js", "text/javascript; charset=utf-8"},
+      {"game.wasm", "application/wasm"},          {"game.data", "application/octet-stream"}};
+  for (const auto& [name, type] : kFiles) {
+    if (file != name) continue;
+    const FileBytes read = ReadFileBounded(settings_.playFolder + "/" + name, 64u << 20, BeyondLimit::Refuse);
+    if (!read.Read()) {
+      ErrorLine(kBoardProgram,
+                settings_.playFolder + "/" + name + ": cannot be read (" + read.why + "); /play answers 404");
+      break;
+    }
+    Response r{200, type, std::string(read.bytes.begin(), read.bytes.end()), {}};
+    r.headers.emplace_back("Cache-Control", "no-cache");
+    return r;
+  }
+  return JsonError(404, "There is nothing at this address.");
+}
+
 Response Board::RankingPage(const Request& request) {
   return Cached(request, [&] {
     const auto q = QueryOf(ParseTarget(request.target));
@@ -304,6 +354,7 @@ Response Board::RankingPage(const Request& request) {
     view.query = *q;
     view.games = storage_.Ranking(*q);
     view.gameCount = storage_.GameCount();
+    view.playable = !settings_.playFolder.empty();
     return Html(200, board::RankingPage(view));
   });
 }
@@ -358,7 +409,8 @@ Response Board::Recording(int64_t id) {
 Response Board::PlayerPage(const std::string& name) {
   const NameCheck check = CheckPlayerName(name);
   if (!check.ok) return Html(404, NotFoundPage("There is no such player."));
-  return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown)));
+  return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown),
+                                     storage_.PlayerSeeds(check.name)));
 }
 
 }  // namespace tolvek::board

@@ -149,10 +149,12 @@ def serve(board, games, unusual):
     s.close()
     check(closed_after is not None and closed_after < 6, f"a body sent a byte a second is cut off ({closed_after})")
 
-    # Thousands of idle connections: the board keeps serving, and lets them go after the idle time.
+    # Thousands of idle connections, from 60 loopback addresses so that each stays under the cap on
+    # one address's connections: the board keeps serving, and lets them go after the idle time.
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
-    idle = [socket.create_connection(("127.0.0.1", board.port)) for _ in range(3000)]
+    idle = [socket.create_connection(("127.0.0.1", board.port), source_address=(f"127.0.1.{1 + i % 60}", 0))
+            for i in range(3000)]
     started = time.time()
     status, _, _ = board.request("GET", "/healthz")
     check(status == 200 and time.time() - started < 1, "with 3000 idle connections open it still answers")
@@ -209,12 +211,12 @@ def dealt_seeds(work):
         status, entry = board.submit("配られた", read_bytes(games[0]))
         check(status == 201 and entry.get("dealtSeed") is True and entry.get("place") == 1,
               f"a game on a dealt seed is taken and placed on the main board ({status} {entry})")
-        # The same game with its end time changed: another recording, the same ticket.
+        # The same game with its end time changed: the same game, whatever its bytes.
         again = bytearray(read_bytes(games[0]))
         again[32] = (again[32] + 1) % 60
         again[-4:] = (zlib.crc32(bytes(again[:-4])) & 0xFFFFFFFF).to_bytes(4, "little")
         status, answer = board.submit("again", bytes(again))
-        check(status == 422 and "used before" in answer.get("error", ""), f"a ticket serves once ({status} {answer})")
+        check(status == 409 and answer.get("id") == entry.get("id"), f"a game is stored once ({status} {answer})")
         status, answer = board.submit("own", read_bytes(own))
         check(status == 422 and "only games played on a seed it dealt" in answer.get("error", ""),
               f"--dealt-seeds-only refuses a game on its own seed ({status} {answer})")

@@ -33,8 +33,8 @@ struct BoardGame {
 
   BoardGame(const std::string& url, TextLanguage language, int32_t startClock = 4321)
       : rig(nullptr, startClock, std::nullopt, nullptr, language, &link,
-            [this](const std::string& path) { link.GameRecorded(path); }),
-        link(url, "Ann", [this] {
+            [this](const SavedRecording& recording) { link.GameRecorded(recording); }),
+        link(BoardSettings{.board = url, .name = "Ann"}, [this] {
           rig.loop.Wake();
           ++wakes;
         }) {
@@ -62,7 +62,8 @@ struct BoardGame {
 
 TEST(BoardGame, AWholeGameOnADealtSeedArrivesPlacesAndSaysWhere) {
   doubles::TempFolder data("tolvek-board-game");
-  LocalBoard board(TOLVEK_BOARD_PROGRAM, data.Path() + "/data");
+  // A headless game runs faster than real time: the board takes its game as soon as it comes.
+  LocalBoard board(TOLVEK_BOARD_PROGRAM, data.Path() + "/data", 0, {"--soonest-game", "0"});
   BoardGame game(board.Url(), TextLanguage::English);
   ASSERT_TRUE(game.Play([&] { ASSERT_TRUE(WaitFor([&] { return game.link.Sender()->Idle(); })); }));
 
