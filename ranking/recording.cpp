@@ -2,9 +2,16 @@
 
 #include <cstring>
 
+#include "contract/board_api.h"
 #include "ranking/little_endian.h"
 
 namespace tolvek {
+
+// A board takes recordings up to the longest this layout can give: the longest proof code,
+// every frame, and the longest ticket with its length byte.
+static_assert(kLargestRecordingBytes == kRecordingHeadBytes + kMaxCodeLength + kRecordedPlaces * kRecordedPlaceBytes +
+                                            2 * kRecordedFrames + 1 + kMaxTicketLength + 4);
+
 namespace {
 
 DecodedRecording Fault(RecordingFault fault, std::string reason) {

@@ -115,7 +115,7 @@ void BoardSender::AskSeed(std::unique_lock<std::mutex>& lock) {
   RequestLimits limits = setup_.limits;
   limits.wholeMs = std::min(limits.wholeMs, kSeedWholeMs);
   limits.connectMs = std::min(limits.connectMs, kSeedWholeMs);
-  const BoardReply reply = PostToBoard(BoardEndpoint(setup_.board, "api/seeds"), {}, limits, stop_);
+  const BoardReply reply = PostToBoard(SeedsEndpoint(setup_.board), {}, limits, stop_);
   std::optional<BoardSeed> seed;
   if (reply.kind == BoardReply::Kind::Answered && reply.status == 201) seed = SeedInAnswer(reply.body);
   lock.lock();
@@ -169,8 +169,7 @@ std::optional<SendReport> BoardSender::SendOne(const std::string& path) {
     if (file.error != ENOENT) Complain(path, "cannot be read (" + file.why + "); it is not sent");
     return std::nullopt;
   }
-  const std::string url = BoardEndpoint(setup_.board, "api/games?name=" + PercentEncoded(setup_.name));
-  const BoardReply reply = PostToBoard(url, file.bytes, setup_.limits, stop_);
+  const BoardReply reply = PostToBoard(GamesEndpoint(setup_.board, setup_.name), file.bytes, setup_.limits, stop_);
   switch (reply.kind) {
     case BoardReply::Kind::Stopped:
       return std::nullopt;

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <functional>
 
+#include "tolvek-board/board_paths.h"
 #include "tolvek-board/html_writer.h"
-#include "tolvek-board/request_target.h"
 #include "tolvek-board/svg_charts.h"
 
 namespace tolvek::board {
@@ -65,9 +65,6 @@ std::string Page(const std::string& title, const std::function<void(HtmlWriter&)
   return html.Finish();
 }
 
-std::string GameLink(int64_t id) { return "/games/" + std::to_string(id); }
-std::string PlayerLink(const std::string& name) { return "/players/" + PercentEncoded(name); }
-
 void GameTable(HtmlWriter& html, const std::vector<RankedGame>& games, bool withPlace) {
   html.Open("div", {{"class", "scroll"}}).Open("table").Open("thead").Open("tr");
   const auto column = [&](std::string_view japanese, std::string_view english, const char* cls = "") {
@@ -86,12 +83,12 @@ void GameTable(HtmlWriter& html, const std::vector<RankedGame>& games, bool with
   for (const RankedGame& r : games) {
     const StoredGame& g = r.game;
     html.Open("tr", {{"id", "game-" + std::to_string(g.id)}, {"class", g.unusual ? "unusual" : ""}});
-    if (withPlace) html.Open("td").Element("a", std::to_string(r.place), {{"href", GameLink(g.id)}}).Close();
-    html.Open("td", {{"class", "name"}}).Element("a", g.name, {{"href", PlayerLink(g.name)}});
+    if (withPlace) html.Open("td").Element("a", std::to_string(r.place), {{"href", GamePagePath(g.id)}}).Close();
+    html.Open("td", {{"class", "name"}}).Element("a", g.name, {{"href", PlayerPagePath(g.name)}});
     if (g.dealtSeed) html.Text(" ").Element("span", "(配られたシード dealt seed)", {{"class", "dealt"}});
     if (g.unusual) html.Text(" ").Element("span", "(変わった unusual)", {{"title", g.unusualWhy}});
     html.Close();
-    html.Open("td").Element("a", std::to_string(g.score), {{"href", GameLink(g.id)}}).Close();
+    html.Open("td").Element("a", std::to_string(g.score), {{"href", GamePagePath(g.id)}}).Close();
     html.Element("td", std::to_string(g.hits));
     html.Element("td", std::to_string(g.misses));
     html.Element("td", std::to_string(g.rate) + "%");
@@ -109,7 +106,7 @@ void UploadForm(HtmlWriter& html) {
       "Every finished game leaves a recording (.tlvrec) in the folder recordings/ beside the "
       "ranking file. Send it with your name; the board replays it and lists it if it verifies.");
   html.Close();
-  html.Open("form", {{"method", "post"}, {"action", "/games"}, {"enctype", "multipart/form-data"}});
+  html.Open("form", {{"method", "post"}, {"action", std::string(kUploadFormPath)}, {"enctype", "multipart/form-data"}});
   html.Open("label").Text("名前 (name, 1–24 characters) ");
   html.Empty("input",
              {{"type", "text"}, {"name", "name"}, {"required", "required"}, {"maxlength", "24"}, {"id", "name-input"}});
@@ -197,7 +194,7 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
     const auto row = [&](std::string_view term, const std::string& value) {
       html.Element("dt", term).Element("dd", value);
     };
-    html.Element("dt", "名前 (name)").Open("dd").Element("a", g.name, {{"href", PlayerLink(g.name)}}).Close();
+    html.Element("dt", "名前 (name)").Open("dd").Element("a", g.name, {{"href", PlayerPagePath(g.name)}}).Close();
     row("スコア (score)", std::to_string(g.score));
     row("シード (seed)", g.dealtSeed ? "配られたシード (dealt seed): ranks on the main board"
                                      : "自分のシード (own seed): ranks on the list of own seeds");
@@ -214,7 +211,7 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
     row("バージョン (program version)", g.programVersion);
     html.Close();
     html.Open("p").Element("a", "記録をダウンロード (download the recording)",
-                           {{"href", "/api/games/" + std::to_string(g.id) + "/recording"},
+                           {{"href", RecordingPath(g.id)},
                             {"download", "tolvek-game-" + std::to_string(g.id) + ".tlvrec"},
                             {"id", "download"}});
     html.Text(" — check it yourself with tolvek-verify FILE.").Close();

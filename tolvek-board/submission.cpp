@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "contract/board_api.h"
 #include "tolvek-board/unusual_play.h"
 #include "verify/engine_versions.h"
 #include "verify/game_trace.h"
@@ -34,7 +35,7 @@ Submission CheckRecording(std::string_view bytes, const SeedCheck& seedCheck) {
   Submission out;
   if (bytes.size() > kLargestRecordingBytes) {
     out.status = 413;
-    out.error = "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).";
+    out.error = LargerThanARecording();
     return out;
   }
   const DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

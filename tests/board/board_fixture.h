@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/board_api.h"
 #include "ranking/recording.h"
 #include "tests/board/board_games.h"
 #include "tolvek-board/board_service.h"
@@ -50,7 +51,7 @@ inline Request Post(const std::string& target, std::string body, const std::stri
   return Request{"POST", target, "application/octet-stream", "", client, std::move(body)};
 }
 
-inline std::string NameQuery(const std::string& name) { return "/api/games?name=" + board::PercentEncoded(name); }
+inline std::string NameQuery(const std::string& name) { return GameSubmissionTarget(name); }
 
 // The key of the boards in these tests, and of "another board" with `fill` 2.
 inline board::TicketKey TestTicketKey(uint8_t fill = 1) {

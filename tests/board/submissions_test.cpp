@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "contract/board_api.h"
 #include "ranking/recording.h"
 #include "tests/board/board_fixture.h"
 #include "tests/recording/recording_fixture.h"
@@ -95,7 +96,7 @@ TEST(BoardSubmissions, DamagedAndForgedRecordingsAreRefusedAndNothingIsStored) {
        },
        422, "0.9.1"},
       {"a byte more than a recording can be",
-       [](std::vector<uint8_t>) { return std::string(board::kLargestRecordingBytes + 1, 'x'); }, 413, "larger"},
+       [](std::vector<uint8_t>) { return std::string(kLargestRecordingBytes + 1, 'x'); }, 413, "larger"},
       {"a 100 MB body", [](std::vector<uint8_t>) { return std::string(100u << 20, '\0'); }, 413, "larger"},
   };
   BoardRig rig;
