@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tolvek-board/schema.h"
+#include "tolvek-board/storage_sql.h"
 
 namespace tolvek::board {
 
@@ -172,7 +173,7 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
       &g.recording);
   if (inserted.Rows() == 0) {
     Run(*c, "ROLLBACK");
-    const Result found = Run(*c, "SELECT id FROM games WHERE hash = $1", {g.hash});
+    const Result found = Run(*c, sql::kGameWithHash, {g.hash});
     return {false, found.Rows() > 0 ? found.Int(0, 0) : 0};
   }
   const int64_t id = inserted.Int(0, 0);
@@ -187,23 +188,8 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
     }
   }
   if (!g.unusual) {
-    Run(*c,
-        g.dealtSeed ? "INSERT INTO dealt_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-                      "dealt_tens.games + 1"
-                    : "INSERT INTO score_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-                      "score_tens.games + 1",
-        {N(ScoreTens(g.score))});
-    Run(*c,
-        g.dealtSeed
-            ? "INSERT INTO dealt_players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE "
-              "SET best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-              "dealt_players.best_score OR (excluded.best_score = dealt_players.best_score AND excluded.best_id < "
-              "dealt_players.best_id)"
-            : "INSERT INTO players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE SET "
-              "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-              "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < "
-              "players.best_id)",
-        {g.name, N(id), N(g.score)});
+    Run(*c, sql::CountInTens(g.dealtSeed), {N(ScoreTens(g.score))});
+    Run(*c, sql::KeepPlayersBest(g.dealtSeed), {g.name, N(id), N(g.score)});
   }
   Run(*c, "COMMIT");
   return {true, id};
@@ -223,19 +209,7 @@ std::optional<StoredGame> PostgresStorage::Game(int64_t id, bool withRecording) 
 
 std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
   Lease c(*this);
-  const char* sql =
-      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                  " FROM games WHERE dealt_seed = $1 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
-      : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                     " FROM games WHERE dealt_seed = $1 AND unusual = 0 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
-      : q.dealtSeeds
-          ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
-            " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE $1 = 1 ORDER BY p.best_score DESC, "
-            "p.best_id LIMIT $2 OFFSET $3"
-          : "SELECT " TOLVEK_BOARD_BEST_COLUMNS
-            " FROM players p JOIN games g ON g.id = p.best_id WHERE $1 = 0 ORDER BY p.best_score DESC, p.best_id "
-            "LIMIT $2 OFFSET $3";
-  const Result r = Run(*c, sql, {N(q.dealtSeeds ? 1 : 0), N(q.limit), N(q.offset)});
+  const Result r = Run(*c, sql::Ranking(q), {N(q.dealtSeeds ? 1 : 0), N(q.limit), N(q.offset)});
   std::vector<RankedGame> out;
   for (int row = 0; row < r.Rows(); ++row)
     out.push_back(RankedGame{q.offset + row + 1, GameFromColumns(RowOf{r, row})});
@@ -244,9 +218,7 @@ std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
 
 std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, int64_t limit) {
   Lease c(*this);
-  const Result r =
-      Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = $1 ORDER BY score DESC, id LIMIT $2",
-          {name, N(limit)});
+  const Result r = Run(*c, sql::kPlayerGames, {name, N(limit)});
   std::vector<StoredGame> out;
   for (int row = 0; row < r.Rows(); ++row) out.push_back(GameFromColumns(RowOf{r, row}));
   return out;
@@ -255,32 +227,16 @@ std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, in
 int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   Lease c(*this);
-  const Result r =
-      Run(*c,
-          g.dealtSeed
-              ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > $1) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > $2 AND score <= $3) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = $2 AND id < $4)"
-              : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > $2 AND score <= $3) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = $2 AND id < $4)",
-          {N(ScoreTens(g.score)), N(g.score), N(HighestInTens(ScoreTens(g.score))), N(g.id)});
+  const int64_t tens = ScoreTens(g.score);
+  const Result r = Run(*c, sql::GamesAbove(g.dealtSeed), {N(tens), N(g.score), N(HighestInTens(tens)), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 
 int64_t PostgresStorage::PlaceOnBoard(const StoredGame& g) {
   Lease c(*this);
-  const Result mine = Run(
-      *c,
-      g.dealtSeed ? "SELECT best_id FROM dealt_players WHERE name = $1" : "SELECT best_id FROM players WHERE name = $1",
-      {g.name});
+  const Result mine = Run(*c, sql::PlayersBest(g.dealtSeed), {g.name});
   if (mine.Rows() == 0 || mine.Int(0, 0) != g.id) return 0;
-  const Result r = Run(*c,
-                       g.dealtSeed ? "SELECT (SELECT COUNT(*) FROM dealt_players WHERE best_score > $1) + "
-                                     "(SELECT COUNT(*) FROM dealt_players WHERE best_score = $1 AND best_id < $2)"
-                                   : "SELECT (SELECT COUNT(*) FROM players WHERE best_score > $1) + "
-                                     "(SELECT COUNT(*) FROM players WHERE best_score = $1 AND best_id < $2)",
-                       {N(g.score), N(g.id)});
+  const Result r = Run(*c, sql::BestsAbove(g.dealtSeed), {N(g.score), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 
@@ -290,9 +246,7 @@ void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& vis
     std::optional<StoredGame> g;
     {
       Lease c(*this);
-      const Result r =
-          Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > $1 ORDER BY id LIMIT 1",
-              {N(after)});
+      const Result r = Run(*c, sql::kGameAfter, {N(after)});
       if (r.Rows() > 0) {
         g = GameFromColumns(RowOf{r, 0});
         g->recording = r.Bytes(0, kRecordingColumn);
