@@ -49,14 +49,7 @@ std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const Ran
   const int place = FindPlace(before, s.Score);
   r.place = static_cast<uint8_t>(place > 0 ? place : 0);
   r.seed = seed_;
-  r.score = s.Score;
-  r.hits = s.Hits;
-  r.misses = s.Misses;
-  r.appeared = s.Appeared;
-  const FinishedGame finished = FinishGame(s.Score, s.Hits, s.Misses, s.Appeared);
-  r.rate = finished.rate;
-  r.average = finished.average;
-  r.code = finished.code;
+  r.figures = FiguresOf(s.Score, s.Hits, s.Misses, s.Appeared);
   r.before = PlacesOf(before);
   r.masks = recorder_.Masks();
   r.ticket = ticket_;

@@ -42,15 +42,16 @@ std::string IsoUtc(int64_t unixSeconds) {
 
 json GameJsonValue(const StoredGame& g) {
   namespace field = answer_field;
+  const GameFigures& f = g.figures;
   return json{{field::kId, g.id},
               {field::kName, g.name},
-              {field::kScore, g.score},
-              {field::kHits, g.hits},
-              {field::kMisses, g.misses},
-              {field::kMoles, g.appeared},
-              {field::kRate, g.rate},
-              {field::kAverage, g.average},
-              {field::kCode, g.code},
+              {field::kScore, f.score},
+              {field::kHits, f.hits},
+              {field::kMisses, f.misses},
+              {field::kMoles, f.appeared},
+              {field::kRate, f.rate},
+              {field::kAverage, f.average},
+              {field::kCode, f.code},
               {field::kProgramVersion, g.programVersion},
               {field::kPlayedAt, g.playedAt},
               {field::kReceivedAt, IsoUtc(g.receivedAt)},

@@ -88,13 +88,14 @@ void GameTable(HtmlWriter& html, const std::vector<RankedGame>& games, bool with
     if (g.dealtSeed) html.Text(" ").Element("span", "(配られたシード dealt seed)", {{"class", "dealt"}});
     if (g.unusual) html.Text(" ").Element("span", "(変わった unusual)", {{"title", g.unusualWhy}});
     html.Close();
-    html.Open("td").Element("a", std::to_string(g.score), {{"href", GamePagePath(g.id)}}).Close();
-    html.Element("td", std::to_string(g.hits));
-    html.Element("td", std::to_string(g.misses));
-    html.Element("td", std::to_string(g.rate) + "%");
-    html.Element("td", AverageText(g.average));
+    const GameFigures& f = g.figures;
+    html.Open("td").Element("a", std::to_string(f.score), {{"href", GamePagePath(g.id)}}).Close();
+    html.Element("td", std::to_string(f.hits));
+    html.Element("td", std::to_string(f.misses));
+    html.Element("td", std::to_string(f.rate) + "%");
+    html.Element("td", AverageText(f.average));
     html.Element("td", UtcText(g.receivedAt));
-    html.Element("td", g.code, {{"class", "code"}});
+    html.Element("td", f.code, {{"class", "code"}});
     html.Close();
   }
   html.Close().Close().Close();
@@ -194,18 +195,19 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
     const auto row = [&](std::string_view term, const std::string& value) {
       html.Element("dt", term).Element("dd", value);
     };
+    const GameFigures& f = g.figures;
     html.Element("dt", "名前 (name)").Open("dd").Element("a", g.name, {{"href", PlayerPagePath(g.name)}}).Close();
-    row("スコア (score)", std::to_string(g.score));
+    row("スコア (score)", std::to_string(f.score));
     row("シード (seed)", g.dealtSeed ? "配られたシード (dealt seed): ranks on the main board"
                                      : "自分のシード (own seed): ranks on the list of own seeds");
     if (placeOnBoard > 0) row("順位 (place on its list)", std::to_string(placeOnBoard));
     if (placeAmongAll > 0) row("順位 (place among all games of its list)", std::to_string(placeAmongAll));
-    row("命中 (hits)", std::to_string(g.hits));
-    row("ミス (misses)", std::to_string(g.misses));
-    row("合計 (moles)", std::to_string(g.appeared));
-    row("命中率 (rate)", std::to_string(g.rate) + "%");
-    row("平均 (average)", AverageText(g.average));
-    row("証明パスワード (proof code)", g.code);
+    row("命中 (hits)", std::to_string(f.hits));
+    row("ミス (misses)", std::to_string(f.misses));
+    row("合計 (moles)", std::to_string(f.appeared));
+    row("命中率 (rate)", std::to_string(f.rate) + "%");
+    row("平均 (average)", AverageText(f.average));
+    row("証明パスワード (proof code)", f.code);
     row("プレイ (played, player's clock)", g.playedAt);
     row("受付 (received)", UtcText(g.receivedAt));
     row("バージョン (program version)", g.programVersion);

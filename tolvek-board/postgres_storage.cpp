@@ -161,14 +161,15 @@ void PostgresStorage::Migrate() {
 AddOutcome PostgresStorage::Add(const StoredGame& g) {
   Lease c(*this);
   Run(*c, "BEGIN");
+  const GameFigures& f = g.figures;
   // The unique hash decides a race: the second of two at once waits for the first and adds nothing.
   const Result inserted = Run(
       *c,
       "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, "
       "received_at, unusual, unusual_why, dealt_seed, recording) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,"
       "$14,$15,$16) ON CONFLICT (hash) DO NOTHING RETURNING id",
-      {g.name, g.hash, N(g.score), N(g.hits), N(g.misses), N(g.appeared), N(g.rate),
-       std::to_string(static_cast<double>(g.average)), g.code, g.programVersion, g.playedAt, N(g.receivedAt),
+      {g.name, g.hash, N(f.score), N(f.hits), N(f.misses), N(f.appeared), N(f.rate),
+       std::to_string(static_cast<double>(f.average)), f.code, g.programVersion, g.playedAt, N(g.receivedAt),
        N(g.unusual ? 1 : 0), g.unusualWhy, N(g.dealtSeed ? 1 : 0)},
       &g.recording);
   if (inserted.Rows() == 0) {
@@ -188,8 +189,8 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
     }
   }
   if (!g.unusual) {
-    Run(*c, sql::CountInTens(g.dealtSeed), {N(ScoreTens(g.score))});
-    Run(*c, sql::KeepPlayersBest(g.dealtSeed), {g.name, N(id), N(g.score)});
+    Run(*c, sql::CountInTens(g.dealtSeed), {N(ScoreTens(f.score))});
+    Run(*c, sql::KeepPlayersBest(g.dealtSeed), {g.name, N(id), N(f.score)});
   }
   Run(*c, "COMMIT");
   return {true, id};
@@ -227,8 +228,9 @@ std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, in
 int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   Lease c(*this);
-  const int64_t tens = ScoreTens(g.score);
-  const Result r = Run(*c, sql::GamesAbove(g.dealtSeed), {N(tens), N(g.score), N(HighestInTens(tens)), N(g.id)});
+  const int64_t tens = ScoreTens(g.figures.score);
+  const Result r =
+      Run(*c, sql::GamesAbove(g.dealtSeed), {N(tens), N(g.figures.score), N(HighestInTens(tens)), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 
@@ -236,7 +238,7 @@ int64_t PostgresStorage::PlaceOnBoard(const StoredGame& g) {
   Lease c(*this);
   const Result mine = Run(*c, sql::PlayersBest(g.dealtSeed), {g.name});
   if (mine.Rows() == 0 || mine.Int(0, 0) != g.id) return 0;
-  const Result r = Run(*c, sql::BestsAbove(g.dealtSeed), {N(g.score), N(g.id)});
+  const Result r = Run(*c, sql::BestsAbove(g.dealtSeed), {N(g.figures.score), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 

@@ -158,8 +158,9 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
         "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
         "played_at, received_at, unusual, unusual_why, recording, dealt_seed) VALUES "
         "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    insert.Bind(g.name).Bind(g.hash).Bind(int64_t{g.score}).Bind(int64_t{g.hits}).Bind(int64_t{g.misses});
-    insert.Bind(int64_t{g.appeared}).Bind(int64_t{g.rate}).Bind(static_cast<double>(g.average)).Bind(g.code);
+    const GameFigures& f = g.figures;
+    insert.Bind(g.name).Bind(g.hash).Bind(int64_t{f.score}).Bind(int64_t{f.hits}).Bind(int64_t{f.misses});
+    insert.Bind(int64_t{f.appeared}).Bind(int64_t{f.rate}).Bind(static_cast<double>(f.average)).Bind(f.code);
     insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
     insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0});
     insert.Step();
@@ -175,10 +176,10 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
     }
     if (!g.unusual) {
       Statement& tens = Prepared(sql::CountInTens(g.dealtSeed));
-      tens.Bind(ScoreTens(g.score));
+      tens.Bind(ScoreTens(f.score));
       tens.Step();
       Statement& best = Prepared(sql::KeepPlayersBest(g.dealtSeed));
-      best.Bind(g.name).Bind(id).Bind(int64_t{g.score});
+      best.Bind(g.name).Bind(id).Bind(int64_t{f.score});
       best.Step();
     }
     Exec("COMMIT");
@@ -221,8 +222,8 @@ int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   std::lock_guard lock(mutex_);
   Statement& s = Prepared(sql::GamesAbove(g.dealtSeed));
-  const int64_t tens = ScoreTens(g.score);
-  s.Bind(tens).Bind(int64_t{g.score}).Bind(HighestInTens(tens)).Bind(g.id);
+  const int64_t tens = ScoreTens(g.figures.score);
+  s.Bind(tens).Bind(int64_t{g.figures.score}).Bind(HighestInTens(tens)).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
 }
@@ -233,7 +234,7 @@ int64_t SqliteStorage::PlaceOnBoard(const StoredGame& g) {
   mine.Bind(g.name);
   if (!mine.Step() || mine.Int(0) != g.id) return 0;
   Statement& s = Prepared(sql::BestsAbove(g.dealtSeed));
-  s.Bind(int64_t{g.score}).Bind(g.id);
+  s.Bind(int64_t{g.figures.score}).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
 }

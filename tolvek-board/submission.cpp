@@ -68,13 +68,7 @@ Submission CheckRecording(std::string_view bytes, const SeedCheck& seedCheck) {
   }
   StoredGame& g = out.game;
   g.hash = Sha256Hex(bytes);
-  g.score = r.score;
-  g.hits = r.hits;
-  g.misses = r.misses;
-  g.appeared = r.appeared;
-  g.rate = r.rate;
-  g.average = r.average;
-  g.code = r.code;
+  g.figures = r.figures;
   g.programVersion = r.programVersion;
   g.playedAt = PlayedAtText(r.time);
   g.unusualWhy = UnusualPlay(trace, r.masks);

@@ -25,10 +25,10 @@ TEST(BoardSubmissions, AVerifiedGameIsStoredOnceWithItsFiguresAndItsBytes) {
   ASSERT_EQ(created.status, 201) << created.body;
   const json entry = json::parse(created.body);
   EXPECT_EQ(entry["name"], "もぐら名人");
-  EXPECT_EQ(entry["score"], d.recording->score);
-  EXPECT_EQ(entry["hits"], d.recording->hits);
-  EXPECT_EQ(entry["misses"], d.recording->misses);
-  EXPECT_EQ(entry["code"], d.recording->code);
+  EXPECT_EQ(entry["score"], d.recording->figures.score);
+  EXPECT_EQ(entry["hits"], d.recording->figures.hits);
+  EXPECT_EQ(entry["misses"], d.recording->figures.misses);
+  EXPECT_EQ(entry["code"], d.recording->figures.code);
   EXPECT_EQ(entry["place"], 1);
   EXPECT_EQ(entry["placeOnBoard"], 1);
   EXPECT_EQ(entry["verified"], "by replay");
@@ -36,7 +36,7 @@ TEST(BoardSubmissions, AVerifiedGameIsStoredOnceWithItsFiguresAndItsBytes) {
   EXPECT_EQ(entry["page"], "/games/" + std::to_string(id));
 
   const json again = rig.Json(Get("/api/games/" + std::to_string(id)), 200);
-  EXPECT_EQ(again["code"], d.recording->code);
+  EXPECT_EQ(again["code"], d.recording->figures.code);
   const Response recording = rig.Send(Get("/api/games/" + std::to_string(id) + "/recording"));
   EXPECT_EQ(recording.status, 200);
   EXPECT_EQ(recording.contentType, "application/octet-stream");
