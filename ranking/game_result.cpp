@@ -65,14 +65,17 @@ FinishedGame FinishGame(int32_t score, int16_t hits, int16_t misses, int16_t app
 }
 
 GameFigures FiguresOf(int32_t score, int16_t hits, int16_t misses, int16_t appeared) {
-  FinishedGame finished = FinishGame(score, hits, misses, appeared);
+  return FiguresOf(score, hits, misses, appeared, FinishGame(score, hits, misses, appeared));
+}
+
+GameFigures FiguresOf(int32_t score, int16_t hits, int16_t misses, int16_t appeared, const FinishedGame& finished) {
   return GameFigures{.score = score,
                      .hits = hits,
                      .misses = misses,
                      .appeared = appeared,
                      .rate = finished.rate,
                      .average = finished.average,
-                     .code = std::move(finished.code)};
+                     .code = finished.code};
 }
 
 }  // namespace tolvek
