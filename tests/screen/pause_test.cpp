@@ -95,13 +95,13 @@ TEST(Pause, APausedGameRecordsTheSameGameAsOneNeverPaused) {
   const Recording recorded = OnlyRecording(paused);
   EXPECT_EQ(recorded.seed, unpaused.seed);
   EXPECT_EQ(recorded.masks, unpaused.masks);
-  EXPECT_EQ(recorded.code, unpaused.code);
-  EXPECT_EQ(recorded.score, unpaused.score);
-  EXPECT_EQ(recorded.hits, unpaused.hits);
-  EXPECT_EQ(recorded.misses, unpaused.misses);
-  EXPECT_EQ(recorded.appeared, unpaused.appeared);
+  EXPECT_EQ(recorded.figures.code, unpaused.figures.code);
+  EXPECT_EQ(recorded.figures.score, unpaused.figures.score);
+  EXPECT_EQ(recorded.figures.hits, unpaused.figures.hits);
+  EXPECT_EQ(recorded.figures.misses, unpaused.figures.misses);
+  EXPECT_EQ(recorded.figures.appeared, unpaused.figures.appeared);
   EXPECT_EQ(recorded.place, unpaused.place);
-  EXPECT_GT(recorded.hits, 100) << "the player really played";
+  EXPECT_GT(recorded.figures.hits, 100) << "the player really played";
 }
 
 TEST(Pause, OnlyARunningGamePausesAndANewGameForgetsThePause) {
