@@ -17,8 +17,12 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 
 import xlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import with_xvfb  # noqa: E402  (the one way the tests start an X server)
 
 # ---------------------------------------------------------------------------------------------
 # Where things are. The window covers the 640 x 480 screen; the menu bar is the strip y 0..19
@@ -174,20 +178,12 @@ class XServer:
 
     def __init__(self, screen="640x480", extra=()):
         require_tools("Xvfb", "xdotool", "xclip")
-        read_end, write_end = os.pipe()
-        self.proc = spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
-                           "-nolisten", "tcp", "-noreset"] + list(extra), pass_fds=(write_end,),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n"):
-            check(time.time() < deadline, "Xvfb did not report its display within 20 s")
-            chunk = os.read(read_end, 16)
-            check(chunk != b"", "Xvfb ended before it reported its display")
-            number += chunk
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        try:
+            proc, self.name = with_xvfb.start_server(screen, list(extra))
+        except RuntimeError as e:
+            raise Failure(str(e))
+        _children.append(proc)
+        self.proc = proc
         self.x = xlib.Display(self.name)
         _closers.append(self.x.close)
         self.env = dict(os.environ, DISPLAY=self.name)
@@ -511,6 +507,20 @@ def read_picture(path):
 class Shot0(xlib.Shot):
     def __init__(self, width, height, rgb):
         super().__init__(0, 0, width, height, rgb)
+
+
+def save_png(shot, path, box=None):
+    """Writes the grabbed screen, or the part `box` (x, y, w, h, screen coordinates) of it, as an
+    8-bit RGB PNG for a person to look at."""
+    x0, y0, w, h = box or (shot.x0, shot.y0, shot.width, shot.height)
+    rows = b"".join(b"\0" + bytes(v for p in shot.pixels(x0, y, w, 1) for v in p) for y in range(y0, y0 + h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    print("screenshot:", path)
 
 
 # ---------------------------------------------------------------------------------------------
