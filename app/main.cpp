@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_places.h"
@@ -13,9 +15,11 @@
 #include "platform/program_folder.h"
 #include "platform/version.h"
 #include "screen/form1.h"
+#include "screen/game_texts.h"
 #include "sdl/loop_wake.h"
 #include "sdl/sdl_host.h"
 #include "sending/board_link.h"
+#include "sending/board_settings.h"
 #include "settings/command_line.h"
 #include "settings/remembered_sound_switch.h"
 #include "settings/settings_file.h"
@@ -87,11 +91,8 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
 
   // Nothing is sent anywhere unless the player set a board (and a name to show there).
   std::unique_ptr<BoardLink> board;
-  if (!run.board.empty() && run.name.empty()) {
-    std::fprintf(stderr, "tolvek: board %s: no player name is set (--name NAME); games are not sent\n",
-                 run.board.c_str());
-  } else if (!run.board.empty()) {
-    board = std::make_unique<BoardLink>(run.board, run.name, [] { WakeEventLoop(); });
+  if (std::optional<BoardSettings> sending = BoardSettingsOf(run)) {
+    board = std::make_unique<BoardLink>(std::move(*sending), [] { WakeEventLoop(); });
   }
 
   Form1Devices devices = sdl.FormDevices(places.dataFolder);
@@ -110,7 +111,7 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
   Form1 form(std::move(devices));
   // From the desktop entry the game opens full screen: for its first seconds the corner says
   // how to get a window.
-  host.SetFullScreenHint(sdl.text.Render(FontSpec{.points = 15.0f}, "Alt+Enter: ウィンドウ / window"));
+  host.SetFullScreenHint(sdl.text.Render(FontSpec{.points = 15.0f}, FullScreenHint()));
   form.Form_Load();
   playing = &form;
   if (board) {

@@ -2,7 +2,7 @@
 # use, lowest first. CMakeLists.txt makes each library's link line from this table, and
 # check_layers.cmake refuses any include (of a header-only file too) from a folder that is
 # neither the file's own nor one its library may use. SDL's and Xlib's headers belong to
-# sdl alone; nothing of the game includes tests/ or bench/.
+# sdl alone, emscripten's belong to web alone; nothing of the game includes tests/ or bench/.
 set(TOLVEK_LAYER_TABLE
   # library    folder           may use
   "platform    platform         -"
@@ -15,6 +15,7 @@ set(TOLVEK_LAYER_TABLE
   "settings    settings         ranking contract platform"
   "sending     sending          settings screen ranking contract engine media platform"
   "sdl         sdl              platform"
+  "web         web              screen verify ranking contract engine media platform"
   "app         app              sdl sending settings screen verify ranking contract engine media platform"
   "doubles     doubles          engine media platform"
   "replay      tools/replay     doubles screen ranking contract engine media platform"

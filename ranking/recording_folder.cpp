@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "ranking/owned_files.h"
@@ -179,14 +180,14 @@ std::string WriteUnderFreeName(int folder, const std::string& name, const std::v
   return "";
 }
 
-std::optional<std::string> SaveRecording(const std::string& folderPath, const Recording& recording) {
+std::optional<SavedRecording> SaveRecording(const std::string& folderPath, const Recording& recording) {
   std::string why;
   FileDescriptor folder(OpenRecordingsFolder(folderPath, true, why));
   if (folder.Get() < 0) {
     Complain(folderPath, "cannot make the recordings folder (" + why + "); this game is not recorded");
     return std::nullopt;
   }
-  const std::vector<uint8_t> bytes = EncodeRecording(recording);
+  std::vector<uint8_t> bytes = EncodeRecording(recording);
   const std::string name = RecordingFileName(recording);
   const char* step = nullptr;
   const std::string placed = WriteUnderFreeName(folder.Get(), name, bytes, step);
@@ -197,7 +198,7 @@ std::optional<std::string> SaveRecording(const std::string& folderPath, const Re
     Complain(folderPath + "/" + name, why + "); this game is not recorded");
     return std::nullopt;
   }
-  return folderPath + "/" + placed;
+  return SavedRecording{.path = folderPath + "/" + placed, .bytes = std::move(bytes)};
 }
 
 DecodedRecording ReadRecordingFile(const std::string& path) {

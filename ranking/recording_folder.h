@@ -46,9 +46,16 @@ RecordingTime LocalTimeNow();
 std::string WriteUnderFreeName(int folder, const std::string& name, const std::vector<uint8_t>& bytes,
                                const char*& step);
 
+// A recording as it was saved: its path, and the very bytes written there, for whoever needs
+// them next (the score board's copy), so that nobody reads the file back.
+struct SavedRecording {
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+
 // Writes the recording into `folder` (made if missing) through a temporary file renamed into
-// place, never over an existing file. Returns the path, or nullopt after one stderr line.
-std::optional<std::string> SaveRecording(const std::string& folder, const Recording& recording);
+// place, never over an existing file. Returns what was written, or nullopt after one stderr line.
+std::optional<SavedRecording> SaveRecording(const std::string& folder, const Recording& recording);
 
 // Reads and checks a recording file (DecodeRecording); a file that cannot be read, is not a
 // regular file or is larger than 1 MB is refused without reading it all.

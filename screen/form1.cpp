@@ -17,12 +17,17 @@ FontSpec Font(float points, bool bold = false) {
 
 constexpr float kCaptionPoints = 15.75f;
 
+// The ranking file the devices name, else Tolvek.DAT in the data folder.
+std::string RankingFileOf(const Form1Devices& d) {
+  return d.rankingFile ? *d.rankingFile : d.folder + "/" + kRankingFileName;
+}
+
 }  // namespace
 
 Form1::Form1(Form1Devices devices)
     : d_(std::move(devices)),
       window_(d_.text),
-      recorder_(d_.keys, d_.watch),
+      recorder_(d_.keys, d_.watch, RankingFileOf(d_)),
       holeDrawing_(state, HoleDrawingParts{.Houl = {nullptr, &Houl[1], &Houl[2], &Houl[3], &Houl[4], &Houl[5], &Houl[6],
                                                     &Houl[7], &Houl[8], &Houl[9]},
                                            .Master = Master,
@@ -39,7 +44,7 @@ Form1::Form1(Form1Devices devices)
                                   .random = d_.random ? *d_.random : seeded_,
                                   .clock = d_.clock,
                                   .ender = *this}),
-      rankFile_(d_.rankingFile ? *d_.rankingFile : d_.folder + "/" + kRankingFileName, d_.rankingOptions),
+      rankFile_(RankingFileOf(d_), d_.rankingOptions),
       pause_(PauseParts{.engine = engine, .state = state, .Timer2 = Timer2, .sound = d_.sound, .timers = d_.timers}),
       language_(d_.language) {
   // The playing screen as it first appears: the three headings and their numbers along the
@@ -410,7 +415,7 @@ void Form1::GameEnd() {
   if (d_.sound != nullptr) d_.sound->GameOver();
   // An outside random source (a test's) has no seed to replay the game from: no recording.
   if (d_.random != nullptr) return;
-  const std::optional<std::string> recording = recorder_.GameEnded(state, before, rankFile_.Path());
+  const std::optional<SavedRecording> recording = recorder_.GameEnded(state, before, lastEnd_.figures);
   if (recording && d_.gameRecorded) d_.gameRecorded(*recording);
 }
 void Form1::ToggleMute() {

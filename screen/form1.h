@@ -22,6 +22,7 @@
 #include "ranking/rank_file.h"
 #include "ranking/rank_table.h"
 #include "ranking/recording.h"
+#include "ranking/recording_folder.h"
 #include "screen/game_end.h"
 #include "screen/game_pause.h"
 #include "screen/game_recorder.h"
@@ -62,8 +63,8 @@ struct Form1Devices {
   std::function<void(TextLanguage)> languageChanged = {};
   // A score board that deals seeds (not owned); null: every game draws its own seed.
   SeedDealer* seeds = nullptr;
-  // Told the path of each finished game's recording once it is saved (unset: nobody is).
-  std::function<void(const std::string& recordingPath)> gameRecorded = nullptr;
+  // Handed each finished game's recording once it is saved: its path and bytes (unset: nobody is).
+  std::function<void(const SavedRecording& recording)> gameRecorded = nullptr;
 };
 
 class Form1 : public GameEnder {
@@ -96,8 +97,8 @@ class Form1 : public GameEnder {
   // asked for in the window's language, again whenever L switches it.
   using NoticeWords = std::function<std::string(TextLanguage)>;
   void ShowBoardNotice(NoticeWords words);
-  // The ranking file's path ("" when there is none): the recordings live beside it.
-  const std::string& RankingPath() const { return rankFile_.Path(); }
+  // Where the recordings are kept, beside the ranking file ("" when there is none).
+  const std::string& RecordingsFolder() const { return recorder_.RecordingsFolder(); }
 
   Window& window() { return window_; }
   // The language of every text the window draws; switching it writes them all again, the

@@ -96,7 +96,7 @@ RankTable RunGameEnd(ResultsParts p, GameEndPanel* shown) {
   PrintCode(p, code);
 
   p.clipboard.SetText(code);
-  if (shown != nullptr) *shown = GameEndPanel{rank, code};
+  if (shown != nullptr) *shown = GameEndPanel{rank, finished};
   return merged.before;
 }
 
@@ -104,7 +104,7 @@ void RewriteGameEndPanel(ResultsParts p, const GameEndPanel& panel) {
   StartCanvas(p.Picture2);
   PrintSummary(p.Picture2, p.state, p.language);
   PrintRanking(p.Picture2, p.table, panel.place, p.language);
-  PrintCode(p, panel.code);
+  PrintCode(p, panel.figures.code);
   RepaintPanel(p.Picture1, p.Picture2);
 }
 

@@ -36,10 +36,11 @@ struct ResultsParts {
 };
 
 // What the results panel of a game end showed, so that it can be written again in another
-// language: the place the result took (0: none) and the proof code.
+// language: the place the result took (0: none) and the game's figures, the proof code among
+// them (the recording keeps the same figures).
 struct GameEndPanel {
   int place = 0;
-  std::string code;
+  FinishedGame figures;
 };
 
 // The game end: figures, summary and ranking on the canvas, the entry into the ranking and

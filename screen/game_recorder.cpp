@@ -8,8 +8,9 @@
 
 namespace tolvek {
 
-GameRecorder::GameRecorder(KeySnapshotSource& keys, const Recording* watch)
+GameRecorder::GameRecorder(KeySnapshotSource& keys, const Recording* watch, const std::string& rankPath)
     : watch_(watch),
+      folder_(rankPath.empty() ? "" : RecordingsFolderBeside(rankPath)),
       playback_(watch != nullptr ? watch->masks : std::vector<uint16_t>{}),
       recorder_(watch != nullptr ? static_cast<KeySnapshotSource&>(playback_) : keys) {}
 
@@ -34,12 +35,12 @@ bool GameRecorder::PlayDealtSeed(const BoardSeed& dealt) {
   return true;
 }
 
-std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const RankTable& before,
-                                                   const std::string& rankPath) {
+std::optional<SavedRecording> GameRecorder::GameEnded(const GameState& s, const RankTable& before,
+                                                      const FinishedGame& figures) {
   if (watch_ != nullptr) return std::nullopt;
   // Mended [no-home]: without a place for the ranking there is none for recordings either;
   // nothing is written into whatever folder the game was started from.
-  if (rankPath.empty()) {
+  if (folder_.empty()) {
     Complain("recordings", "there is no folder to keep them in (no ranking folder); this game is not recorded");
     return std::nullopt;
   }
@@ -53,17 +54,15 @@ std::optional<std::string> GameRecorder::GameEnded(const GameState& s, const Ran
   r.hits = s.Hits;
   r.misses = s.Misses;
   r.appeared = s.Appeared;
-  const FinishedGame finished = FinishGame(s.Score, s.Hits, s.Misses, s.Appeared);
-  r.rate = finished.rate;
-  r.average = finished.average;
-  r.code = finished.code;
+  r.rate = figures.rate;
+  r.average = figures.average;
+  r.code = figures.code;
   r.before = PlacesOf(before);
   r.masks = recorder_.Masks();
   r.ticket = ticket_;
-  const std::string folder = RecordingsFolderBeside(rankPath);
-  auto path = SaveRecording(folder, r);
-  if (path) PruneRecordings(folder);
-  return path;
+  std::optional<SavedRecording> saved = SaveRecording(folder_, r);
+  if (saved) PruneRecordings(folder_);
+  return saved;
 }
 
 }  // namespace tolvek

@@ -1,7 +1,8 @@
 #pragma once
 // The window's side of recordings: it seeds each new game's random source, keeps the hole keys
-// of every frame, and at the game end saves the game as a recording beside the ranking file.
-// When watching a recording it serves the recording's seed and keys instead, and saves nothing.
+// of every frame, and at the game end saves the game as a recording in the recordings folder
+// beside the ranking file. When watching a recording it serves the recording's seed and keys
+// instead, and saves nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,8 +11,10 @@
 #include "engine/game_state.h"
 #include "engine/hole_mask.h"
 #include "platform/devices.h"
+#include "ranking/game_result.h"
 #include "ranking/rank_table.h"
 #include "ranking/recording.h"
+#include "ranking/recording_folder.h"
 
 namespace tolvek {
 
@@ -23,8 +26,10 @@ class NoClipboard : public Clipboard {
 
 class GameRecorder {
  public:
-  // `watch`: the recording being watched, or null for a normal game. Not owned.
-  GameRecorder(KeySnapshotSource& keys, const Recording* watch);
+  // `watch`: the recording being watched, or null for a normal game. Not owned. `rankPath`:
+  // the ranking file's path; the recordings are kept beside it ("": there is no ranking
+  // folder, and nothing is recorded).
+  GameRecorder(KeySnapshotSource& keys, const Recording* watch, const std::string& rankPath);
 
   // The key source the engine reads: the keyboard (or the watched recording) through the
   // mask recorder.
@@ -36,19 +41,22 @@ class GameRecorder {
   std::optional<uint32_t> NewGame();
 
   bool Watching() const { return watch_ != nullptr; }
+  // Where the recordings are kept; "" when there is no ranking folder.
+  const std::string& RecordingsFolder() const { return folder_; }
 
   // The countdown has ended on a seed a board dealt: the game is played on it, and its
   // recording carries the board's ticket (a ticket no recording can carry is not used).
   // Returns whether the seed was taken.
   bool PlayDealtSeed(const BoardSeed& dealt);
 
-  // The game end has run: `before` is the ranking as it was before the result was entered.
-  // Saves the recording beside `rankPath` and prunes old ones; a failure is one stderr line.
-  // Returns the path written, if any.
-  std::optional<std::string> GameEnded(const GameState& state, const RankTable& before, const std::string& rankPath);
+  // The game end has run: `before` is the ranking as it was before the result was entered,
+  // `figures` what the game came to (as the results panel shows them). Saves the recording
+  // and prunes old ones; a failure is one stderr line. Returns what was written, if anything.
+  std::optional<SavedRecording> GameEnded(const GameState& state, const RankTable& before, const FinishedGame& figures);
 
  private:
   const Recording* watch_;
+  const std::string folder_;
   GameSeeds seeds_;
   KeyMaskPlayback playback_;
   KeyMaskRecorder recorder_;

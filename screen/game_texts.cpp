@@ -31,7 +31,18 @@ constexpr std::array<GameText, static_cast<size_t>(TextId::Count)> kTexts = {{
     {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)", "Copied to the clipboard (right-click to paste)"},
     {"一時停止", "PAUSED"},
     {"L: English", "L: 日本語"},
+    {"送信中…", "sending…"},
+    {"ボード {}位", "board: place {}"},
+    {"ボードに送信しました", "sent to the board"},
+    {"拒否: {}", "refused: {}"},
+    {"ボードに届きません", "board unreachable"},
+    {"ボードが混雑中 (あとで送信)", "board busy: sent later"},
+    {"ボードの応答が不正です", "bad answer from the board"},
+    {"送信用に保存できませんでした", "not kept for the board"},
+    {"ウィンドウ", "window"},
 }};
+
+constexpr std::string_view kFillerMark = "{}";
 
 }  // namespace
 
@@ -42,8 +53,20 @@ std::string_view TextOf(TextId id, TextLanguage language) {
   return language == TextLanguage::English ? text.english : text.japanese;
 }
 
+std::string TextFilled(TextId id, TextLanguage language, std::string_view filler) {
+  std::string text(TextOf(id, language));
+  if (const size_t mark = text.find(kFillerMark); mark != std::string::npos)
+    text.replace(mark, kFillerMark.size(), filler);
+  return text;
+}
+
 TextLanguage OtherLanguage(TextLanguage language) {
   return language == TextLanguage::English ? TextLanguage::Japanese : TextLanguage::English;
+}
+
+std::string FullScreenHint() {
+  const GameText& window = GameTextOf(TextId::FullScreenHintWindow);
+  return "Alt+Enter: " + std::string(window.japanese) + " / " + std::string(window.english);
 }
 
 }  // namespace tolvek

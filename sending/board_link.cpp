@@ -1,32 +1,33 @@
 #include "sending/board_link.h"
 
-#include "ranking/recording_folder.h"
+#include <utility>
+
 #include "sending/board_notice.h"
 
 namespace tolvek {
 
-BoardLink::BoardLink(std::string board, std::string name, std::function<void()> wake, RequestLimits limits)
-    : board_(std::move(board)), name_(std::move(name)), wake_(std::move(wake)), limits_(limits) {}
+BoardLink::BoardLink(BoardSettings settings, std::function<void()> wake, RequestLimits limits)
+    : settings_(std::move(settings)), wake_(std::move(wake)), limits_(limits) {}
 
 void BoardLink::Attach(Form1Devices& devices) {
   devices.seeds = this;
-  devices.gameRecorded = [this](const std::string& path) { GameRecorded(path); };
+  devices.gameRecorded = [this](const SavedRecording& recording) { GameRecorded(recording); };
 }
 
 void BoardLink::Connect(Form1& form) {
   form_ = &form;
-  if (form.RankingPath().empty()) return;
-  sender_ = std::make_unique<BoardSender>(SenderSetup{.board = board_,
-                                                      .name = name_,
-                                                      .recordingsFolder = RecordingsFolderBeside(form.RankingPath()),
+  if (form.RecordingsFolder().empty()) return;
+  sender_ = std::make_unique<BoardSender>(SenderSetup{.board = settings_.board,
+                                                      .name = settings_.name,
+                                                      .recordingsFolder = form.RecordingsFolder(),
                                                       .limits = limits_,
                                                       .wake = wake_});
   sender_->SendUnsent();
 }
 
-void BoardLink::GameRecorded(const std::string& recordingPath) {
+void BoardLink::GameRecorded(const SavedRecording& recording) {
   if (sender_ == nullptr || form_ == nullptr) return;
-  const std::optional<std::string> kept = sender_->SendGame(recordingPath);
+  const std::optional<std::string> kept = sender_->SendGame(recording);
   shown_ = kept.value_or("");
   form_->ShowBoardNotice(kept ? Form1::NoticeWords(SendingNotice) : Form1::NoticeWords(NotKeptNotice));
 }

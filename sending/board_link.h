@@ -9,28 +9,29 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "ranking/recording_folder.h"
 #include "screen/form1.h"
 #include "sending/board_request.h"
 #include "sending/board_sender.h"
-#include "settings/settings.h"
+#include "sending/board_settings.h"
 
 namespace tolvek {
 
 class BoardLink : public SeedDealer {
  public:
-  // `board` and `name` as the settings hold them; `wake` breaks the event loop's sleep (called
-  // from the sender's thread). The notice line's words follow the window's language.
-  BoardLink(std::string board, std::string name, std::function<void()> wake, RequestLimits limits = {});
+  // `wake` breaks the event loop's sleep (called from the sender's thread). The notice line's
+  // words follow the window's language.
+  BoardLink(BoardSettings settings, std::function<void()> wake, RequestLimits limits = {});
 
   // Fills the window's devices: its seeds come from here, its finished games come here.
   void Attach(Form1Devices& devices);
-  // The window is made and loaded: its ranking's place says where the recordings are. What
-  // waits in unsent/ from earlier runs is sent now. Without a ranking folder nothing is
-  // recorded, so nothing is sent either.
+  // The window is made and loaded: its recordings folder holds unsent/. What waits there
+  // from earlier runs is sent now. Without a ranking folder nothing is recorded, so nothing
+  // is sent either.
   void Connect(Form1& form);
 
-  // A game ended and its recording was saved there: it is sent, and the line says so.
-  void GameRecorded(const std::string& recordingPath);
+  // A game ended and its recording was saved: its bytes are sent, and the line says so.
+  void GameRecorded(const SavedRecording& recording);
   // The event loop was woken: the sender's reports on the game shown reach its notice line.
   void Woken();
 
@@ -41,8 +42,7 @@ class BoardLink : public SeedDealer {
   BoardSender* Sender() { return sender_.get(); }
 
  private:
-  std::string board_;
-  std::string name_;
+  BoardSettings settings_;
   std::function<void()> wake_;
   RequestLimits limits_;
   Form1* form_ = nullptr;

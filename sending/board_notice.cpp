@@ -1,35 +1,13 @@
 #include "sending/board_notice.h"
 
-#include <array>
 #include <cstdint>
+
+#include "screen/game_texts.h"
 
 namespace tolvek {
 namespace {
 
-enum class Word { Sending, Place, PlaceEnd, SentNoPlace, Refused, Unreachable, Busy, Garbage, NotKept, Count };
-
-struct Texts {
-  const char* japanese;
-  const char* english;
-};
-
-// Every word of the line, in both languages. A place is written `Place` + number + `PlaceEnd`.
-constexpr std::array<Texts, static_cast<size_t>(Word::Count)> kWords = {{
-    {"送信中…", "sending…"},
-    {"ボード ", "board: place "},
-    {"位", ""},
-    {"ボードに送信しました", "sent to the board"},
-    {"拒否: ", "refused: "},
-    {"ボードに届きません", "board unreachable"},
-    {"ボードが混雑中 (あとで送信)", "board busy: sent later"},
-    {"ボードの応答が不正です", "bad answer from the board"},
-    {"送信用に保存できませんでした", "not kept for the board"},
-}};
-
-std::string Say(TextLanguage language, Word word) {
-  const Texts& t = kWords[static_cast<size_t>(word)];
-  return language == TextLanguage::Japanese ? t.japanese : t.english;
-}
+std::string Say(TextLanguage language, TextId id) { return std::string(TextOf(id, language)); }
 
 // The first `limit` characters of UTF-8 `text`, with "…" when cut.
 std::string Shortened(const std::string& text, size_t limit) {
@@ -43,25 +21,25 @@ std::string Shortened(const std::string& text, size_t limit) {
 
 }  // namespace
 
-std::string SendingNotice(TextLanguage language) { return Say(language, Word::Sending); }
+std::string SendingNotice(TextLanguage language) { return Say(language, TextId::BoardSending); }
 
-std::string NotKeptNotice(TextLanguage language) { return Say(language, Word::NotKept); }
+std::string NotKeptNotice(TextLanguage language) { return Say(language, TextId::BoardNotKept); }
 
 std::string ReportNotice(TextLanguage language, const SendReport& report) {
   switch (report.outcome) {
     case SendReport::Outcome::Placed:
-      if (!report.place) return Say(language, Word::SentNoPlace);
-      return Say(language, Word::Place) + std::to_string(*report.place) + Say(language, Word::PlaceEnd);
+      if (!report.place) return Say(language, TextId::BoardSent);
+      return TextFilled(TextId::BoardPlace, language, std::to_string(*report.place));
     case SendReport::Outcome::Refused:
-      return Say(language, Word::Refused) + Shortened(report.reason, kLongestNoticeReason);
+      return TextFilled(TextId::BoardRefused, language, Shortened(report.reason, kLongestNoticeReason));
     case SendReport::Outcome::Unreachable:
-      return Say(language, Word::Unreachable);
+      return Say(language, TextId::BoardUnreachable);
     case SendReport::Outcome::Busy:
-      return Say(language, Word::Busy);
+      return Say(language, TextId::BoardBusy);
     case SendReport::Outcome::Garbage:
-      return Say(language, Word::Garbage);
+      return Say(language, TextId::BoardBadAnswer);
   }
-  return Say(language, Word::Unreachable);
+  return Say(language, TextId::BoardUnreachable);
 }
 
 }  // namespace tolvek

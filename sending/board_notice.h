@@ -1,12 +1,12 @@
 #pragma once
-// The words of the notice line under the quit button about the score board, in the language
-// the player chose: sending, the place the game took, or in one line why it did not get there.
-// The texts are kept here, side by side in both languages.
-#include <optional>
+// What the notice line under the quit button says about the score board, in the language the
+// player chose: sending, the place the game took, or in one line why it did not get there.
+// The words are the texts' table's (screen/game_texts.h); here is which of them a report gets.
+#include <cstddef>
 #include <string>
 
+#include "platform/text_language.h"
 #include "sending/board_sender.h"
-#include "settings/settings.h"
 
 namespace tolvek {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "ranking/owned_files.h"
@@ -35,8 +36,15 @@ BoardSender::~BoardSender() {
   thread_.join();
 }
 
-std::optional<std::string> BoardSender::SendGame(const std::string& recordingPath) {
-  std::optional<std::string> kept = KeepUnsent(recordingPath);
+std::optional<std::string> BoardSender::SendGame(const SavedRecording& recording) {
+  std::optional<std::string> kept;
+  {
+    // The copy is named and its bytes put in hand under one lock: a round that lists unsent/
+    // meanwhile and finds the copy finds its bytes too.
+    const std::lock_guard lock(mutex_);
+    kept = KeepUnsent(setup_.recordingsFolder, NameOf(recording.path), recording.bytes);
+    if (kept) inHand_[*kept] = recording.bytes;
+  }
   SendUnsent();
   if (!kept) return std::nullopt;
   return NameOf(*kept);
@@ -161,16 +169,30 @@ void BoardSender::SendRound(std::unique_lock<std::mutex>& lock) {
                              UnsentFolderIn(setup_.recordingsFolder) + " and are sent again in " + Seconds(wait));
 }
 
-std::optional<SendReport> BoardSender::SendOne(const std::string& path) {
-  SendReport report;
-  report.file = NameOf(path);
-  const FileBytes file = ReadFileBounded(path, kRecordingMaxBytes, BeyondLimit::Refuse);
+std::optional<std::vector<uint8_t>> BoardSender::BytesOf(const std::string& path) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (const auto held = inHand_.find(path); held != inHand_.end()) {
+      std::vector<uint8_t> bytes = std::move(held->second);
+      inHand_.erase(held);
+      return bytes;
+    }
+  }
+  FileBytes file = ReadFileBounded(path, kRecordingMaxBytes, BeyondLimit::Refuse);
   if (!file.Read()) {
     if (file.error != ENOENT) Complain(path, "cannot be read (" + file.why + "); it is not sent");
     return std::nullopt;
   }
+  return std::move(file.bytes);
+}
+
+std::optional<SendReport> BoardSender::SendOne(const std::string& path) {
+  SendReport report;
+  report.file = NameOf(path);
+  const std::optional<std::vector<uint8_t>> bytes = BytesOf(path);
+  if (!bytes) return std::nullopt;
   const std::string url = BoardEndpoint(setup_.board, "api/games?name=" + PercentEncoded(setup_.name));
-  const BoardReply reply = PostToBoard(url, file.bytes, setup_.limits, stop_);
+  const BoardReply reply = PostToBoard(url, *bytes, setup_.limits, stop_);
   switch (reply.kind) {
     case BoardReply::Kind::Stopped:
       return std::nullopt;

@@ -6,16 +6,19 @@
 //
 // Nothing is lost: a finished game's recording is copied into recordings/unsent/ before
 // anything is sent, and the copy goes only when the board took the game (2xx, or 409: it
-// has it already). A refusal (4xx) moves it to recordings/refused/ with the board's reason;
-// anything else (5xx, 429, no connection, garbage, a redirect loop, a time-out) leaves it in
-// unsent/, and unsent/ is sent again after a back-off (5 s, 30 s, 2 min, then every 10 min
-// while the game runs), at each game end and at the next start.
+// has it already). The game hands over the bytes it saved: the copy is written from them and
+// they are what is posted, so nothing is read back; only what waited in unsent/ from an
+// earlier try or an earlier run is read from there. A refusal (4xx) moves it to recordings/refused/ with the board's
+// reason; anything else (5xx, 429, no connection, garbage, a redirect loop, a time-out) leaves it in unsent/, and
+// unsent/ is sent again after a back-off (5 s, 30 s, 2 min, then every 10 min while the game runs), at each game end
+// and at the next start.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "ranking/recording_folder.h"
 #include "sending/board_request.h"
 
 namespace tolvek {
@@ -62,10 +66,10 @@ class BoardSender : public SeedDealer {
   BoardSender(const BoardSender&) = delete;
   BoardSender& operator=(const BoardSender&) = delete;
 
-  // A game ended and its recording was saved at `recordingPath`: a copy is kept in unsent/
-  // (on the calling thread: a few kilobytes), and all of unsent/ is sent. The name of the
-  // copy in unsent/ (what its report will name), or nothing when it could not be kept.
-  std::optional<std::string> SendGame(const std::string& recordingPath);
+  // A game ended and its recording was saved: a copy of its bytes is kept in unsent/ (on the
+  // calling thread: a few kilobytes), and all of unsent/ is sent. The name of the copy in
+  // unsent/ (what its report will name), or nothing when it could not be kept.
+  std::optional<std::string> SendGame(const SavedRecording& recording);
   // Sends all of unsent/ now (the program's start).
   void SendUnsent();
 
@@ -86,6 +90,9 @@ class BoardSender : public SeedDealer {
   void SendRound(std::unique_lock<std::mutex>& lock);
   void AskSeed(std::unique_lock<std::mutex>& lock);
   std::optional<SendReport> SendOne(const std::string& path);  // nothing: stopped, or no file to send
+  // The bytes to post for the game at `path` in unsent/: the ones in hand, else the file's
+  // (nothing after one stderr line when it cannot be read; none at all when it is gone).
+  std::optional<std::vector<uint8_t>> BytesOf(const std::string& path);
   void Report(SendReport report);
 
   const SenderSetup setup_;
@@ -101,6 +108,9 @@ class BoardSender : public SeedDealer {
   uint64_t seedAsked_ = 0;         // the question the thread is to answer (0 none)
   std::optional<BoardSeed> seed_;  // the answer to question seedQuestion_
   std::vector<SendReport> reports_;
+  // The bytes of the games kept in unsent/ by this run and not yet tried, by their path there:
+  // the first try posts them from here.
+  std::map<std::string, std::vector<uint8_t>> inHand_;
   std::thread thread_;  // last: started once everything above is ready
 };
 

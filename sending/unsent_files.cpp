@@ -12,7 +12,6 @@
 
 #include "platform/file_io.h"
 #include "ranking/owned_files.h"
-#include "ranking/recording.h"
 #include "ranking/recording_folder.h"
 
 namespace tolvek {
@@ -25,25 +24,20 @@ bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) ==
 std::string UnsentFolderIn(const std::string& recordingsFolder) { return recordingsFolder + "/" + kUnsentFolderName; }
 std::string RefusedFolderIn(const std::string& recordingsFolder) { return recordingsFolder + "/" + kRefusedFolderName; }
 
-std::optional<std::string> KeepUnsent(const std::string& recordingPath) {
-  const std::string unsent = UnsentFolderIn(FolderOf(recordingPath));
-  const FileBytes file = ReadFileBounded(recordingPath, kRecordingMaxBytes, BeyondLimit::Refuse);
-  if (!file.Read()) {
-    Complain(recordingPath, "cannot be read to send it to the board (" + file.why + "); it is not sent");
-    return std::nullopt;
-  }
+std::optional<std::string> KeepUnsent(const std::string& recordingsFolder, const std::string& name,
+                                      const std::vector<uint8_t>& bytes) {
+  const std::string unsent = UnsentFolderIn(recordingsFolder);
   if (!MakeFolder(unsent)) {
     Complain(unsent, std::string("cannot be made (") + std::strerror(errno) + "); this game is not sent to the board");
     return std::nullopt;
   }
   FileDescriptor folder(OpenFolder(unsent));
   const char* step = "opening the folder";
-  const std::string placed =
-      folder.Get() < 0 ? "" : WriteUnderFreeName(folder.Get(), NameOf(recordingPath), file.bytes, step);
+  const std::string placed = folder.Get() < 0 ? "" : WriteUnderFreeName(folder.Get(), name, bytes, step);
   if (placed.empty()) {
-    Complain(unsent + "/" + NameOf(recordingPath), std::string("could not keep a copy to send (") +
-                                                       (step != nullptr ? step : "making a file") + ": " +
-                                                       std::strerror(errno) + "); this game is not sent to the board");
+    Complain(unsent + "/" + name, std::string("could not keep a copy to send (") +
+                                      (step != nullptr ? step : "making a file") + ": " + std::strerror(errno) +
+                                      "); this game is not sent to the board");
     return std::nullopt;
   }
   return unsent + "/" + placed;

@@ -6,10 +6,12 @@
 //   recordings/refused/   games the board refused (4xx), never sent again, each with the
 //                         board's reason beside it as NAME.reason.txt
 //
-// The recording the game saved stays where it is; unsent/ gets a copy, written as the game
-// writes its recordings (WriteUnderFreeName: flushed to disk and only then named), so a full
-// disk leaves either the whole copy or none. Moving between the two folders is one rename: the
-// file is in exactly one of them.
+// The recording the game saved stays where it is; unsent/ gets a copy of the bytes the game
+// wrote there (handed over, never read back), written as the game writes its recordings
+// (WriteUnderFreeName: flushed to disk and only then named), so a full disk leaves either the
+// whole copy or none. Moving between the two folders is one rename: the file is in exactly one
+// of them.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +26,11 @@ inline constexpr const char* kReasonSuffix = ".reason.txt";
 std::string UnsentFolderIn(const std::string& recordingsFolder);
 std::string RefusedFolderIn(const std::string& recordingsFolder);
 
-// Copies the saved recording at `recordingPath` into unsent/ beside it (made if missing) under
-// the same name ("-2" ... if taken). The path of the copy, or nothing after one stderr line
-// (no partial file is left behind).
-std::optional<std::string> KeepUnsent(const std::string& recordingPath);
+// Writes a saved recording's `bytes` into unsent/ of `recordingsFolder` (made if missing) under
+// the recording's `name` ("-2" ... if taken). The path of the copy, or nothing after one stderr
+// line (no partial file is left behind).
+std::optional<std::string> KeepUnsent(const std::string& recordingsFolder, const std::string& name,
+                                      const std::vector<uint8_t>& bytes);
 
 // The recordings waiting in unsent/, oldest first (by name). Temporary files a stopped copy
 // left there are removed.

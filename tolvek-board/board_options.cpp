@@ -27,6 +27,8 @@ const char* const kBoardUsage =
     "  --request-time SECONDS      time a client has to send a whole request (default 10)\n"
     "  --idle-time SECONDS         a kept-alive connection's idle time before it is closed (default 30)\n"
     "  --no-access-log             no line per request on stdout\n"
+    "  --play DIR                  serve the game's browser build from DIR at /play (the page, its\n"
+    "                              script, the game's wasm and data; build-web/page)\n"
     "  --reverify                  replay every stored game, report any that no longer verifies, exit\n"
     "                              (status 0: all verify; 1: some do not; 2: the database failed)\n"
     "  --help, --version\n";
@@ -81,6 +83,10 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
       const auto v = take();
       if (!v || v->empty()) return missing();
       o.ticketKeyFile = *v;
+    } else if (name == "--play") {
+      const auto v = take();
+      if (!v || v->empty()) return missing();
+      o.playFolder = *v;
     } else if (name == "--no-access-log") {
       o.accessLog = false;
     } else if (name == "--listen") {

@@ -25,6 +25,7 @@ struct BoardOptions {
   int32_t requestSeconds = 10;  // to send a whole request
   int32_t idleSeconds = 30;     // between requests on a kept-alive connection
   bool accessLog = true;
+  std::string playFolder;  // the browser build's page, served at /play; empty: none
 };
 
 struct ParsedOptions {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "contract/player_name.h"
+#include "platform/file_io.h"
 #include "ranking/recording.h"
 #include "tolvek-board/multipart_form.h"
 #include "tolvek-board/pages.h"
@@ -165,6 +166,16 @@ Response Board::Route(const Request& request) {
     return Submit(request, name == form->end() ? "" : name->second, recording->second, true);
   }
   if (s.size() == 2 && s[0] == "games" && id(1)) return get ? GamePage(*id(1)) : MethodNotAllowed("GET");
+  if (!s.empty() && s[0] == "play" && !settings_.playFolder.empty()) {
+    if (!get) return MethodNotAllowed("GET");
+    if (s.size() == 1 && !request.target.ends_with("/")) {
+      // The page's files are named relative to it: /play/, not /play.
+      Response r{301, "text/plain; charset=utf-8", "", {}};
+      r.headers.emplace_back("Location", "/play/");
+      return r;
+    }
+    return PlayFile(s.size() == 1 ? "index.html" : s.size() == 2 ? s[1] : "");
+  }
   if (s.size() == 2 && s[0] == "players") return get ? PlayerPage(s[1]) : MethodNotAllowed("GET");
   if (s.size() >= 2 && s[0] == "api") {
     if (s.size() == 2 && s[1] == "games") {
@@ -295,6 +306,27 @@ Response Board::Cached(const Request& request, const std::function<Response()>& 
   return r;
 }
 
+// The browser build's files, by name only: nothing else of the folder is served.
+Response Board::PlayFile(const std::string& file) {
+  static const std::pair<const char*, const char*> kFiles[] = {
+      {"index.html", "text/html; charset=utf-8"}, {"tolvek.js", "text/javascript; charset=utf-8"},
+      {"tolvek.css", "text/css; charset=utf-8"},  {"game.js", "text/javascript; charset=utf-8"},
+      {"game.wasm", "application/wasm"},          {"game.data", "application/octet-stream"}};
+  for (const auto& [name, type] : kFiles) {
+    if (file != name) continue;
+    const FileBytes read = ReadFileBounded(settings_.playFolder + "/" + name, 64u << 20, BeyondLimit::Refuse);
+    if (!read.Read()) {
+      std::fprintf(stderr, "tolvek-board: %s/%s: cannot be read (%s); /play answers 404\n",
+                   settings_.playFolder.c_str(), name, read.why.c_str());
+      break;
+    }
+    Response r{200, type, std::string(read.bytes.begin(), read.bytes.end()), {}};
+    r.headers.emplace_back("Cache-Control", "no-cache");
+    return r;
+  }
+  return JsonError(404, "There is nothing at this address.");
+}
+
 Response Board::RankingPage(const Request& request) {
   return Cached(request, [&] {
     const auto q = QueryOf(ParseTarget(request.target));
@@ -303,6 +335,7 @@ Response Board::RankingPage(const Request& request) {
     view.query = *q;
     view.games = storage_.Ranking(*q);
     view.gameCount = storage_.GameCount();
+    view.playable = !settings_.playFolder.empty();
     return Html(200, board::RankingPage(view));
   });
 }

@@ -30,6 +30,7 @@ struct BoardSettings {
   TicketKey ticketKey = {};                          // a fresh random key when its secret is empty
   int64_t ticketLifetime = kTicketLifetimeSeconds;   // from a seed's deal to its game's arrival
   bool dealtSeedsOnly = false;                       // refuse games on the player's own seed
+  std::string playFolder;                            // the browser build's page for /play; empty: none
 };
 
 class Board {
@@ -48,6 +49,7 @@ class Board {
   Response GamePage(int64_t id);
   Response Recording(int64_t id);
   Response PlayerPage(const std::string& name);
+  Response PlayFile(const std::string& file);
   Response Cached(const Request& request, const std::function<Response()>& make);
 
   Storage& storage_;

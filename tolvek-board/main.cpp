@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
                                       .concurrentVerifications = threads,
                                       .seedsPerMinute = o.seedsPerMinute,
                                       .ticketKey = std::move(ticketKey),
-                                      .dealtSeedsOnly = o.dealtSeedsOnly});
+                                      .dealtSeedsOnly = o.dealtSeedsOnly,
+                                      .playFolder = o.playFolder});
   try {
     HttpServer server(ServerSettings{.address = o.listenAddress,
                                      .port = o.listenPort,

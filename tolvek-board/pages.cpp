@@ -153,6 +153,11 @@ std::string RankingPage(const RankingView& view) {
       else
         html.Element("a", text, {{"href", href}});
     };
+    if (view.playable) {
+      html.Open("p");
+      html.Element("a", "ブラウザで遊ぶ (play in your browser)", {{"href", "/play/"}});
+      html.Close();
+    }
     html.Open("p", {{"class", "switch"}});
     choice(q.dealtSeeds, "配られたシード (dealt seeds)", "/");
     choice(!q.dealtSeeds, "自分のシード (own seeds)", "/?list=own");

@@ -13,6 +13,7 @@ struct RankingView {
   std::vector<RankedGame> games;
   RankingQuery query;
   int64_t gameCount = 0;
+  bool playable = false;  // the board serves the game at /play
 };
 
 std::string RankingPage(const RankingView& view);

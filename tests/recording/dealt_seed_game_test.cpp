@@ -96,14 +96,20 @@ TEST(DealtSeedGame, ATicketNoRecordingCanCarryIsNotPlayed) {
 TEST(DealtSeedGame, TheNextGameAsksAgainAndAWatchedGameNever) {
   ScriptedSeedDealer dealer;
   dealer.answer = BoardSeed{.seed = 5, .ticket = kTicket};
-  std::vector<std::string> recorded;
+  std::vector<SavedRecording> handed;
   SeededFormRig rig(nullptr, 4321, std::nullopt, nullptr, TextLanguage::Japanese, &dealer,
-                    [&](const std::string& path) { recorded.push_back(path); });
+                    [&](const SavedRecording& recording) { handed.push_back(recording); });
   ASSERT_TRUE(rig.PlayOneGame());
   dealer.answer.reset();
   ASSERT_TRUE(rig.PlayOneGame());
   EXPECT_EQ(dealer.requests, 2);
-  ASSERT_EQ(recorded.size(), 2u);
+  ASSERT_EQ(handed.size(), 2u);
+  std::vector<std::string> recorded;
+  for (const SavedRecording& r : handed) {
+    recorded.push_back(r.path);
+    EXPECT_EQ(r.bytes, ReadFileBounded(r.path, kRecordingMaxBytes, BeyondLimit::Refuse).bytes)
+        << r.path << ": the bytes handed on are the ones saved";
+  }
   std::vector<std::string> sorted = recorded;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, rig.RecordingFiles()) << "each saved recording is handed on, once";

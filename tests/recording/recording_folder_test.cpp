@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/file_io.h"
 #include "ranking/recording_folder.h"
 #include "recording_fixture.h"
 #include "tests/support/form_rig.h"
@@ -63,15 +64,17 @@ TEST(RecordingFolder, SavesIntoANewFolderAndNeverOverAFile) {
   const Recording r = SampleRecording();
   const auto first = SaveRecording(folder, r);
   ASSERT_TRUE(first);
-  EXPECT_EQ(*first, folder + "/20261213-031502-score01234-ranked.tlvrec");
+  EXPECT_EQ(first->path, folder + "/20261213-031502-score01234-ranked.tlvrec");
   const auto second = SaveRecording(folder, r);  // a game ending in the same second
   ASSERT_TRUE(second);
-  EXPECT_EQ(*second, folder + "/20261213-031502-score01234-ranked-2.tlvrec");
+  EXPECT_EQ(second->path, folder + "/20261213-031502-score01234-ranked-2.tlvrec");
   EXPECT_EQ(Names(folder), (std::set<std::string>{"20261213-031502-score01234-ranked.tlvrec",
                                                   "20261213-031502-score01234-ranked-2.tlvrec"}));
-  const DecodedRecording back = ReadRecordingFile(*first);
+  const DecodedRecording back = ReadRecordingFile(first->path);
   ASSERT_TRUE(back.recording) << back.reason;
   EXPECT_EQ(back.recording->masks, r.masks);
+  // What is handed on (to the score board's copy) is what the file holds.
+  EXPECT_EQ(first->bytes, ReadFileBounded(first->path, kRecordingMaxBytes, BeyondLimit::Refuse).bytes);
 }
 
 TEST(RecordingFolder, AFolderThatCannotBeWrittenOnlySaysSo) {

@@ -65,6 +65,7 @@ TEST(GameTexts, EveryTextHasBothLanguagesAndTheJapaneseIsTheGamesOwn) {
   EXPECT_EQ(Ja(TextId::SummaryTotal), "合計    ");
   EXPECT_EQ(Ja(TextId::RankAverage), "平");
   EXPECT_EQ(Ja(TextId::Paused), "一時停止");
+  EXPECT_EQ(FullScreenHint(), "Alt+Enter: ウィンドウ / window") << "the same in either language";
   EXPECT_EQ(OtherLanguage(TextLanguage::Japanese), TextLanguage::English);
   EXPECT_EQ(OtherLanguage(TextLanguage::English), TextLanguage::Japanese);
 }

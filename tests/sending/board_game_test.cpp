@@ -31,9 +31,9 @@ struct BoardGame {
   SeededFormRig rig;
 
   BoardGame(const std::string& url, TextLanguage language, int32_t startClock = 4321)
-      : link(url, "Ann", [this] { ++wakes; }),
+      : link(BoardSettings{.board = url, .name = "Ann"}, [this] { ++wakes; }),
         rig(nullptr, startClock, std::nullopt, nullptr, language, &link,
-            [this](const std::string& path) { link.GameRecorded(path); }) {
+            [this](const SavedRecording& recording) { link.GameRecorded(recording); }) {
     link.Connect(*rig.form);
   }
   // Plays a game; `beforeCountdown` runs after F1 and before the countdown's first tick.

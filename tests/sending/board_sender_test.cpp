@@ -5,6 +5,7 @@
 // on its way loses nothing.
 #include "sending/board_sender.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,11 +32,13 @@ struct Player {
   std::atomic<int> wakes{0};
 
   Player() { fs::create_directory(recordings); }
-  // A finished game's recording as the game saves it (game `n` of the board's tests).
-  std::string Finished(int n, const std::string& name) const {
+  // A finished game's recording as the game saves it (game `n` of the board's tests): the
+  // file, and the bytes it wrote there.
+  SavedRecording Finished(int n, const std::string& name) const {
     const std::string path = recordings + "/" + name;
-    std::ofstream(path, std::ios::binary) << RecordedGame(n);
-    return path;
+    const std::string bytes = RecordedGame(n);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return {.path = path, .bytes = {bytes.begin(), bytes.end()}};
   }
   SenderSetup Setup(const std::string& board, RequestLimits limits = {}) {
     return SenderSetup{.board = board,
@@ -126,6 +129,42 @@ TEST(BoardSender, QuittingWhileAGameIsOnItsWayLosesNothing) {
   sender.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "the request is ended at once";
   EXPECT_EQ(player.Waiting().size(), 1u);
+}
+
+// Two games that end in the same second with the same score are handed over under one name
+// while the thread is still posting a game of an earlier run (the second game's recording has
+// even replaced the first's file): the copies in unsent/ are the name and its "-2", and each
+// game posts the very bytes it handed over; the earlier game's are read from unsent/.
+TEST(BoardSender, EachGamePostsTheBytesItHandedOver) {
+  Player player;
+  const std::string name = "20261213-031502-score01234.tlvrec";
+  const std::string earlier = RecordedGame(3);
+  fs::create_directory(player.recordings + "/unsent");
+  std::ofstream(player.recordings + "/unsent/20261212-101010-score00050.tlvrec", std::ios::binary) << earlier;
+  const SavedRecording first = player.Finished(1, name);
+  const SavedRecording second = player.Finished(2, name);
+  ASSERT_NE(first.bytes, second.bytes);
+
+  ScriptedServer slow(ScriptedServer::Reply(201, kEntry), 500);
+  BoardSender sender(player.Setup(slow.Url()));
+  sender.SendUnsent();
+  ASSERT_TRUE(WaitFor([&] { return slow.Requests() == 1; }));
+  EXPECT_EQ(sender.SendGame(first), name);
+  EXPECT_EQ(sender.SendGame(second), "20261213-031502-score01234-2.tlvrec");
+  const std::vector<SendReport> reports = Reports(sender, 3);
+  ASSERT_EQ(reports.size(), 3u);
+  for (const SendReport& r : reports) EXPECT_EQ(r.outcome, Outcome::Placed) << r.file << ": " << r.reason;
+  // Each body posted, by the game whose bytes it is.
+  std::vector<std::string> posted;
+  for (const std::string& body : slow.Bodies()) {
+    const std::vector<uint8_t> bytes(body.begin(), body.end());
+    posted.push_back(body == earlier         ? "earlier"
+                     : bytes == first.bytes  ? "first"
+                     : bytes == second.bytes ? "second"
+                                             : "other");
+  }
+  EXPECT_THAT(posted, ::testing::UnorderedElementsAre("earlier", "first", "second"));
+  EXPECT_TRUE(player.Waiting().empty());
 }
 
 #ifdef TOLVEK_BOARD_PROGRAM

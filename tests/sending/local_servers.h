@@ -133,7 +133,7 @@ class LocalBoard {
 };
 
 // Answers every request on 127.0.0.1 with `answer`, `delayMs` after the request's head came
-// (the wait ends early when the server stops). Counts the requests.
+// (the wait ends early when the server stops). Counts the requests and keeps their bodies.
 class ScriptedServer {
  public:
   ScriptedServer(std::string answer, int32_t delayMs) : answer_(std::move(answer)), delayMs_(delayMs) {
@@ -163,6 +163,11 @@ class ScriptedServer {
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
   int32_t Requests() const { return requests_; }
+  // The bodies of the requests so far, in the order they came.
+  std::vector<std::string> Bodies() const {
+    const std::lock_guard lock(mutex_);
+    return bodies_;
+  }
   // A reply to use as `answer`: an HTTP/1.1 status line, a length and the body.
   static std::string Reply(int status, const std::string& body, const std::string& extraHeaders = "") {
     return "HTTP/1.1 " + std::to_string(status) +
@@ -182,8 +187,9 @@ class ScriptedServer {
       const int c = ::accept(listener_, nullptr, nullptr);
       if (c < 0) continue;
       ++requests_;
-      ReadRequest(c);
+      std::string body = ReadRequest(c);
       std::unique_lock lock(mutex_);
+      bodies_.push_back(std::move(body));
       stopped_.wait_for(lock, std::chrono::milliseconds(delayMs_), [this] { return stop_; });
       lock.unlock();
       ::send(c, answer_.data(), answer_.size(), MSG_NOSIGNAL);
@@ -191,8 +197,8 @@ class ScriptedServer {
       ::close(c);
     }
   }
-  // Reads the head and as much body as it announces (bounded, with a time limit).
-  static void ReadRequest(int c) {
+  // Reads the head and as much body as it announces (bounded, with a time limit); the body.
+  static std::string ReadRequest(int c) {
     std::string got;
     char buffer[4096];
     size_t wanted = std::string::npos;
@@ -200,7 +206,7 @@ class ScriptedServer {
       pollfd p{c, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) continue;
       const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-      if (n <= 0) return;
+      if (n <= 0) break;
       got.append(buffer, static_cast<size_t>(n));
       const size_t head = got.find("\r\n\r\n");
       if (head == std::string::npos) continue;
@@ -210,8 +216,10 @@ class ScriptedServer {
         const std::string headText = got.substr(0, head);
         wanted = head + 4 + (std::regex_search(headText, found, length) ? std::stoul(found[1]) : 0);
       }
-      if (got.size() >= wanted) return;
+      if (got.size() >= wanted) break;
     }
+    const size_t head = got.find("\r\n\r\n");
+    return head == std::string::npos ? "" : got.substr(head + 4);
   }
 
   std::string answer_;
@@ -219,7 +227,8 @@ class ScriptedServer {
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<int32_t> requests_{0};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> bodies_;
   std::condition_variable stopped_;
   bool stop_ = false;
   std::thread thread_;

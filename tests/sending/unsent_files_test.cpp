@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "doubles/temp_folder.h"
+#include "ranking/owned_files.h"
 #include "ranking/recording_folder.h"
 
 namespace tolvek {
@@ -37,29 +38,33 @@ struct Recordings {
   TempFolder home{"tolvek-unsent"};
   std::string folder = home.Path() + "/recordings";
   Recordings() { fs::create_directory(folder); }
-  std::string Save(const std::string& name, const std::string& bytes) const {
+  // A recording as the game saves it: the file, and the bytes it wrote there.
+  SavedRecording Save(const std::string& name, const std::string& bytes) const {
     std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
-    return folder + "/" + name;
+    return {.path = folder + "/" + name, .bytes = {bytes.begin(), bytes.end()}};
+  }
+  std::optional<std::string> Keep(const SavedRecording& saved) const {
+    return KeepUnsent(folder, NameOf(saved.path), saved.bytes);
   }
 };
 
 TEST(UnsentFiles, ACopyIsKeptUnderTheSameNameNeverOverAnother) {
   Recordings r;
-  const std::string saved = r.Save("20261213-031502-score01234.tlvrec", std::string(4000, 'a'));
-  const std::optional<std::string> first = KeepUnsent(saved);
+  const SavedRecording saved = r.Save("20261213-031502-score01234.tlvrec", std::string(4000, 'a'));
+  const std::optional<std::string> first = r.Keep(saved);
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, r.folder + "/unsent/20261213-031502-score01234.tlvrec");
-  EXPECT_EQ(Read(*first), Read(saved));
-  const std::optional<std::string> second = KeepUnsent(saved);
+  EXPECT_EQ(Read(*first), Read(saved.path));
+  const std::optional<std::string> second = r.Keep(saved);
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, r.folder + "/unsent/20261213-031502-score01234-2.tlvrec");
   EXPECT_EQ(Read(*first), std::string(4000, 'a')) << "the first copy is untouched";
-  EXPECT_EQ(Read(saved), std::string(4000, 'a')) << "the recording the game saved stays";
+  EXPECT_EQ(Read(saved.path), std::string(4000, 'a')) << "the recording the game saved stays";
 }
 
 TEST(UnsentFiles, AFullDiskLeavesNoCopyAndNoTemporaryFile) {
   Recordings r;
-  const std::string saved = r.Save("20261213-031502-score01234.tlvrec", std::string(4000, 'b'));
+  const SavedRecording saved = r.Save("20261213-031502-score01234.tlvrec", std::string(4000, 'b'));
   // Files may grow to 1000 bytes: the write fails as on a full disk (EFBIG instead of ENOSPC).
   struct sigaction ignore {};
   struct sigaction before {};
@@ -71,7 +76,7 @@ TEST(UnsentFiles, AFullDiskLeavesNoCopyAndNoTemporaryFile) {
   small.rlim_cur = 1000;
   setrlimit(RLIMIT_FSIZE, &small);
   ::testing::internal::CaptureStderr();
-  const std::optional<std::string> kept = KeepUnsent(saved);
+  const std::optional<std::string> kept = r.Keep(saved);
   const std::string said = ::testing::internal::GetCapturedStderr();
   setrlimit(RLIMIT_FSIZE, &old);
   sigaction(SIGXFSZ, &before, nullptr);
@@ -81,7 +86,7 @@ TEST(UnsentFiles, AFullDiskLeavesNoCopyAndNoTemporaryFile) {
 
   EXPECT_FALSE(kept);
   EXPECT_TRUE(Names(r.folder + "/unsent").empty()) << "neither a part nor a temporary file is left";
-  EXPECT_EQ(Read(saved), std::string(4000, 'b'));
+  EXPECT_EQ(Read(saved.path), std::string(4000, 'b'));
 }
 
 TEST(UnsentFiles, WaitingGamesOldestFirstOnlyOurs) {
@@ -104,8 +109,8 @@ TEST(UnsentFiles, WaitingGamesOldestFirstOnlyOurs) {
 
 TEST(UnsentFiles, ARefusedGameMovesWithItsReasonAndASentOneGoes) {
   Recordings r;
-  const std::string kept = *KeepUnsent(r.Save("20261213-031502-score01234.tlvrec", "game"));
-  const std::string other = *KeepUnsent(r.Save("20261213-031600-score00100.tlvrec", "other"));
+  const std::string kept = *r.Keep(r.Save("20261213-031502-score01234.tlvrec", "game"));
+  const std::string other = *r.Keep(r.Save("20261213-031600-score00100.tlvrec", "other"));
   ASSERT_TRUE(MoveToRefused(kept, "The recording is damaged: checksum mismatch."));
   EXPECT_EQ(Names(r.folder + "/refused"), (std::vector<std::string>{"20261213-031502-score01234.tlvrec",
                                                                     "20261213-031502-score01234.tlvrec.reason.txt"}));

@@ -66,7 +66,7 @@ struct SeededFormRig {
   explicit SeededFormRig(const Recording* watch = nullptr, int32_t startClock = 4321,
                          std::optional<std::string> rankingFile = std::nullopt, TextRasterizer* windowText = nullptr,
                          TextLanguage language = TextLanguage::Japanese, SeedDealer* seeds = nullptr,
-                         std::function<void(const std::string&)> gameRecorded = nullptr) {
+                         std::function<void(const SavedRecording&)> gameRecorded = nullptr) {
     images.files["back.JPG"] = MakeBackground();
     images.files["char.jpg"] = MakeSheet();
     images.files["haikei.jpg"] = MakeEmptyHole();

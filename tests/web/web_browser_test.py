@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The game in a real browser, on the board that serves it: Debian's chromium, headless, driven
+through chromium-driver by python3-selenium. The page at /play loads, the player gives a name,
+presses F1 and then the hole keys for a whole game; the game's recording arrives on the board on
+a seed the board dealt, verified, with the proof code the page copied, and the desktop's
+tolvek-verify agrees. The game's 2001 frames take 42-44 s. Screenshots are left in SHOT_DIR.
+
+usage: web_browser_test.py TOLVEK_BOARD TOLVEK_VERIFY PAGE_DIR SHOT_DIR"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "board"))
+from board_support import Board  # noqa: E402
+
+BOARD, VERIFY, PAGE, SHOTS = sys.argv[1:5]
+COUNTDOWN_S = 32 * 0.050  # the countdown's 32 ticks before the first frame
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def browser(profile, width, height):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                 "--disable-component-update", "--no-first-run", "--disable-sync", "--disable-dev-shm-usage",
+                 "--autoplay-policy=no-user-gesture-required", f"--window-size={width},{height}",
+                 f"--user-data-dir={profile}"):
+        options.add_argument(flag)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def wait_for(what, predicate, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def main():
+    if not os.path.isfile(os.path.join(PAGE, "game.wasm")):
+        sys.exit(f"{PAGE}: no browser build (emcmake cmake -S . -B build-web && cmake --build build-web)")
+    os.makedirs(SHOTS, exist_ok=True)
+    profile = tempfile.mkdtemp(prefix="tolvek-web-profile-")
+    board = Board(BOARD, "--play", PAGE, "--no-access-log")
+    driver = browser(profile, 1280, 900)
+    try:
+        base = f"http://127.0.0.1:{board.port}"
+        driver.get(base + "/")
+        links = driver.find_elements(By.CSS_SELECTOR, "a[href='/play/']")
+        check(len(links) == 1, "the board's front page links to the game")
+        driver.get(base + "/play")
+        check(driver.current_url == base + "/play/", f"/play leads to /play/ ({driver.current_url})")
+        started = wait_for("the game", lambda: "F1" in driver.find_element(By.ID, "notice").text, 30)
+        check(started, "the page loads the game and says how to start")
+        canvas = driver.find_element(By.ID, "screen")
+        # Something is drawn: the start screen is not one colour.
+        colours = driver.execute_script(
+            "const d = arguments[0].getContext('2d').getImageData(0, 0, 640, 480).data;"
+            "const seen = new Set(); for (let i = 0; i < d.length; i += 4 * 97) seen.add(d[i] << 16 | d[i+1] << 8 | d[i+2]);"
+            "return seen.size;", canvas)
+        check(colours > 10, f"the start screen is drawn on the canvas ({colours} colours)")
+        driver.save_screenshot(os.path.join(SHOTS, "play-start-1280x900.png"))
+
+        name = driver.find_element(By.ID, "name")
+        name.send_keys("ブラウザ")
+        canvas.click()
+        ActionChains(driver).send_keys(Keys.F1).perform()
+        # Scripted presses on every hole, from both letter layouts and the keypad, until the end.
+        keys = ["7", "8", "9", "u", "i", "o", "j", "k", "l", "q", "w", "e", "a", "s", "d", "z", "x", "c",
+                Keys.NUMPAD5, Keys.NUMPAD1]
+        deadline = time.time() + 60
+        pressed = 0
+        shot_taken = False
+        while time.time() < deadline and not driver.execute_script("return document.body.dataset.recordedAt"):
+            ActionChains(driver).send_keys(keys[pressed % len(keys)]).perform()
+            pressed += 1
+            if not shot_taken and pressed == 40:
+                driver.save_screenshot(os.path.join(SHOTS, "play-game-1280x900.png"))
+                shot_taken = True
+            time.sleep(0.03)
+        times = driver.execute_script("return [document.body.dataset.newGameAt, document.body.dataset.recordedAt]")
+        check(all(times), f"the game ended and was recorded ({times}, {pressed} presses)")
+        if all(times):
+            seconds = (float(times[1]) - float(times[0])) / 1000 - COUNTDOWN_S
+            check(42 <= seconds <= 44, f"the game's 2001 frames took {seconds:.2f} s")
+        page = wait_for("the board's place", lambda: driver.execute_script("return document.body.dataset.lastGame"), 20)
+        check(bool(page), f"the page hears the board took the game ({page})")
+        time.sleep(0.5)
+        driver.save_screenshot(os.path.join(SHOTS, "play-results-1280x900.png"))
+        code = driver.execute_script("return document.body.dataset.code")
+        if page:
+            game_id = page.rstrip("/").split("/")[-1]
+            status, entry = board.json("GET", f"/api/games/{game_id}")
+            check(entry.get("name") == "ブラウザ", f"the game is on the board under the name given ({entry.get('name')})")
+            check(entry.get("dealtSeed") is True, "the game was played on a seed the board dealt")
+            check(entry.get("code") == code and code, f"the board's proof code is the one the page copied ({code})")
+            check(entry.get("hits", 0) > 0, f"the key presses hit moles ({entry.get('hits')} hits)")
+            status, _, recording = board.request("GET", f"/api/games/{game_id}/recording")
+            scratch = tempfile.mkdtemp(prefix="tolvek-web-recording-")
+            path = os.path.join(scratch, "browser.tlvrec")
+            with open(path, "wb") as f:
+                f.write(recording)
+            verified = subprocess.run([VERIFY, path], capture_output=True, text=True)
+            check(verified.returncode == 0 and verified.stdout.startswith(f"OK {code} "),
+                  f"the desktop's tolvek-verify finds the browser's recording OK: {verified.stdout.strip()}")
+            shutil.rmtree(scratch, ignore_errors=True)
+        driver.set_window_size(390, 844)
+        time.sleep(0.5)
+        driver.save_screenshot(os.path.join(SHOTS, "play-phone-390x844.png"))
+        box = canvas.size
+        check(0 < box["width"] <= 390 and abs(box["width"] * 3 - box["height"] * 4) <= 4,
+              f"on a phone's width the picture fits and keeps its shape ({box})")
+        errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        check(not errors, f"no errors in the console {errors[:3]}")
+    finally:
+        driver.quit()
+        board.close()
+        shutil.rmtree(profile, ignore_errors=True)
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        sys.exit(1)
+
+
+main()
