@@ -50,6 +50,17 @@ std::optional<BoardSeed> SeedInAnswer(std::string_view body) {
   return dealt;
 }
 
+bool IsBoardRefusal(std::string_view contentType, std::string_view body) {
+  const std::string_view type = contentType.substr(0, contentType.find(';'));
+  std::string lower(type);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  while (!lower.empty() && lower.back() == ' ') lower.pop_back();
+  if (lower != "application/json") return false;
+  const json answer = Parsed(body);
+  const auto error = answer.is_null() ? answer.end() : answer.find("error");
+  return !answer.is_null() && error != answer.end() && error->is_string() && !error->get<std::string>().empty();
+}
+
 std::string ReasonInAnswer(std::string_view body) {
   const json answer = Parsed(body);
   if (answer.is_null()) return "";

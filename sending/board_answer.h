@@ -26,6 +26,10 @@ std::optional<BoardEntry> EntryInAnswer(std::string_view body);
 // The seed and ticket of an answer to a request for a seed (201), when both are sound.
 std::optional<BoardSeed> SeedInAnswer(std::string_view body);
 
+// Whether an answer is the board's own refusal: JSON by its content type, an object with an
+// "error" sentence. A proxy's or a captive portal's page is not.
+bool IsBoardRefusal(std::string_view contentType, std::string_view body);
+
 // The one sentence of a refusal ({"error": "..."}), on one line and at most kLongestShownReason
 // bytes (cut at a character's start); "" when the body says nothing usable.
 std::string ReasonInAnswer(std::string_view body);

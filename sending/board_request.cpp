@@ -60,7 +60,9 @@ BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body,
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Mended [https-redirect-to-http]: a redirect could take a game sent to an https:// board to a
+  // plain http:// address. From https, redirects go to https only.
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, limits.redirects > 0 ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits.redirects));
   curl_easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
@@ -87,6 +89,8 @@ BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body,
     reply.kind = BoardReply::Kind::Answered;
     reply.status = static_cast<int32_t>(status);
     reply.body = std::move(transfer.body);
+    char* type = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) reply.contentType = type;
     return reply;
   }
   reply.why = error[0] != '\0' ? error : curl_easy_strerror(result);

@@ -27,7 +27,8 @@ struct BoardReply {
   Kind kind = Kind::Unreachable;
   int32_t status = 0;
   std::string body;
-  std::string why;  // for all but Answered: libcurl's words, for stderr
+  std::string contentType;  // as the answer's header says, for Answered
+  std::string why;          // for all but Answered: libcurl's words, for stderr
 };
 
 // POSTs `body` (as application/octet-stream; none for an empty body) to `url`.

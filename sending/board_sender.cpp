@@ -236,6 +236,14 @@ std::optional<SendReport> BoardSender::SendOne(const std::string& path) {
     report.reason = "the board cannot take games now (HTTP " + std::to_string(status) + ")";
     return report;
   }
+  // Mended [refused-only-by-the-board]: any 4xx, a proxy's or a captive portal's page too, moved
+  // the game to refused/ for good. Only the board's own JSON refusal does now; anything else is
+  // kept and tried again, like a 5xx.
+  if (status >= 400 && status < 500 && !IsBoardRefusal(reply.contentType, reply.body)) {
+    report.outcome = SendReport::Outcome::Garbage;
+    report.reason = "the answer (HTTP " + std::to_string(status) + ") is not a board's";
+    return report;
+  }
   if (status >= 400 && status < 500) {
     report.outcome = SendReport::Outcome::Refused;
     report.reason = ReasonInAnswer(reply.body);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "tolvek-board/client_address.h"
 #include "tolvek-board/request_target.h"
 
 namespace tolvek::board {
@@ -16,14 +17,22 @@ const char* const kBoardUsage =
     "                              $XDG_DATA_HOME/tolvek-board, or ~/.local/share/tolvek-board)\n"
     "  --database postgresql://…   keep them in PostgreSQL instead (several boards may share it)\n"
     "  --threads N                 threads serving requests (default: one per processor)\n"
-    "  --trust-proxy               take the client's address from X-Real-IP (behind nginx)\n"
+    "  --trust-proxy               take the client's address from X-Real-IP (behind nginx), only on\n"
+    "                              connections from the proxy (loopback, or --proxy-address)\n"
+    "  --proxy-address ADDR        the proxy's address when it is not on this machine\n"
     "  --submissions-per-minute N  games one address may send per minute (default 30; 0: no limit)\n"
     "  --seeds-per-minute N        seeds one address may ask for per minute (default 60; 0: no limit)\n"
+    "  --seeds-per-hour N          seeds one address (an IPv6 /64) may ask for per hour (default 240)\n"
+    "  --seeds-per-name-per-hour N seeds asked for one player's name per hour (default 90)\n"
     "  --ticket-key FILE           the key that signs dealt seeds' tickets (default ticket.key in the\n"
     "                              data folder; made at the first start, readable by its owner only;\n"
     "                              boards sharing one PostgreSQL must share it too)\n"
     "  --dealt-seeds-only          refuse games played on the player's own seed (422)\n"
+    "  --soonest-game SECONDS      the least time from a seed's deal to its game's arrival (default 40:\n"
+    "                              a game's 42 s less 2; 0 only for tests of games faster than real time)\n"
     "  --max-connections N         open connections at most (default 10000)\n"
+    "  --max-connections-per-address N  open connections from one address, an IPv6 /64 counting as\n"
+    "                              one (default 64; 0: no cap; the proxy is not capped so)\n"
     "  --request-time SECONDS      time a client has to send a whole request (default 10)\n"
     "  --idle-time SECONDS         a kept-alive connection's idle time before it is closed (default 30)\n"
     "  --no-access-log             no line per request on stdout\n"
@@ -99,6 +108,13 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
       if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
       o.listenAddress = host;
       o.listenPort = static_cast<uint16_t>(*port);
+    } else if (name == "--proxy-address") {
+      const auto v = take();
+      if (!v) return missing();
+      const auto address = CanonicalAddress(*v);
+      if (!address) return {std::nullopt, "--proxy-address wants an IP address (got " + *v + ")"};
+      o.proxyAddress = *address;
+      o.trustProxy = true;
     } else if (name == "--data") {
       const auto v = take();
       if (!v || v->empty()) return missing();
@@ -110,16 +126,24 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
         return {std::nullopt, "--database wants a postgresql:// address"};
       o.database = *v;
     } else if (name == "--threads" || name == "--submissions-per-minute" || name == "--seeds-per-minute" ||
-               name == "--max-connections" || name == "--request-time" || name == "--idle-time") {
+               name == "--seeds-per-hour" || name == "--seeds-per-name-per-hour" || name == "--max-connections" ||
+               name == "--max-connections-per-address" || name == "--soonest-game" || name == "--request-time" ||
+               name == "--idle-time") {
       const auto v = take();
       if (!v) return missing();
       const auto n = Number(*v, 1000000);
-      const bool zeroMeansNoLimit = name == "--submissions-per-minute" || name == "--seeds-per-minute";
+      const bool zeroMeansNoLimit = name == "--submissions-per-minute" || name == "--seeds-per-minute" ||
+                                    name == "--seeds-per-hour" || name == "--seeds-per-name-per-hour" ||
+                                    name == "--max-connections-per-address" || name == "--soonest-game";
       if (!n || (!zeroMeansNoLimit && *n == 0)) return {std::nullopt, name + " wants a whole number (got " + *v + ")"};
       if (name == "--threads") o.threads = static_cast<int>(std::min<int64_t>(*n, 256));
       if (name == "--submissions-per-minute") o.submissionsPerMinute = static_cast<int32_t>(*n);
       if (name == "--seeds-per-minute") o.seedsPerMinute = static_cast<int32_t>(*n);
+      if (name == "--seeds-per-hour") o.seedsPerHour = static_cast<int32_t>(*n);
+      if (name == "--seeds-per-name-per-hour") o.seedsPerNamePerHour = static_cast<int32_t>(*n);
       if (name == "--max-connections") o.connections = static_cast<int32_t>(*n);
+      if (name == "--max-connections-per-address") o.connectionsPerClient = static_cast<int32_t>(*n);
+      if (name == "--soonest-game") o.soonestGameSeconds = static_cast<int32_t>(std::min<int64_t>(*n, 600));
       if (name == "--request-time") o.requestSeconds = static_cast<int32_t>(*n);
       if (name == "--idle-time") o.idleSeconds = static_cast<int32_t>(*n);
     } else {

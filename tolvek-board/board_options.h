@@ -14,16 +14,21 @@ struct BoardOptions {
   std::string database;    // postgresql://... instead of SQLite
   int threads = 0;         // 0: one per processor
   bool trustProxy = false;
+  std::string proxyAddress;  // the proxy whose X-Real-IP is taken; empty: a loopback address
   bool reverify = false;
   bool help = false;
   bool version = false;
   int32_t submissionsPerMinute = 30;
   int32_t seedsPerMinute = 60;
+  int32_t seedsPerHour = 240;  // per address (an IPv6 /64)
+  int32_t seedsPerNamePerHour = 90;
   std::string ticketKeyFile;  // empty: ticket.key in the data folder
   bool dealtSeedsOnly = false;
+  int32_t soonestGameSeconds = 40;  // from a seed's deal to its game's arrival
   int32_t connections = 10000;
-  int32_t requestSeconds = 10;  // to send a whole request
-  int32_t idleSeconds = 30;     // between requests on a kept-alive connection
+  int32_t connectionsPerClient = 64;  // per address (an IPv6 /64); 0: no cap
+  int32_t requestSeconds = 10;        // to send a whole request
+  int32_t idleSeconds = 30;           // between requests on a kept-alive connection
   bool accessLog = true;
   std::string playFolder;  // the browser build's page, served at /play; empty: none
 };

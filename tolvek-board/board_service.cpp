@@ -7,6 +7,7 @@
 #include "contract/player_name.h"
 #include "platform/file_io.h"
 #include "ranking/recording.h"
+#include "tolvek-board/client_address.h"
 #include "tolvek-board/multipart_form.h"
 #include "tolvek-board/pages.h"
 #include "tolvek-board/request_target.h"
@@ -196,7 +197,7 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   if (bytes.size() > kLargestRecordingBytes)
     return JsonError(
         413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
-  if (!limiter_.Allow(request.client)) {
+  if (!limiter_.Allow(ClientKey(request.client))) {
     Response r = JsonError(429, "Too many games from your address; wait a minute and send again.");
     r.headers.emplace_back("Retry-After", "60");
     return r;
@@ -252,10 +253,17 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
 }
 
 Response Board::DealSeed(const Request& request) {
-  if (!seedLimiter_.Allow(request.client)) {
+  const std::string client = ClientKey(request.client);
+  if (!seedLimiter_.Allow(client)) {
     Response r = JsonError(429, "Too many seeds asked from your address; wait a minute and ask again.");
     r.headers.emplace_back("Retry-After", "60");
     return r;
+  }
+  std::string name;
+  if (const Target t = ParseTarget(request.target); t.query.contains("name")) {
+    const NameCheck check = CheckPlayerName(t.query.at("name"));
+    if (!check.ok) return JsonError(400, check.error);
+    name = check.name;
   }
   board::DealtSeed dealt;
   try {
@@ -263,6 +271,16 @@ Response Board::DealSeed(const Request& request) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tolvek-board: no seed could be dealt (%s); the request got 503\n", e.what());
     return JsonError(503, "The board cannot deal a seed right now; play on your own seed.");
+  }
+  const DealOutcome kept =
+      storage_.RecordDeal(DealRecord{dealt.nonce, dealt.seed, dealt.issuedAt, request.client, client, name},
+                          DealLimits{dealt.issuedAt - 3600 + 1, settings_.seedsPerHour, settings_.seedsPerNamePerHour});
+  if (kept != DealOutcome::Recorded) {
+    Response r = JsonError(429, kept == DealOutcome::ClientLimit
+                                    ? "Too many seeds asked from your address this hour; play on your own seed."
+                                    : "Too many seeds asked for this name this hour; play on your own seed.");
+    r.headers.emplace_back("Retry-After", "3600");
+    return r;
   }
   Response r = JsonResponse(201, json{{"seed", dealt.seed},
                                       {"ticket", dealt.ticket},
@@ -281,8 +299,8 @@ std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGa
              "at each new game.";
     return std::nullopt;
   }
-  const TicketCheck check =
-      CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(), settings_.ticketLifetime);
+  const TicketCheck check = CheckTicket(settings_.ticketKey, r.ticket, r.seed, settings_.now(),
+                                        settings_.ticketLifetime, settings_.soonestGame);
   if (check.verdict != TicketVerdict::Genuine) return check.reason;
   g.dealtSeed = true;
   g.ticketNonce = check.nonce;
@@ -390,7 +408,8 @@ Response Board::Recording(int64_t id) {
 Response Board::PlayerPage(const std::string& name) {
   const NameCheck check = CheckPlayerName(name);
   if (!check.ok) return Html(404, NotFoundPage("There is no such player."));
-  return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown)));
+  return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown),
+                                     storage_.PlayerSeeds(check.name)));
 }
 
 }  // namespace tolvek::board

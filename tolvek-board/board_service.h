@@ -27,10 +27,13 @@ struct BoardSettings {
   std::chrono::milliseconds rankingCacheTime{1000};  // other instances' games show after this
   std::function<int64_t()> now = {};                 // Unix seconds; the system clock when empty
   int32_t seedsPerMinute = 60;                       // seeds dealt per client address; 0: no limit
+  int32_t seedsPerHour = 240;                        // per client (an address, or an IPv6 /64); 0: no limit
+  int32_t seedsPerNamePerHour = 90;                  // per player's name; 0: no limit
   TicketKey ticketKey = {};                          // a fresh random key when its secret is empty
   int64_t ticketLifetime = kTicketLifetimeSeconds;   // from a seed's deal to its game's arrival
+  int64_t soonestGame = kSoonestGameSeconds;         // the least time from a deal to its game
   bool dealtSeedsOnly = false;                       // refuse games on the player's own seed
-  std::string playFolder;                            // the browser build's page for /play; empty: none
+  std::string playFolder = {};                       // the browser build's page for /play; empty: none
 };
 
 class Board {

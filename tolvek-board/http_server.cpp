@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <map>
+
 #include "tolvek-board/board_service.h"
+#include "tolvek-board/client_address.h"
 #include "tolvek-board/submission.h"
 
 namespace tolvek::board {
@@ -31,6 +34,32 @@ size_t BodyLimitFor(std::string_view target) {
   return 0;  // nothing else takes a body
 }
 
+// The text written into the access log: bytes that could end or forge a line, break its quoting
+// or fool a terminal are written as \xHH.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool IsLoopback(const std::string& address) {
+  beast::error_code ec;
+  const auto a = asio::ip::make_address(address, ec);
+  if (ec) return false;
+  if (a.is_v6() && a.to_v6().is_v4_mapped())
+    return asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6()).is_loopback();
+  return a.is_loopback();
+}
+
 }  // namespace
 
 struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
@@ -44,6 +73,24 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   std::mutex logMutex;
   std::mutex sessionsMutex;
   std::list<std::weak_ptr<class Session>> sessions;
+  std::mutex clientsMutex;
+  std::map<std::string, size_t> openByClient;  // counted connections per client
+
+  // Counts a connection from `client`; false when the client has its cap open already.
+  bool Admit(const std::string& client) {
+    if (settings.connectionsPerClient == 0) return true;
+    std::lock_guard lock(clientsMutex);
+    size_t& n = openByClient[client];
+    if (n >= settings.connectionsPerClient) return false;
+    ++n;
+    return true;
+  }
+  void Leave(const std::string& client) {
+    if (settings.connectionsPerClient == 0) return;
+    std::lock_guard lock(clientsMutex);
+    const auto it = openByClient.find(client);
+    if (it != openByClient.end() && --it->second == 0) openByClient.erase(it);
+  }
 
   void Accept();
   void BeginStop();
@@ -53,14 +100,18 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, std::shared_ptr<HttpServer::State> server)
-      : stream_(std::move(socket)), server_(std::move(server)) {
-    beast::error_code ec;
-    const auto remote = stream_.socket().remote_endpoint(ec);
-    peer_ = ec ? "-" : remote.address().to_string();
-    client_ = peer_;
+  Session(tcp::socket socket, std::shared_ptr<HttpServer::State> server, std::string peer, std::string counted,
+          bool fromProxy)
+      : stream_(std::move(socket)),
+        server_(std::move(server)),
+        peer_(std::move(peer)),
+        counted_(std::move(counted)),
+        client_(peer_),
+        fromProxy_(fromProxy) {}
+  ~Session() {
+    if (!counted_.empty()) server_->Leave(counted_);
+    --server_->open;
   }
-  ~Session() { --server_->open; }
 
   void Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
@@ -82,7 +133,21 @@ class Session : public std::enable_shared_from_this<Session> {
     // The parser checks a declared length against this as soon as the header is in; the limit
     // of the address asked for is set once it is known.
     parser_->body_limit(kLargestRecordingBytes + kFormOverhead);
-    stream_.expires_after(served_ == 0 ? server_->settings.requestTime : server_->settings.idleTime);
+    if (served_ == 0 || buffer_.size() > 0) return ReadHeaderBy(std::chrono::steady_clock::now());
+    // Mended [keep-alive-header-time]: a kept-alive connection's next header had the idle time
+    // (30 s) to arrive whole; now the idle time lasts until its first byte, and from there the
+    // whole request has the request time, as the first one has.
+    stream_.expires_after(server_->settings.idleTime);
+    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->Close();
+      self->buffer_.commit(n);
+      self->ReadHeaderBy(std::chrono::steady_clock::now());
+    });
+  }
+
+  void ReadHeaderBy(std::chrono::steady_clock::time_point begun) {
+    deadline_ = begun + server_->settings.requestTime;
+    stream_.expires_at(deadline_);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
   }
@@ -104,7 +169,7 @@ class Session : public std::enable_shared_from_this<Session> {
           413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
     }
     parser_->body_limit(limit);
-    stream_.expires_after(server_->settings.requestTime);
+    stream_.expires_at(deadline_);  // the body has what is left of the request's time
     // A client that asks first (curl does for larger bodies) is told to go on.
     if (beast::iequals(req[http::field::expect], "100-continue")) {
       auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
@@ -134,10 +199,9 @@ class Session : public std::enable_shared_from_this<Session> {
     request.target = std::string(req.target());
     request.contentType = std::string(req[http::field::content_type]);
     request.ifNoneMatch = std::string(req[http::field::if_none_match]);
-    if (server_->settings.trustProxy) {
-      const auto real = req["X-Real-IP"];
-      if (!real.empty()) client_ = std::string(real);
-    }
+    // Behind the proxy the client is the address it forwards, when that is an address; a
+    // missing or malformed one leaves the proxy's own.
+    if (fromProxy_) client_ = CanonicalAddress(std::string(req["X-Real-IP"])).value_or(peer_);
     request.client = client_;
     request.body = std::move(req.body());
     Response response = server_->handler(request);
@@ -184,8 +248,11 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<HttpServer::State> server_;
-  std::string peer_;    // the address the connection comes from
-  std::string client_;  // the client's address as the board counts it (X-Real-IP behind a proxy)
+  std::string peer_;     // the address the connection comes from
+  std::string counted_;  // the client this connection counts against, "" when not counted
+  std::string client_;   // the client's address as the board counts it (X-Real-IP behind a proxy)
+  bool fromProxy_ = false;
+  std::chrono::steady_clock::time_point deadline_;  // for the request being read
   bool busy_ = false;
   size_t served_ = 0;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
@@ -199,13 +266,13 @@ void HttpServer::State::Log(const std::string& client, const http::request<http:
   gmtime_r(&now, &tm);
   char when[32];
   std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  std::string target(req.target());
-  for (char& c : target)
-    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7F) c = '?';
+  const std::string target = Escaped(std::string_view(req.target().data(), req.target().size()));
   const double ms = std::chrono::duration<double, std::milli>(spent).count();
   std::lock_guard lock(logMutex);
-  std::printf("%s %s \"%s %s\" %d %zu %.2fms\n", when, client.c_str(),
-              req.method_string().empty() ? "-" : std::string(req.method_string()).c_str(),
+  std::printf("%s %s \"%s %s\" %d %zu %.2fms\n", when, Escaped(client).c_str(),
+              req.method_string().empty()
+                  ? "-"
+                  : Escaped(std::string_view(req.method_string().data(), req.method_string().size())).c_str(),
               target.empty() ? "-" : target.c_str(), status, bytes, ms);
   std::fflush(stdout);
 }
@@ -218,8 +285,22 @@ void HttpServer::State::Accept() {
       beast::error_code ignored;
       socket.close(ignored);  // full: the client may come back later
     } else {
+      beast::error_code noPeer;
+      const auto remote = socket.remote_endpoint(noPeer);
+      const std::string peer = noPeer ? "-" : remote.address().to_string();
+      // The proxy's connections carry many clients; every other client has its cap.
+      const bool proxy = self->settings.trustProxy &&
+                         (self->settings.proxyAddress.empty() ? IsLoopback(peer)
+                                                              : CanonicalAddress(peer) == self->settings.proxyAddress);
+      const std::string counted = proxy ? "" : ClientKey(peer);
+      if (!counted.empty() && !self->Admit(counted)) {
+        beast::error_code ignored;
+        socket.close(ignored);  // this client holds its share: the others are still served
+        self->Accept();
+        return;
+      }
       ++self->open;
-      auto session = std::make_shared<Session>(std::move(socket), self);
+      auto session = std::make_shared<Session>(std::move(socket), self, peer, counted, proxy);
       {
         std::lock_guard lock(self->sessionsMutex);
         if (self->sessions.size() > 2 * self->settings.connections)

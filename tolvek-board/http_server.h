@@ -19,11 +19,19 @@ struct ServerSettings {
   std::string address = "127.0.0.1";
   uint16_t port = 8080;  // 0: any free port (see Port())
   int threads = 2;
-  bool trustProxy = false;  // take the client's address from X-Real-IP
+  // Take the client's address from X-Real-IP, only on a connection from the proxy (a loopback
+  // address, or proxyAddress when set) and only when it is an IP address.
+  bool trustProxy = false;
+  std::string proxyAddress;
   size_t headerBytes = 8 * 1024;
-  std::chrono::seconds requestTime{10};  // to send a whole request once it has begun
-  std::chrono::seconds idleTime{30};     // between requests on a kept-alive connection
+  // To send a whole request, header and body: from the connection's start for its first
+  // request, from a request's first byte for the next ones on a kept-alive connection.
+  std::chrono::seconds requestTime{10};
+  std::chrono::seconds idleTime{30};  // between requests on a kept-alive connection
   size_t connections = 10000;
+  // Open connections from one client (an address, an IPv6 /64; client_address.h); the proxy
+  // with trustProxy is not counted so. 0: no cap.
+  size_t connectionsPerClient = 64;
   bool accessLog = true;
 };
 

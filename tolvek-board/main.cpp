@@ -50,8 +50,13 @@ int main(int argc, char** argv) {
   try {
     storage = OpenStorage(o);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvek-board: %s; nothing was changed, stopping\n", e.what());
-    return 1;
+    // One line, whatever the database's message holds.
+    std::string why = e.what();
+    for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at)) why.replace(at, 1, "; ");
+    std::fprintf(stderr, "tolvek-board: %s; nothing was changed, stopping\n", why.c_str());
+    // Mended [reverify-exit]: --reverify on a database it could not open exited 1 ("some games no
+    // longer verify"); it is 2, the database failed, as documented.
+    return o.reverify ? 2 : 1;
   }
   if (o.reverify) {
     try {
@@ -79,7 +84,10 @@ int main(int argc, char** argv) {
   Board board(*storage, BoardSettings{.submissionsPerMinute = o.submissionsPerMinute,
                                       .concurrentVerifications = threads,
                                       .seedsPerMinute = o.seedsPerMinute,
+                                      .seedsPerHour = o.seedsPerHour,
+                                      .seedsPerNamePerHour = o.seedsPerNamePerHour,
                                       .ticketKey = std::move(ticketKey),
+                                      .soonestGame = o.soonestGameSeconds,
                                       .dealtSeedsOnly = o.dealtSeedsOnly,
                                       .playFolder = o.playFolder});
   try {
@@ -87,9 +95,11 @@ int main(int argc, char** argv) {
                                      .port = o.listenPort,
                                      .threads = threads,
                                      .trustProxy = o.trustProxy,
+                                     .proxyAddress = o.proxyAddress,
                                      .requestTime = std::chrono::seconds(o.requestSeconds),
                                      .idleTime = std::chrono::seconds(o.idleSeconds),
                                      .connections = static_cast<size_t>(o.connections),
+                                     .connectionsPerClient = static_cast<size_t>(o.connectionsPerClient),
                                      .accessLog = o.accessLog},
                       [&board](const Request& r) { return board.Handle(r); });
     std::fprintf(stderr, "tolvek-board %s: listening on http://%s:%u/ (%s, %d threads)\n", tolvek::kVersion,

@@ -172,8 +172,10 @@ std::string RankingPage(const RankingView& view) {
     choice(q.allGames && !q.unusual, "すべてのゲーム (all games)", href("all=1"));
     choice(q.unusual, "変わったゲームも (unusual games too)", href("all=1&unusual=1"));
     html.Close();
-    html.Element("p", q.dealtSeeds ? "A game asks this board for its seed as it starts and must arrive within "
-                                     "minutes: nobody could pick these seeds or study them beforehand."
+    html.Element("p", q.dealtSeeds ? "A game asks this board for its seed as it starts, and is taken only if it "
+                                     "arrives no sooner than a whole game lasts and within 10 minutes: the seed "
+                                     "could not be picked, and a game could not be worked out for it ahead of "
+                                     "being played. It does not prove a person pressed the keys."
                                    : "Games played on a seed the player's own program drew: verified just the "
                                      "same, but the seed could have been chosen and studied beforehand.");
     html.Element("p", std::to_string(view.gameCount) + " games verified by replay (リプレイで検証済み).");
@@ -232,9 +234,13 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
   });
 }
 
-std::string PlayerPage(const std::string& name, const std::vector<StoredGame>& games) {
+std::string PlayerPage(const std::string& name, const std::vector<StoredGame>& games, const SeedTally& seeds) {
   return Page(name, [&](HtmlWriter& html) {
     html.Open("h1").Text(name).Element("span", "player's games (プレイヤーのゲーム)", {{"class", "en"}}).Close();
+    html.Element("p",
+                 "配られたシード (seeds dealt to this name): " + std::to_string(seeds.dealt) +
+                     "; ゲームとして戻った (came back as games): " + std::to_string(seeds.returned) + ".",
+                 {{"class", "seeds"}});
     std::vector<RankedGame> rows;
     for (const StoredGame& g : games) rows.push_back(RankedGame{0, g});
     if (rows.empty())

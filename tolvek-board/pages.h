@@ -19,7 +19,7 @@ struct RankingView {
 std::string RankingPage(const RankingView& view);
 std::string GamePage(const StoredGame& game, const verify::GameTrace& trace, int64_t placeAmongAll,
                      int64_t placeOnBoard);
-std::string PlayerPage(const std::string& name, const std::vector<StoredGame>& games);
+std::string PlayerPage(const std::string& name, const std::vector<StoredGame>& games, const SeedTally& seeds);
 std::string NotFoundPage(const std::string& what);
 
 extern const char* const kStyleSheet;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "tolvek-board/game_key.h"
 #include "tolvek-board/schema.h"
 
 namespace tolvek::board {
@@ -148,8 +149,22 @@ void PostgresStorage::Migrate() {
     Run(*c, "ROLLBACK");
     throw std::runtime_error("the PostgreSQL database was made by a newer board (schema " + N(version) + ")");
   }
-  for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m)
+  for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m) {
     Result(PQexec(*c, MigrationSql(m, "BIGSERIAL PRIMARY KEY", "BYTEA", "DOUBLE PRECISION").c_str()));
+    if (m == kGameKeyMigration) {
+      // The games stored before have their keys filled oldest first; a later copy keeps none.
+      for (int64_t after = 0;;) {
+        const Result next = Run(*c, "SELECT id, recording FROM games WHERE id > $1 ORDER BY id LIMIT 1", {N(after)});
+        if (next.Rows() == 0) break;
+        after = next.Int(0, 0);
+        const std::string key = GameKeyOfBytes(next.Bytes(0, 1));
+        if (!key.empty())
+          Run(*c,
+              "UPDATE games SET game_key = $1 WHERE id = $2 AND NOT EXISTS (SELECT 1 FROM games WHERE game_key = $1)",
+              {key, N(after)});
+      }
+    }
+  }
   if (read.Rows() > 0)
     Run(*c, "UPDATE board_schema SET version = $1", {N(static_cast<int64_t>(kMigrations.size()))});
   else
@@ -160,19 +175,20 @@ void PostgresStorage::Migrate() {
 AddOutcome PostgresStorage::Add(const StoredGame& g) {
   Lease c(*this);
   Run(*c, "BEGIN");
-  // The unique hash decides a race: the second of two at once waits for the first and adds nothing.
+  // The unique key and hash decide a race: the second of two at once waits for the first and adds nothing.
   const Result inserted = Run(
       *c,
       "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, "
-      "received_at, unusual, unusual_why, dealt_seed, recording) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,"
-      "$14,$15,$16) ON CONFLICT (hash) DO NOTHING RETURNING id",
+      "received_at, unusual, unusual_why, dealt_seed, game_key, recording) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,"
+      "$12,$13,$14,$15,NULLIF($16, ''),$17) ON CONFLICT DO NOTHING RETURNING id",
       {g.name, g.hash, N(g.score), N(g.hits), N(g.misses), N(g.appeared), N(g.rate),
        std::to_string(static_cast<double>(g.average)), g.code, g.programVersion, g.playedAt, N(g.receivedAt),
-       N(g.unusual ? 1 : 0), g.unusualWhy, N(g.dealtSeed ? 1 : 0)},
+       N(g.unusual ? 1 : 0), g.unusualWhy, N(g.dealtSeed ? 1 : 0), g.gameKey},
       &g.recording);
   if (inserted.Rows() == 0) {
     Run(*c, "ROLLBACK");
-    const Result found = Run(*c, "SELECT id FROM games WHERE hash = $1", {g.hash});
+    const Result found =
+        Run(*c, "SELECT id FROM games WHERE game_key = $1 OR hash = $2 ORDER BY id LIMIT 1", {g.gameKey, g.hash});
     return {false, found.Rows() > 0 ? found.Int(0, 0) : 0};
   }
   const int64_t id = inserted.Int(0, 0);
@@ -185,6 +201,7 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
       Run(*c, "ROLLBACK");
       return {false, 0, true};
     }
+    Run(*c, "UPDATE dealt_seeds SET game_id = $1 WHERE nonce = $2", {N(id), g.ticketNonce});
   }
   if (!g.unusual) {
     Run(*c,
@@ -307,6 +324,33 @@ void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& vis
 int64_t PostgresStorage::GameCount() {
   Lease c(*this);
   return Run(*c, "SELECT COUNT(*) FROM games").Int(0, 0);
+}
+
+DealOutcome PostgresStorage::RecordDeal(const DealRecord& d, const DealLimits& limits) {
+  Lease c(*this);
+  Run(*c, "BEGIN");
+  // One deal of a client at a time, so that instances side by side count each other's deals.
+  Run(*c, "SELECT pg_advisory_xact_lock(7346042, hashtext($1))", {d.client});
+  const auto over = [&](const char* sql, const std::string& who, int32_t most) {
+    return most > 0 && Run(*c, sql, {who, N(limits.since)}).Int(0, 0) >= most;
+  };
+  DealOutcome outcome = DealOutcome::Recorded;
+  if (over("SELECT COUNT(*) FROM dealt_seeds WHERE client = $1 AND issued_at >= $2", d.client, limits.perClient))
+    outcome = DealOutcome::ClientLimit;
+  else if (!d.name.empty() &&
+           over("SELECT COUNT(*) FROM dealt_seeds WHERE name = $1 AND issued_at >= $2", d.name, limits.perName))
+    outcome = DealOutcome::NameLimit;
+  if (outcome == DealOutcome::Recorded)
+    Run(*c, "INSERT INTO dealt_seeds (nonce, seed, issued_at, address, client, name) VALUES ($1, $2, $3, $4, $5, $6)",
+        {d.nonce, N(d.seed), N(d.issuedAt), d.address, d.client, d.name});
+  Run(*c, "COMMIT");
+  return outcome;
+}
+
+SeedTally PostgresStorage::PlayerSeeds(const std::string& name) {
+  Lease c(*this);
+  const Result r = Run(*c, "SELECT COUNT(*), COUNT(game_id) FROM dealt_seeds WHERE name = $1", {name});
+  return {r.Int(0, 0), r.Int(0, 1)};
 }
 
 }  // namespace tolvek::board

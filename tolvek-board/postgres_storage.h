@@ -32,6 +32,8 @@ class PostgresStorage : public Storage {
   int64_t PlaceOnBoard(const StoredGame& game) override;
   void EachGame(const std::function<void(const StoredGame&)>& visit) override;
   int64_t GameCount() override;
+  DealOutcome RecordDeal(const DealRecord& deal, const DealLimits& limits) override;
+  SeedTally PlayerSeeds(const std::string& name) override;
 
   class Lease;  // one pooled connection, given back when it goes
 

@@ -1,6 +1,7 @@
 #pragma once
 // --reverify: replays every stored game on this build's engine and reports each one that no
-// longer gives its stored figures and code, so an engine change never invalidates stored games
+// longer gives its stored figures and code or whose unusual flag differs from what its inputs
+// give, so an engine change never invalidates stored games
 // unnoticed.
 #include <cstdint>
 #include <cstdio>

@@ -23,7 +23,7 @@ namespace tolvek::board {
 // Where the recording follows the game's columns in a query that asks for both.
 inline constexpr int kRecordingColumn = 16;
 
-inline constexpr std::array<std::string_view, 3> kMigrations = {
+inline constexpr std::array<std::string_view, 5> kMigrations = {
     // 1: the games, and each player's best usual game for the main board.
     "CREATE TABLE games ("
     " id {id},"
@@ -53,7 +53,21 @@ inline constexpr std::array<std::string_view, 3> kMigrations = {
     "CREATE INDEX dealt_players_by_best ON dealt_players (best_score DESC, best_id);"
     "CREATE TABLE dealt_tens (tens INTEGER PRIMARY KEY, games BIGINT NOT NULL);"
     "CREATE TABLE used_tickets (nonce TEXT PRIMARY KEY, game_id BIGINT NOT NULL);",
+    // 4: a game is stored once by what it is, not by its bytes (game_key.h). The storage fills
+    // the key of the games stored before, oldest first (kGameKeyMigration); a later copy of a
+    // game keeps no key, stays where it is, and a new copy of it meets the oldest one's key.
+    "ALTER TABLE games ADD COLUMN game_key TEXT;"
+    "CREATE UNIQUE INDEX games_by_key ON games (game_key);",
+    // 5: every seed the board deals: when, to which address (and the client its limits count:
+    // the address or its /64), to which name if one was given, and the game it came back as.
+    "CREATE TABLE dealt_seeds (nonce TEXT PRIMARY KEY, seed BIGINT NOT NULL, issued_at BIGINT NOT NULL,"
+    " address TEXT NOT NULL, client TEXT NOT NULL, name TEXT NOT NULL, game_id BIGINT);"
+    "CREATE INDEX dealt_seeds_by_client ON dealt_seeds (client, issued_at);"
+    "CREATE INDEX dealt_seeds_by_name ON dealt_seeds (name, issued_at);",
 };
+
+// The migration after which the storage fills the game keys of the games stored before it.
+inline constexpr size_t kGameKeyMigration = 3;
 
 // The tens a score is counted in (SQL's integer division, which rounds toward zero) and the
 // highest score counted there.

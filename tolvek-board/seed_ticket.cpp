@@ -85,11 +85,13 @@ DealtSeed DealSeed(const TicketKey& key, int64_t now) {
   dealt.seed = static_cast<uint32_t>(random[0]) | static_cast<uint32_t>(random[1]) << 8 |
                static_cast<uint32_t>(random[2]) << 16 | static_cast<uint32_t>(random[3]) << 24;
   dealt.issuedAt = now;
-  dealt.ticket = SignTicket(key, dealt.seed, now, Hex(random.data() + 4, kNonceBytes));
+  dealt.nonce = Hex(random.data() + 4, kNonceBytes);
+  dealt.ticket = SignTicket(key, dealt.seed, now, dealt.nonce);
   return dealt;
 }
 
-TicketCheck CheckTicket(const TicketKey& key, const std::string& ticket, uint32_t seed, int64_t now, int64_t lifetime) {
+TicketCheck CheckTicket(const TicketKey& key, const std::string& ticket, uint32_t seed, int64_t now, int64_t lifetime,
+                        int64_t soonest) {
   std::vector<std::string_view> parts;
   std::string_view rest = ticket;
   for (size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
@@ -114,6 +116,10 @@ TicketCheck CheckTicket(const TicketKey& key, const std::string& ticket, uint32_
   if (now - issuedAt > lifetime)
     return Refused(TicketVerdict::Expired, "The recording's ticket has expired: the game arrived more than " +
                                                std::to_string(lifetime / 60) + " minutes after its seed was dealt.");
+  if (now - issuedAt < soonest)
+    return Refused(TicketVerdict::TooSoon, "The game arrived " + std::to_string(now - issuedAt) +
+                                               " s after its seed was dealt, sooner than a "
+                                               "game lasts (42 s): it was not played on that seed as it came.");
   TicketCheck genuine;
   genuine.verdict = TicketVerdict::Genuine;
   genuine.nonce = std::string(parts[4]);

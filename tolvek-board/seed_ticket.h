@@ -15,6 +15,12 @@ namespace tolvek::board {
 
 inline constexpr size_t kTicketKeyBytes = 32;
 inline constexpr int64_t kTicketLifetimeSeconds = 600;  // from the deal to the game's arrival
+// The soonest a game on a dealt seed can arrive after the deal: a game is 2001 frames of 21 ms
+// (42.021 s) after a seed that came before its countdown, less 2 s because the deal and the
+// arrival are whole seconds and instances sharing a database may differ by a second.
+inline constexpr int64_t kGameFrames = 2001, kFrameMilliseconds = 21;
+inline constexpr int64_t kSeedToGameToleranceSeconds = 2;
+inline constexpr int64_t kSoonestGameSeconds = kGameFrames * kFrameMilliseconds / 1000 - kSeedToGameToleranceSeconds;
 
 // The board's signing key and the id it gives the board.
 struct TicketKey {
@@ -30,13 +36,14 @@ struct DealtSeed {
   uint32_t seed = 0;
   int64_t issuedAt = 0;
   std::string ticket;
+  std::string nonce;  // the ticket's, 32 hex digits
 };
 // A fresh random seed and its ticket, issued at `now`.
 DealtSeed DealSeed(const TicketKey& key, int64_t now);
 // The ticket for a seed, a time and a nonce (32 hex digits), signed with `key`.
 std::string SignTicket(const TicketKey& key, uint32_t seed, int64_t issuedAt, const std::string& nonce);
 
-enum class TicketVerdict { Genuine, Damaged, OtherBoard, Forged, SeedDiffers, Expired };
+enum class TicketVerdict { Genuine, Damaged, OtherBoard, Forged, SeedDiffers, Expired, TooSoon };
 
 struct TicketCheck {
   TicketVerdict verdict = TicketVerdict::Damaged;
@@ -44,9 +51,9 @@ struct TicketCheck {
   std::string reason;  // one sentence when not genuine
 };
 
-// Whether `ticket` is one this board issued for `seed` no more than `lifetime` seconds before
-// `now`. It does not know whether the ticket was used before: the storage does.
+// Whether `ticket` is one this board issued for `seed` no more than `lifetime` and no less than
+// kSoonestGameSeconds seconds before `now`. It does not know whether the ticket was used before: the storage does.
 TicketCheck CheckTicket(const TicketKey& key, const std::string& ticket, uint32_t seed, int64_t now,
-                        int64_t lifetime = kTicketLifetimeSeconds);
+                        int64_t lifetime = kTicketLifetimeSeconds, int64_t soonest = kSoonestGameSeconds);
 
 }  // namespace tolvek::board

@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
+#include "tolvek-board/game_key.h"
 #include "tolvek-board/schema.h"
 
 namespace tolvek::board {
@@ -73,6 +75,12 @@ struct SqliteStorage::Cache {
 namespace {}  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path), statements_(std::make_unique<Cache>()) {
+  // Mended [empty-database-file]: SQLite takes a 0-byte file for a new database, so a board whose
+  // file had been emptied started as an empty board over it. Only a missing file is made anew.
+  std::error_code ec;
+  if (path != ":memory:" && std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 &&
+      !ec)
+    throw std::runtime_error(path + ": an empty file, not a board's database");
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -130,8 +138,10 @@ void SqliteStorage::Migrate() {
     const int64_t version = known ? read.Int(0) : 0;
     if (version > static_cast<int64_t>(kMigrations.size()))
       throw std::runtime_error("made by a newer board (schema " + std::to_string(version) + ")");
-    for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m)
+    for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m) {
       Exec(MigrationSql(m, "INTEGER PRIMARY KEY", "BLOB", "REAL").c_str());
+      if (m == kGameKeyMigration) FillGameKeys();
+    }
     const std::string set = known ? "UPDATE board_schema SET version = " + std::to_string(kMigrations.size())
                                   : "INSERT INTO board_schema VALUES (" + std::to_string(kMigrations.size()) + ")";
     Exec(set.c_str());
@@ -142,12 +152,27 @@ void SqliteStorage::Migrate() {
   }
 }
 
+void SqliteStorage::FillGameKeys() {
+  Statement next(db_, "SELECT id, recording FROM games WHERE id > ? ORDER BY id LIMIT 1", path_);
+  Statement keep(
+      db_, "UPDATE games SET game_key = ? WHERE id = ? AND NOT EXISTS (SELECT 1 FROM games WHERE game_key = ?)", path_);
+  for (int64_t after = 0;;) {
+    next.Start().Bind(after);
+    if (!next.Step()) return;
+    after = next.Int(0);
+    const std::string key = GameKeyOfBytes(next.Bytes(1));
+    if (key.empty()) continue;
+    keep.Start().Bind(key).Bind(after).Bind(key);
+    keep.Step();
+  }
+}
+
 AddOutcome SqliteStorage::Add(const StoredGame& g) {
   std::lock_guard lock(mutex_);
   Exec("BEGIN IMMEDIATE");
   try {
-    Statement& find = Prepared("SELECT id FROM games WHERE hash = ?");
-    find.Bind(g.hash);
+    Statement& find = Prepared("SELECT id FROM games WHERE game_key = ? OR hash = ? ORDER BY id LIMIT 1");
+    find.Bind(g.gameKey).Bind(g.hash);
     if (find.Step()) {
       const int64_t id = find.Int(0);
       Exec("ROLLBACK");
@@ -155,12 +180,12 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
     }
     Statement& insert = Prepared(
         "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
-        "played_at, received_at, unusual, unusual_why, recording, dealt_seed) VALUES "
-        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        "played_at, received_at, unusual, unusual_why, recording, dealt_seed, game_key) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULLIF(?, ''))");
     insert.Bind(g.name).Bind(g.hash).Bind(int64_t{g.score}).Bind(int64_t{g.hits}).Bind(int64_t{g.misses});
     insert.Bind(int64_t{g.appeared}).Bind(int64_t{g.rate}).Bind(static_cast<double>(g.average)).Bind(g.code);
     insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
-    insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0});
+    insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0}).Bind(g.gameKey);
     insert.Step();
     const int64_t id = sqlite3_last_insert_rowid(db_);
     if (!g.ticketNonce.empty()) {
@@ -171,6 +196,9 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
         Exec("ROLLBACK");
         return {false, 0, true};
       }
+      Statement& returned = Prepared("UPDATE dealt_seeds SET game_id = ? WHERE nonce = ?");
+      returned.Bind(id).Bind(g.ticketNonce);
+      returned.Step();
     }
     if (!g.unusual) {
       Statement& tens = Prepared(
@@ -299,6 +327,45 @@ int64_t SqliteStorage::GameCount() {
   Statement& s = Prepared("SELECT COUNT(*) FROM games");
   s.Step();
   return s.Int(0);
+}
+
+DealOutcome SqliteStorage::RecordDeal(const DealRecord& d, const DealLimits& limits) {
+  std::lock_guard lock(mutex_);
+  Exec("BEGIN IMMEDIATE");
+  try {
+    const auto over = [&](const char* sql, const std::string& who, int32_t most) {
+      if (most <= 0) return false;
+      Statement& count = Prepared(sql);
+      count.Bind(who).Bind(limits.since);
+      count.Step();
+      return count.Int(0) >= most;
+    };
+    DealOutcome outcome = DealOutcome::Recorded;
+    if (over("SELECT COUNT(*) FROM dealt_seeds WHERE client = ? AND issued_at >= ?", d.client, limits.perClient))
+      outcome = DealOutcome::ClientLimit;
+    else if (!d.name.empty() &&
+             over("SELECT COUNT(*) FROM dealt_seeds WHERE name = ? AND issued_at >= ?", d.name, limits.perName))
+      outcome = DealOutcome::NameLimit;
+    if (outcome == DealOutcome::Recorded) {
+      Statement& insert =
+          Prepared("INSERT INTO dealt_seeds (nonce, seed, issued_at, address, client, name) VALUES (?, ?, ?, ?, ?, ?)");
+      insert.Bind(d.nonce).Bind(int64_t{d.seed}).Bind(d.issuedAt).Bind(d.address).Bind(d.client).Bind(d.name);
+      insert.Step();
+    }
+    Exec("COMMIT");
+    return outcome;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+SeedTally SqliteStorage::PlayerSeeds(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  Statement& s = Prepared("SELECT COUNT(*), COUNT(game_id) FROM dealt_seeds WHERE name = ?");
+  s.Bind(name);
+  s.Step();
+  return {s.Int(0), s.Int(1)};
 }
 
 }  // namespace tolvek::board

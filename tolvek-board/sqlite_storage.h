@@ -29,12 +29,15 @@ class SqliteStorage : public Storage {
   int64_t PlaceOnBoard(const StoredGame& game) override;
   void EachGame(const std::function<void(const StoredGame&)>& visit) override;
   int64_t GameCount() override;
+  DealOutcome RecordDeal(const DealRecord& deal, const DealLimits& limits) override;
+  SeedTally PlayerSeeds(const std::string& name) override;
 
  private:
   class Statement;
   Statement& Prepared(const char* sql);
   void Exec(const char* sql);
   void Migrate();
+  void FillGameKeys();
 
   std::string path_;
   sqlite3* db_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Where the score board keeps its games: one small interface with SQLite and PostgreSQL behind
 // it. Every call is one transaction; a game is either stored whole or not at all, and the
-// same recording (by its hash) is stored once however many instances receive it at once.
+// same game (by its key, game_key.h) is stored once however many instances receive it at once.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,7 +15,7 @@ namespace tolvek::board {
 class Storage {
  public:
   virtual ~Storage() = default;
-  // Stores the game (its id is ignored) unless a game with the same hash is there.
+  // Stores the game (its id is ignored) unless a game with the same key (or the same bytes) is there.
   virtual AddOutcome Add(const StoredGame& game) = 0;
   virtual std::optional<StoredGame> Game(int64_t id, bool withRecording) = 0;
   virtual std::vector<RankedGame> Ranking(const RankingQuery& query) = 0;
@@ -28,6 +28,9 @@ class Storage {
   // Every game with its recording, oldest first (for --reverify).
   virtual void EachGame(const std::function<void(const StoredGame&)>& visit) = 0;
   virtual int64_t GameCount() = 0;
+  // Keeps a dealt seed, unless the client or the name has had `limits` seeds since then.
+  virtual DealOutcome RecordDeal(const DealRecord& deal, const DealLimits& limits) = 0;
+  virtual SeedTally PlayerSeeds(const std::string& name) = 0;
 };
 
 }  // namespace tolvek::board

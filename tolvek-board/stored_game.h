@@ -10,8 +10,9 @@ namespace tolvek::board {
 
 struct StoredGame {
   int64_t id = 0;
-  std::string name;  // the player's name, NFC, exactly as checked
-  std::string hash;  // SHA-256 of the recording's bytes, lower-case hex
+  std::string name;     // the player's name, NFC, exactly as checked
+  std::string hash;     // SHA-256 of the recording's bytes, lower-case hex
+  std::string gameKey;  // the game itself (game_key.h): one stored game per key
   int32_t score = 0;
   int16_t hits = 0, misses = 0, appeared = 0;
   int32_t rate = 0;
@@ -40,7 +41,30 @@ struct RankingQuery {
   bool unusual = false;    // unusual games too (every game, as they have no best)
 };
 
-// What adding a game came to: added, the same recording was already there (its id), or its
+// A seed the board dealt, as it keeps it.
+struct DealRecord {
+  std::string nonce;  // the ticket's
+  uint32_t seed = 0;
+  int64_t issuedAt = 0;  // Unix seconds
+  std::string address;   // the client's address as seen
+  std::string client;    // what the limits count (client_address.h)
+  std::string name;      // the player's name if the request gave one, else ""
+};
+
+// Seeds dealt in the last hour at most: per client and per name; 0 for no limit.
+struct DealLimits {
+  int64_t since = 0;  // Unix seconds: deals at or after it count
+  int32_t perClient = 0, perName = 0;
+};
+
+enum class DealOutcome { Recorded, ClientLimit, NameLimit };
+
+// A player's seeds: dealt to the name, and of those come back as a stored game.
+struct SeedTally {
+  int64_t dealt = 0, returned = 0;
+};
+
+// What adding a game came to: added, the same game was already there (its id), or its
 // ticket served another game before (ticketUsed, nothing added).
 struct AddOutcome {
   bool added = false;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tolvek-board/game_key.h"
 #include "tolvek-board/unusual_play.h"
 #include "verify/engine_versions.h"
 #include "verify/game_trace.h"
@@ -44,6 +45,12 @@ Submission CheckRecording(std::string_view bytes, const SeedCheck& seedCheck) {
     return out;
   }
   const Recording& r = *d.recording;
+  if (std::string fault = HeaderFault(r, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      !fault.empty()) {
+    out.status = 400;
+    out.error = std::move(fault);
+    return out;
+  }
   if (!verify::PlaysOnThisEngine(r.programVersion)) {
     out.status = 422;
     out.error = "The recording was made by Tolvek " + r.programVersion +
@@ -67,6 +74,7 @@ Submission CheckRecording(std::string_view bytes, const SeedCheck& seedCheck) {
   }
   StoredGame& g = out.game;
   g.hash = Sha256Hex(bytes);
+  g.gameKey = GameKey(r, trace);
   g.score = r.score;
   g.hits = r.hits;
   g.misses = r.misses;

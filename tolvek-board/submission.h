@@ -1,6 +1,6 @@
 #pragma once
 // Taking a submitted recording: its size, its file checks, its program version, its replay on
-// this engine, the look at its inputs and its hash. The answer is the HTTP status the board
+// this engine, the look at its inputs, its hash and its game key. The answer is the HTTP status the board
 // gives and either the game to store or one sentence saying why not.
 #include <cstdint>
 #include <functional>

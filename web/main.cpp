@@ -60,7 +60,7 @@ struct WebGame {
                      .rankingFile = std::string(kRankingFile),
                      .sound = &media.Sound(),
                      .seeds = boardSeeds ? &seeds : nullptr,
-                     .gameRecorded = [](const std::string& path) { PageGameRecorded(path.c_str()); }});
+                     .gameRecorded = [](const SavedRecording& saved) { PageGameRecorded(saved.path.c_str()); }});
     form->Form_Load();
     host.Show(form->window(), &form->Pacing());
     // A game pauses when the page loses the keyboard, as the desktop's does with its window.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "tolvek-board/request_target.h"
 #include "tolvek-board/seed_ticket.h"
 #include "tolvek-board/sqlite_storage.h"
+#include "verify/recording_verifier.h"
 
 namespace tolvek::testing {
 
@@ -82,6 +84,26 @@ inline std::string Dealt(const std::string& bytes, int nonce = 1, int64_t issued
   char hex[33];
   std::snprintf(hex, sizeof hex, "%032x", nonce);
   return WithTicket(bytes, board::SignTicket(key, SeedOf(bytes), issuedAt, hex));
+}
+
+// A game a program wrote: `base` with its keys changed by `keys` and its figures, code and place
+// made to follow from them, as anyone with the engine can.
+inline std::string ProgramWritten(const std::string& base, const std::function<void(std::vector<uint16_t>&)>& keys) {
+  DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(base.data()), base.size());
+  if (!d.recording) throw std::runtime_error("ProgramWritten: " + d.reason);
+  Recording& r = *d.recording;
+  keys(r.masks);
+  const verify::ReplayedGame g = verify::ReplayRecording(r);
+  r.score = g.score;
+  r.hits = g.hits;
+  r.misses = g.misses;
+  r.appeared = g.appeared;
+  r.rate = g.rate;
+  r.average = g.average;
+  r.code = g.code;
+  r.place = g.place;
+  const std::vector<uint8_t> out = EncodeRecording(r);
+  return std::string(out.begin(), out.end());
 }
 
 struct BoardRig {

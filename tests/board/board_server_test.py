@@ -209,12 +209,12 @@ def dealt_seeds(work):
         status, entry = board.submit("配られた", read_bytes(games[0]))
         check(status == 201 and entry.get("dealtSeed") is True and entry.get("place") == 1,
               f"a game on a dealt seed is taken and placed on the main board ({status} {entry})")
-        # The same game with its end time changed: another recording, the same ticket.
+        # The same game with its end time changed: the same game, whatever its bytes.
         again = bytearray(read_bytes(games[0]))
         again[32] = (again[32] + 1) % 60
         again[-4:] = (zlib.crc32(bytes(again[:-4])) & 0xFFFFFFFF).to_bytes(4, "little")
         status, answer = board.submit("again", bytes(again))
-        check(status == 422 and "used before" in answer.get("error", ""), f"a ticket serves once ({status} {answer})")
+        check(status == 409 and answer.get("id") == entry.get("id"), f"a game is stored once ({status} {answer})")
         status, answer = board.submit("own", read_bytes(own))
         check(status == 422 and "only games played on a seed it dealt" in answer.get("error", ""),
               f"--dealt-seeds-only refuses a game on its own seed ({status} {answer})")

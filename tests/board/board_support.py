@@ -13,7 +13,7 @@ import time
 
 def make_recordings(maker, folder, first, count, unusual=False, ticket_key=None):
     """Recordings of whole headless games; with `ticket_key` (a board's key file) each carries a
-    ticket that board would have dealt for its seed just now."""
+    ticket that board would have dealt for its seed a game's length ago."""
     args = [maker, folder, str(first), str(count)] + (["--unusual"] if unusual else [])
     args += ["--ticket-key", ticket_key] if ticket_key else []
     subprocess.run(args, check=True, timeout=120)

@@ -28,9 +28,9 @@ TEST(DealtSeeds, TheBoardDealsARandomSeedWithATicketForIt) {
     EXPECT_TRUE(IsCarriableTicket(ticket));
     EXPECT_EQ((*dealt)["issuedAt"], "2026-12-13T12:00:00Z");
     EXPECT_EQ((*dealt)["expiresInSeconds"], 600);
-    // The ticket is this board's, for this seed.
-    const board::TicketCheck check =
-        board::CheckTicket(TestTicketKey(), ticket, (*dealt)["seed"].get<uint32_t>(), kTestNow);
+    // The ticket is this board's, for this seed, once a game has had its time.
+    const board::TicketCheck check = board::CheckTicket(TestTicketKey(), ticket, (*dealt)["seed"].get<uint32_t>(),
+                                                        kTestNow + board::kSoonestGameSeconds);
     EXPECT_EQ(check.verdict, board::TicketVerdict::Genuine) << check.reason;
   }
   EXPECT_NE(first["ticket"], second["ticket"]);
@@ -140,19 +140,108 @@ TEST(DealtSeeds, OnlyAGenuineFreshTicketForTheGamesSeedMakesItADealtSeedGame) {
   }
 }
 
+// A game a program wrote on the seed `seed` json dealt: the keys of headless game 2, replayed
+// on that seed and its figures and code made to follow, carrying the seed's ticket.
+std::string WrittenOn(const json& seed) {
+  DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(SharedRecordings().usual[2].data()),
+                                       SharedRecordings().usual[2].size());
+  d.recording->seed = seed["seed"].get<uint32_t>();
+  d.recording->ticket = seed["ticket"].get<std::string>();
+  const std::vector<uint8_t> bytes = EncodeRecording(*d.recording);
+  return ProgramWritten(std::string(bytes.begin(), bytes.end()), [](std::vector<uint16_t>&) {});
+}
+
+TEST(DealtSeeds, AGameOnADealtSeedArrivesNoSoonerThanAGameLastsAndWithinTheTicketsLife) {
+  struct Case {
+    int64_t after;  // seconds from the deal to the game's arrival
+    int status;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {0, 422, "sooner than a game lasts"},
+      {1, 422, "sooner than a game lasts"},
+      {39, 422, "sooner than a game lasts"},
+      {40, 201, ""},  // 42.021 s less the 2 s tolerance
+      {44, 201, ""},
+      {600, 201, ""},
+      {601, 422, "expired"},
+  };
+  BoardRig rig;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    rig.now = kTestNow;
+    const json seed = rig.Json(Post("/api/seeds?name=Ann", ""), 201);
+    const std::string game = WrittenOn(seed);
+    rig.now = kTestNow + c.after;
+    const Response r = rig.Submit("Ann", game);
+    EXPECT_EQ(r.status, c.status) << r.body;
+    EXPECT_NE(r.body.find(c.says), std::string::npos) << r.body;
+    if (r.status == 201) {
+      EXPECT_TRUE(json::parse(r.body)["dealtSeed"].get<bool>());
+    }
+  }
+  // Every deal was kept under the name, and those taken came back as games.
+  const Response page = rig.Send(Get("/players/Ann"));
+  EXPECT_NE(page.body.find("(seeds dealt to this name): 7; "), std::string::npos) << page.body;
+  EXPECT_NE(page.body.find("(came back as games): 3."), std::string::npos) << page.body;
+}
+
+TEST(DealtSeeds, SeedsAreLimitedPerHourPerAddressPerIpv6NetworkAndPerName) {
+  BoardRig rig(
+      BoardSettings{.submissionsPerMinute = 0, .seedsPerMinute = 0, .seedsPerHour = 3, .seedsPerNamePerHour = 2});
+  struct Ask {
+    const char* client;
+    const char* name;  // "" for none
+    int status;
+    const char* why;
+  };
+  const std::vector<Ask> asks = {
+      // One /64: every address of it is one client.
+      {"2001:db8:1:2::1", "", 201, "first of the /64"},
+      {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "", 201, "second of the /64"},
+      {"2001:db8:1:2::ffff", "", 201, "third of the /64"},
+      {"2001:db8:1:2::2", "", 429, "the /64's fourth in the hour"},
+      {"2001:db8:1:3::1", "", 201, "the next /64 is another client"},
+      // An IPv4 address and the same address written as IPv6 are one client.
+      {"192.0.2.7", "", 201, "IPv4 first"},
+      {"::ffff:192.0.2.7", "", 201, "the same address as IPv6"},
+      {"192.0.2.7", "", 201, "IPv4 third"},
+      {"192.0.2.7", "", 429, "IPv4 fourth"},
+      {"192.0.2.8", "", 201, "the next IPv4 address"},
+      // A name counts over every address.
+      {"198.51.100.1", "Ann", 201, "Ann first"},
+      {"198.51.100.2", "Ann", 201, "Ann second, elsewhere"},
+      {"198.51.100.3", "Ann", 429, "Ann third"},
+      {"198.51.100.3", "Bo", 201, "another name from there"},
+  };
+  for (const Ask& a : asks) {
+    const std::string target = std::string("/api/seeds") + (*a.name ? std::string("?name=") + a.name : "");
+    const Response r = rig.Send(Post(target, "", a.client));
+    EXPECT_EQ(r.status, a.status) << a.why << ": " << r.body;
+  }
+  // An hour later each has its allowance again.
+  rig.now += 3600;
+  EXPECT_EQ(rig.Send(Post("/api/seeds", "", "2001:db8:1:2::9")).status, 201);
+  EXPECT_EQ(rig.Send(Post("/api/seeds?name=Ann", "", "198.51.100.9")).status, 201);
+  EXPECT_EQ(rig.Send(Post("/api/seeds?name=%20", "", "198.51.100.9")).status, 400);  // a name is checked
+}
+
 TEST(DealtSeeds, ATicketServesOneGameOnly) {
   BoardRig rig;
   const std::string& recording = SharedRecordings().usual[0];
   const std::string dealt = Dealt(recording, 5);
   ASSERT_EQ(rig.Submit("first", dealt).status, 201);
-  // The same recording again is the same game (409); the same game written again with another
-  // byte (its end time) and the same ticket is a second use of the ticket.
+  // The same recording again is the same game (409), and so is the same game written again
+  // with another byte (its end time); another game on the same seed with the same ticket is a
+  // second use of the ticket.
   EXPECT_EQ(rig.Submit("first", dealt).status, 409);
   DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(dealt.data()), dealt.size());
   ASSERT_TRUE(d.recording);
   d.recording->time.second = static_cast<uint8_t>((d.recording->time.second + 1) % 60);
   const std::vector<uint8_t> again = EncodeRecording(*d.recording);
-  const Response reused = rig.Submit("second", std::string(again.begin(), again.end()));
+  EXPECT_EQ(rig.Submit("second", std::string(again.begin(), again.end())).status, 409);
+  const std::string other = ProgramWritten(dealt, [](std::vector<uint16_t>& keys) { keys.assign(keys.size(), 0); });
+  const Response reused = rig.Submit("second", other);
   EXPECT_EQ(reused.status, 422) << reused.body;
   EXPECT_NE(reused.body.find("used before"), std::string::npos) << reused.body;
   EXPECT_EQ(rig.storage.GameCount(), 1);

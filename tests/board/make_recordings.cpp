@@ -1,7 +1,7 @@
 // board_recordings FOLDER FIRST COUNT [--unusual] [--ticket-key FILE]: plays COUNT whole headless
 // games (numbers FIRST to FIRST+COUNT-1, see board_games.h) and writes their recordings into
 // FOLDER as game-N.tlvrec. With --ticket-key (a board's key file, made when missing) each
-// recording carries a ticket that board would have dealt for its seed just now, so the board
+// recording carries a ticket that board would have dealt for its seed a game's length ago, so the board
 // takes it as a game on a dealt seed. The board's server test, browser test and benchmark feed
 // these to the board.
 #include <cstdio>
@@ -26,13 +26,15 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-// The recording again, carrying a fresh ticket of `key`'s board for its own seed.
+// The recording again, carrying a ticket `key`'s board would have dealt for its own seed a
+// game's length ago (the soonest such a game is taken).
 std::string Dealt(const std::string& bytes, const tolvek::board::TicketKey& key) {
   using namespace tolvek;
   DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   if (!d.recording) throw std::runtime_error("a headless game's recording does not read: " + d.reason);
-  d.recording->ticket =
-      board::SignTicket(key, d.recording->seed, static_cast<int64_t>(std::time(nullptr)), Hex(board::RandomBytes(16)));
+  d.recording->ticket = board::SignTicket(key, d.recording->seed,
+                                          static_cast<int64_t>(std::time(nullptr)) - board::kSoonestGameSeconds - 2,
+                                          Hex(board::RandomBytes(16)));
   const std::vector<uint8_t> out = EncodeRecording(*d.recording);
   return std::string(out.begin(), out.end());
 }

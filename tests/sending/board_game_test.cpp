@@ -57,7 +57,8 @@ struct BoardGame {
 
 TEST(BoardGame, AWholeGameOnADealtSeedArrivesPlacesAndSaysWhere) {
   doubles::TempFolder data("tolvek-board-game");
-  LocalBoard board(TOLVEK_BOARD_PROGRAM, data.Path() + "/data");
+  // A headless game runs faster than real time: the board takes its game as soon as it comes.
+  LocalBoard board(TOLVEK_BOARD_PROGRAM, data.Path() + "/data", 0, {"--soonest-game", "0"});
   BoardGame game(board.Url(), TextLanguage::English);
   ASSERT_TRUE(game.Play([&] { ASSERT_TRUE(WaitFor([&] { return game.link.Sender()->Idle(); })); }));
 

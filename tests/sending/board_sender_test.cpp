@@ -87,6 +87,19 @@ TEST(BoardSender, BoardsThatDoNotTakeTheGameLeaveItWaiting) {
       {"too many games at once", ScriptedServer::Reply(429, R"({"error": "Too many."})"), 0, "http", Outcome::Busy,
        "429"},
       {"not http(s)", ScriptedServer::Reply(201, kEntry), 0, "ftp", Outcome::Unreachable, "unreachable"},
+      // Only the board's own JSON refusal gives a game up: a proxy's or a portal's 4xx is not one.
+      {"a proxy's HTML 403",
+       "HTTP/1.1 403 Forbidden\r\nContent-Type: text/html\r\nContent-Length: 22\r\nConnection: close\r\n\r\n"
+       "<h1>Access denied</h1>",
+       0, "http", Outcome::Garbage, "not a board's"},
+      {"a 403 in JSON without an error sentence", ScriptedServer::Reply(403, R"({"message": "denied"})"), 0, "http",
+       Outcome::Garbage, "not a board's"},
+      {"a board's words sent as text/plain",
+       "HTTP/1.1 400 X\r\nContent-Type: text/plain\r\nContent-Length: 14\r\nConnection: close\r\n\r\n"
+       "{\"error\": \"x\"}",
+       0, "http", Outcome::Garbage, "not a board's"},
+      {"a portal's 407", ScriptedServer::Reply(407, "", "Proxy-Authenticate: Basic\r\n"), 0, "http", Outcome::Garbage,
+       "not a board's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -83,9 +83,12 @@ bool WaitFor(Done done, int32_t ms = 20000) {
 // tolvek-board on 127.0.0.1 (`port` 0: a free one) with its data in `data`.
 class LocalBoard {
  public:
-  LocalBoard(const std::string& program, const std::string& data, uint16_t port = 0) : log_(data + ".log") {
+  LocalBoard(const std::string& program, const std::string& data, uint16_t port = 0,
+             const std::vector<std::string>& options = {})
+      : log_(data + ".log") {
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     std::vector<std::string> words = {program, "--listen", listen, "--data", data};
+    words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

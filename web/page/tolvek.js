@@ -258,7 +258,8 @@
     document.body.dataset.recordedAt = performance.now();
     const FS = Module.FS;
     try {
-      store.set('ranking', toBase64(FS.readFile('/save/Tolvek.DAT')));
+      // A game that did not enter the ranking leaves no file until one does: nothing to keep yet.
+      if (FS.analyzePath('/save/Tolvek.DAT').exists) store.set('ranking', toBase64(FS.readFile('/save/Tolvek.DAT')));
     } catch (e) {
       console.error('tolvek: /save/Tolvek.DAT: cannot be read to keep (' + e + ')');
     }
