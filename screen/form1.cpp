@@ -315,6 +315,10 @@ void Form1::SaveRetry_Timer() {
   RankTable saved;
   switch (rankFile_.RetryLockedSave(saved)) {
     case RankFile::Retry::Saved:
+      // Mended [lock-off-the-frame]: the save entered the result into the table the file held
+      // by then, where other copies' results may stand above it; the panel written again (L)
+      // marks the result where it now is, not at the place it took in the table kept here.
+      lastEnd_.place = PlaceAfterLaterSave(saved, RankTable_, lastEnd_.place);
       RankTable_ = saved;
       SaveRetry.SetEnabled(false);
       return;
