@@ -77,13 +77,15 @@ Form1::Form1(Form1Devices devices)
 
   for (int h = 1; h <= 9; ++h) {
     Houl[h].Move(0, 0, 68, 68);
+    // Intended [edge-cut]: the bonus is printed at the hole's own size (18 pt bold from the
+    // new-game command, 24 pixels) and whatever of it runs past the hole's edge is cut off.
     Houl[h].font = Font(9, true);
-    Houl[h].fitTextToWidth = true;  // "+ 100 " in a wide face would lose its last pixel column
   }
 
   Moji.SetBorderSingle(true);
   Moji.SetTransparent(true);
-  Moji.SetFitToBox(true);  // keeps the tail of the y in "Ready!!" inside the frame
+  // Intended [edge-cut]: "Ready!!" and "Go!!" keep their 20 pt (27 pixels) in the 26-pixel
+  // frame; the tail of the y and what slides past the right edge are cut by the frame.
 
   Picture1.Move(270, 56, 317, 420);
   Picture1.SetVisible(false);
