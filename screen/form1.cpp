@@ -109,7 +109,9 @@ Form1::Form1(Form1Devices devices)
   Command1.Move(14, 406, 57, 22);
   Command1.onClick = [this] { Command1_Click(); };
 
-  // Below the quit button, left of the results panel: nothing else is ever drawn there.
+  // Mended [save-notice]: a save that failed showed nothing on the screen; a red line says so
+  // until the next game starts. It lies below the quit button, left of the results panel,
+  // where nothing else is ever drawn.
   SaveNotice.Move(kNoticeLeft, kNoticeTop, kNoticeWidth, kNoticeHeight);
   SaveNotice.SetFont(Font(9));
   SaveNotice.SetForeColor(kSaveNoticeColour);
@@ -138,7 +140,8 @@ Form1::Form1(Form1Devices devices)
     // one it switches the language.
     if (key == Key::L) Language_Key();
   };
-  // A click or a finger on a hole presses it, unless the about panel lies over the holes.
+  // Intended [mouse-touch-pad]: a click or a finger on a hole presses it, unless the about
+  // panel lies over the holes; it reaches the frame's key snapshot as the hole's key would.
   window_.holeAt = [this](int x, int y) {
     if (Picture4.Visible()) return 0;
     for (int h = 1; h <= 9; ++h) {
@@ -296,8 +299,7 @@ void Form1::NewGame_Click() {
   }
 }
 
-// The quit commands end the program at once: no unload, nothing saved (a result still waiting
-// for another copy's lock gets one last try, without waiting).
+// The quit commands end the program at once, without the unload.
 void Form1::EndGame_Click() {
   FinishWaitingSave();
   d_.endNow();
@@ -307,6 +309,8 @@ void Form1::Command1_Click() {
   d_.endNow();
 }
 
+// Intended [quit-last-save]: a game end's save still waiting for another copy's lock gets one
+// last try, without waiting, before a quit command ends the program.
 void Form1::FinishWaitingSave() {
   if (!rankFile_.WaitingForLock()) return;
   RankTable saved;
@@ -419,6 +423,8 @@ void Form1::GameEnd() {
   const std::optional<std::string> recording = recorder_.GameEnded(state, before, rankFile_.Path());
   if (recording && d_.gameRecorded) d_.gameRecorded(*recording);
 }
+// Intended [mute-key]: M switches every sound off or back on; muted sounds still play on
+// unheard, so each cue stays as it was.
 void Form1::ToggleMute() {
   if (d_.sound != nullptr) d_.sound->SetMuted(!d_.sound->Muted());
 }
