@@ -166,9 +166,7 @@ void SdlHost::Pass(bool readDisplay) {
   ComposeAndPresent();
 }
 
-void SdlHost::ReadDisplay() {
-  if (videoStarted_) SDL_PumpEvents();
-}
+void SdlHost::DispatchPendingEvents() { DispatchEvents(true); }
 
 void SdlHost::DispatchEvents(bool readDisplay) {
   if (!videoStarted_) return;

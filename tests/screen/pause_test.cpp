@@ -140,5 +140,27 @@ TEST(Pause, OnlyARunningGamePausesAndANewGameForgetsThePause) {
   EXPECT_FALSE(rig.form->Pause().Paused());
 }
 
+// The about panel keeps the rule of the phase that was paused: refused while a game in play is
+// paused, shown while its countdown is (as during any countdown).
+TEST(Pause, TheAboutPanelOpensInAPausedCountdownOnly) {
+  SeededFormRig rig;
+  Form1& f = *rig.form;
+  f.NewGame_Click();
+  f.Pause_Key();
+  ASSERT_TRUE(f.Pause().Paused());
+  ASSERT_FALSE(f.state.Playing);
+  f.Varsion_Click();
+  EXPECT_TRUE(f.Picture4.Visible()) << "refused in a paused countdown";
+  f.Command2_Click();
+
+  f.Pause_Key();  // go on: the 3-2-1, the rest of the countdown, then play
+  ASSERT_TRUE(rig.loop.RunUntil([&] { return rig.player.frame == 20; }));
+  f.Pause_Key();
+  ASSERT_TRUE(f.Pause().Paused());
+  ASSERT_TRUE(f.state.Playing);
+  f.Varsion_Click();
+  EXPECT_FALSE(f.Picture4.Visible()) << "shown in a paused game";
+}
+
 }  // namespace
 }  // namespace tolvek
