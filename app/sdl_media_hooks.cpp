@@ -23,7 +23,7 @@ void SdlMediaHooks::Unload() {
   if (unloading_) return;  // a second close request while we let go
   unloading_ = true;
   if (host_.FullScreen()) host_.ToggleFullScreen();  // leave full screen first
-  host_.ReadDisplay();
+  host_.DispatchPendingEvents();
   media_.Release();  // the sound device, then the five buffers, the keyboard last
 }
 

@@ -1,9 +1,9 @@
 // Composing and showing the game's screen: the whole screen (start-up, expose, ranking
 // view) and a typical frame's change (the score caption and three holes). Run it on the
-// display the game will use (xvfb-run, or SDL_VIDEODRIVER=dummy); SDL_RENDER_DRIVER picks
-// a renderer to compare. The presenting benchmarks run once per scale mode (mode:0 sharp,
-// 1 nearest, 2 integer); the X screen's size sets the enlargement (xvfb-run -s "-screen 0
-// 1920x1080x24"). Reports medians of 10 runs.
+// display the game will use (tests/support/with_xvfb.py, or SDL_VIDEODRIVER=dummy);
+// SDL_RENDER_DRIVER picks a renderer to compare. The presenting benchmarks run once per scale
+// mode (mode:0 sharp, 1 nearest, 2 integer); the X screen's size sets the enlargement
+// (with_xvfb.py --screen 1920x1080). Reports medians of 10 runs.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

@@ -71,13 +71,7 @@ std::vector<uint8_t> RecordedGame(uint32_t seed) {
   r.seed = seed;
   r.masks = keys.Masks();
   const verify::ReplayedGame g = verify::ReplayRecording(r);
-  r.score = g.score;
-  r.hits = g.hits;
-  r.misses = g.misses;
-  r.appeared = g.appeared;
-  r.rate = g.rate;
-  r.average = g.average;
-  r.code = g.code;
+  r.figures = g.figures;
   r.place = g.place;
   return EncodeRecording(r);
 }

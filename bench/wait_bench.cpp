@@ -1,8 +1,8 @@
 // How late SdlHost::WaitUntil hands control back after the clock reaches the asked tick,
 // and how little processor time the wait takes (it must sleep, not spin). Run it on the
-// display the game uses (xvfb-run, or SDL_VIDEODRIVER=dummy). Counters: late_us is the mean
-// lateness in microseconds, late_max_us the worst, early the number of returns before the
-// tick; cpu time per iteration against real time shows the wait sleeping.
+// display the game uses (tests/support/with_xvfb.py, or SDL_VIDEODRIVER=dummy). Counters:
+// late_us is the mean lateness in microseconds, late_max_us the worst, early the number of
+// returns before the tick; cpu time per iteration against real time shows the wait sleeping.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -248,6 +248,8 @@ void GameEngine::MainGame() {
   if (s_.Elapsed > kFrameGapMs) GLoop();
 }
 
+// Intended [frame-wait]: the event loop sleeps until this reading instead of reading the clock
+// over and over; the frames come at the same readings as they would spinning.
 std::optional<int32_t> GameEngine::NextFrameDue() const {
   if (!s_.Playing || held_) return std::nullopt;
   return MillisecondsAfter(s_.LastTick, kFrameMs);

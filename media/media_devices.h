@@ -19,7 +19,7 @@
 
 namespace tolvek {
 
-// The game's three sounds: the hit, the miss and the level rise (which also ends a game).
+// The game's three sounds: the hit (which, slowed, also ends a game), the miss and the level rise.
 inline constexpr std::array<const char*, 3> kSoundFiles = {"SE03.wav", "cho.wav", "levelup.wav"};
 
 // Turns a name such as "\SE03.wav" into a path; the game looks in its own folder.

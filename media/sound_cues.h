@@ -1,8 +1,9 @@
 #pragma once
 // What the player hears: a thwack for a hit, a clunk for a miss, a chime when the level rises
-// and the same chime's low, slow cousin at the end of a game. The frame step picks which of the
-// two hit buffers (0, 1) or miss buffers (2, 3) sounds, so that a quick second hit does not cut
-// the first one short; buffer 4 holds the chime.
+// and, at the end of a game, the thwack's low, slow cousin: the hit sound of buffer 0 played at
+// 11,500 samples a second. The frame step picks which of the two hit buffers (0, 1) or miss
+// buffers (2, 3) sounds, so that a quick second hit does not cut the first one short; buffer 4
+// holds the chime.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,9 @@
 //     4 5 6              U I O                          A S D
 //     1 2 3              J K L                          Z X C
 //
-// The game itself looks only at the keypad's nine codes; FoldHoleKeys marks a hole's keypad
-// code down whenever any of its keys is down, so the letter layouts play exactly as the keypad.
+// Intended [letter-keys]: the game itself looks only at the keypad's nine codes; FoldHoleKeys
+// marks a hole's keypad code down whenever any of its keys is down, so the letter layouts play
+// exactly as the keypad.
 #include <array>
 #include <cstdint>
 

@@ -7,7 +7,7 @@ uint16_t Bit(int hole) { return hole >= 1 && hole <= 9 ? static_cast<uint16_t>(1
 
 }  // namespace
 
-// Mended [tap-latch]: a hole pressed and let go between two frames counts as down in the next
+// Intended [tap-latch]: a hole pressed and let go between two frames counts as down in the next
 // frame's snapshot, from any device, instead of being lost.
 void HolePresses::Tap(int hole) { taps_ = static_cast<uint16_t>(taps_ | Bit(hole)); }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "platform/item_text.h"
 #include "ranking/proof_code.h"
@@ -61,6 +62,20 @@ FinishedGame FinishGame(int32_t score, int16_t hits, int16_t misses, int16_t app
   g.average = AveragePerHit(score, hits);
   g.code = ProofCode(score, g.rateText, g.average, hits, misses);
   return g;
+}
+
+GameFigures FiguresOf(int32_t score, int16_t hits, int16_t misses, int16_t appeared) {
+  return FiguresOf(score, hits, misses, appeared, FinishGame(score, hits, misses, appeared));
+}
+
+GameFigures FiguresOf(int32_t score, int16_t hits, int16_t misses, int16_t appeared, const FinishedGame& finished) {
+  return GameFigures{.score = score,
+                     .hits = hits,
+                     .misses = misses,
+                     .appeared = appeared,
+                     .rate = finished.rate,
+                     .average = finished.average,
+                     .code = finished.code};
 }
 
 }  // namespace tolvek

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "contract/game_figures.h"
 #include "ranking/rank_table.h"
 
 namespace tolvek {
@@ -23,6 +24,10 @@ struct FinishedGame {
   std::string code;      // the score proof code
 };
 FinishedGame FinishGame(int32_t score, int16_t hits, int16_t misses, int16_t appeared);
+// The same game's seven figures together: its four counters and what FinishGame makes of them
+// (`finished`, when the game end has them already).
+GameFigures FiguresOf(int32_t score, int16_t hits, int16_t misses, int16_t appeared);
+GameFigures FiguresOf(int32_t score, int16_t hits, int16_t misses, int16_t appeared, const FinishedGame& finished);
 // The first place 1..20 whose score is below `score`, or -1: equal scores go below.
 int FindPlace(const RankTable& table, int32_t score);
 // Moves places rank..19 down one; place 20 drops out.

@@ -2,9 +2,16 @@
 
 #include <cstring>
 
+#include "contract/board_api.h"
 #include "ranking/little_endian.h"
 
 namespace tolvek {
+
+// A board takes recordings up to the longest this layout can give: the longest proof code,
+// every frame, and the longest ticket with its length byte.
+static_assert(kLargestRecordingBytes == kRecordingHeadBytes + kMaxCodeLength + kRecordedPlaces * kRecordedPlaceBytes +
+                                            2 * kRecordedFrames + 1 + kMaxTicketLength + 4);
+
 namespace {
 
 DecodedRecording Fault(RecordingFault fault, std::string reason) {
@@ -83,13 +90,14 @@ std::vector<uint8_t> EncodeRecording(const Recording& r) {
   w.U8(r.place);
   w.U32(r.seed);
   w.U16(static_cast<uint16_t>(r.masks.size()));
-  w.I32(r.score);
-  w.I16(r.hits);
-  w.I16(r.misses);
-  w.I16(r.appeared);
-  w.I32(r.rate);
-  w.F32(r.average);
-  const std::string code = r.code.substr(0, kMaxCodeLength);
+  const GameFigures& f = r.figures;
+  w.I32(f.score);
+  w.I16(f.hits);
+  w.I16(f.misses);
+  w.I16(f.appeared);
+  w.I32(f.rate);
+  w.F32(f.average);
+  const std::string code = f.code.substr(0, kMaxCodeLength);
   w.U8(static_cast<uint8_t>(code.size()));
   w.Text(code, code.size());
   for (size_t i = 1; i <= kRecordedPlaces; ++i) {
@@ -140,12 +148,13 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
   r.place = in.U8();
   r.seed = in.U32();
   const uint16_t frames = in.U16();
-  r.score = in.I32();
-  r.hits = in.I16();
-  r.misses = in.I16();
-  r.appeared = in.I16();
-  r.rate = in.I32();
-  r.average = in.F32();
+  GameFigures& f = r.figures;
+  f.score = in.I32();
+  f.hits = in.I16();
+  f.misses = in.I16();
+  f.appeared = in.I16();
+  f.rate = in.I32();
+  f.average = in.F32();
   const size_t codeLength = in.U8();
 
   if (frames != kRecordedFrames)
@@ -176,8 +185,8 @@ DecodedRecording DecodeRecording(const uint8_t* data, size_t size) {
   // The checksum is right, so what follows was written as it stands; still, never trust it.
   // Mended [exact-tools]: every byte of the code counts; a zero byte in it is damage too (it was
   // dropped, so the code read shorter and the file passed or failed as a mismatch).
-  r.code = in.Raw(codeLength);
-  for (char c : r.code)
+  f.code = in.Raw(codeLength);
+  for (char c : f.code)
     if (c < '0' || c > '9') return Fault(RecordingFault::BadField, "bad proof code: not all digits");
   if (r.place > kRecordedPlaces) return Fault(RecordingFault::BadField, "bad ranking place " + std::to_string(r.place));
   for (size_t i = 1; i <= kRecordedPlaces; ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/game_figures.h"
 #include "ranking/rank_table.h"
 
 namespace tolvek {
@@ -43,12 +44,7 @@ struct Recording {
   RecordingTime time;
   uint8_t place = 0;  // the ranking place the result took, 0 when it did not enter
   uint32_t seed = 0;
-  // The game end's figures and code.
-  int32_t score = 0;
-  int16_t hits = 0, misses = 0, appeared = 0;
-  int32_t rate = 0;  // the net hit rate, a whole number of percent
-  float average = 0;
-  std::string code;
+  GameFigures figures;  // as the game end printed them
   // The ranking as it was when the game ended, before the result was entered: the results
   // panel prints it with the result entered, so watching shows the panel as it was.
   std::array<RecordedPlace, kRecordedPlaces + 1> before{};  // 1..20; 0 unused

@@ -41,7 +41,7 @@ std::string RecordingFileName(const Recording& r) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04u%02u%02u-%02u%02u%02u-score%05d", unsigned{r.time.year},
                 unsigned{r.time.month}, unsigned{r.time.day}, unsigned{r.time.hour}, unsigned{r.time.minute},
-                unsigned{r.time.second}, static_cast<int>(r.score));
+                unsigned{r.time.second}, static_cast<int>(r.figures.score));
   return std::string(stamp) + (r.place > 0 ? kRankedMark : "") + kExtension;
 }
 

@@ -83,13 +83,15 @@ Form1::Form1(Form1Devices devices)
 
   for (int h = 1; h <= 9; ++h) {
     Houl[h].Move(0, 0, 68, 68);
+    // Intended [edge-cut]: the bonus is printed at the hole's own size (18 pt bold from the
+    // new-game command, 24 pixels) and whatever of it runs past the hole's edge is cut off.
     Houl[h].font = Font(9, true);
-    Houl[h].fitTextToWidth = true;  // "+ 100 " in a wide face would lose its last pixel column
   }
 
   Moji.SetBorderSingle(true);
   Moji.SetTransparent(true);
-  Moji.SetFitToBox(true);  // keeps the tail of the y in "Ready!!" inside the frame
+  // Intended [edge-cut]: "Ready!!" and "Go!!" keep their 20 pt (27 pixels) in the 26-pixel
+  // frame; the tail of the y and what slides past the right edge are cut by the frame.
 
   Picture1.Move(270, 56, 317, 420);
   Picture1.SetVisible(false);
@@ -113,7 +115,9 @@ Form1::Form1(Form1Devices devices)
   Command1.Move(14, 406, 57, 22);
   Command1.onClick = [this] { Command1_Click(); };
 
-  // Below the quit button, left of the results panel: nothing else is ever drawn there.
+  // Mended [save-notice]: a save that failed showed nothing on the screen; a red line says so
+  // until the next game starts. It lies below the quit button, left of the results panel,
+  // where nothing else is ever drawn.
   SaveNotice.Move(kNoticeLeft, kNoticeTop, kNoticeWidth, kNoticeHeight);
   SaveNotice.SetFont(Font(9));
   SaveNotice.SetForeColor(kSaveNoticeColour);
@@ -142,7 +146,8 @@ Form1::Form1(Form1Devices devices)
     // one it switches the language.
     if (key == Key::L) Language_Key();
   };
-  // A click or a finger on a hole presses it, unless the about panel lies over the holes.
+  // Intended [mouse-touch-pad]: a click or a finger on a hole presses it, unless the about
+  // panel lies over the holes; it reaches the frame's key snapshot as the hole's key would.
   window_.holeAt = [this](int x, int y) {
     if (Picture4.Visible()) return 0;
     for (int h = 1; h <= 9; ++h) {
@@ -300,8 +305,7 @@ void Form1::NewGame_Click() {
   }
 }
 
-// The quit commands end the program at once: no unload, nothing saved (a result still waiting
-// for another copy's lock gets one last try, without waiting).
+// The quit commands end the program at once, without the unload.
 void Form1::EndGame_Click() {
   FinishWaitingSave();
   d_.endNow();
@@ -311,6 +315,8 @@ void Form1::Command1_Click() {
   d_.endNow();
 }
 
+// Intended [quit-last-save]: a game end's save still waiting for another copy's lock gets one
+// last try, without waiting, before a quit command ends the program.
 void Form1::FinishWaitingSave() {
   if (!rankFile_.WaitingForLock()) return;
   RankTable saved;
@@ -321,6 +327,10 @@ void Form1::SaveRetry_Timer() {
   RankTable saved;
   switch (rankFile_.RetryLockedSave(saved)) {
     case RankFile::Retry::Saved:
+      // Mended [lock-off-the-frame]: the save entered the result into the table the file held
+      // by then, where other copies' results may stand above it; the panel written again (L)
+      // marks the result where it now is, not at the place it took in the table kept here.
+      lastEnd_.place = PlaceAfterLaterSave(saved, RankTable_, lastEnd_.place);
       RankTable_ = saved;
       SaveRetry.SetEnabled(false);
       return;
@@ -417,6 +427,8 @@ void Form1::GameEnd() {
   const std::optional<SavedRecording> recording = recorder_.GameEnded(state, before, lastEnd_.figures);
   if (recording && d_.gameRecorded) d_.gameRecorded(*recording);
 }
+// Intended [mute-key]: M switches every sound off or back on; muted sounds still play on
+// unheard, so each cue stays as it was.
 void Form1::ToggleMute() {
   if (d_.sound != nullptr) d_.sound->SetMuted(!d_.sound->Muted());
 }

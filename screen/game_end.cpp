@@ -1,5 +1,7 @@
 #include "screen/game_end.h"
 
+#include <cstring>
+
 #include "ranking/proof_code.h"
 #include "screen/print_items.h"
 #include "screen/results_panel.h"
@@ -98,6 +100,28 @@ RankTable RunGameEnd(ResultsParts p, GameEndPanel* shown) {
   p.clipboard.SetText(code);
   if (shown != nullptr) *shown = GameEndPanel{rank, finished};
   return merged.before;
+}
+
+int PlaceAfterLaterSave(const RankTable& saved, const RankTable& shown, int shownPlace) {
+  if (shownPlace < 1 || shownPlace > 20) return -1;
+  // Nothing else came in (no other copy had saved): the table saved is the one shown.
+  if (EncodeRankTable(saved) == EncodeRankTable(shown)) return shownPlace;
+  const int16_t score = shown.RScore[shownPlace];
+  int place = 20;
+  for (int i = 1; i <= 20; ++i) {
+    if (saved.RScore[i] < score) {
+      place = i - 1;
+      break;
+    }
+  }
+  if (place < 1) return -1;
+  // The line just above the first lower score is this result only if it holds its figures; an
+  // equal score of another copy's there means this one dropped out below place 20.
+  const bool same = saved.RScore[place] == score && saved.RHits[place] == shown.RHits[shownPlace] &&
+                    saved.RMisses[place] == shown.RMisses[shownPlace] &&
+                    std::memcmp(&saved.RRate[place], &shown.RRate[shownPlace], sizeof(float)) == 0 &&
+                    std::memcmp(&saved.RAvg[place], &shown.RAvg[shownPlace], sizeof(float)) == 0;
+  return same ? place : -1;
 }
 
 void RewriteGameEndPanel(ResultsParts p, const GameEndPanel& panel) {

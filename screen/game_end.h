@@ -53,6 +53,13 @@ RankTable RunGameEnd(ResultsParts p, GameEndPanel* shown = nullptr);
 // copied or played. The panel shows it with its background as it is (mid-fade or faded).
 void RewriteGameEndPanel(ResultsParts p, const GameEndPanel& panel);
 
+// Where the result the panel shows (at `shownPlace` of `shown`) stands in `saved`, the table a
+// later save wrote after waiting for another copy's lock. That save enters the result into the
+// file's table last, by the usual rule (below equal scores), so it sits just above the first
+// score below its own, or at place 20 when there is none. -1 when it is not there (the other
+// copies filled all twenty places with scores at least as good) or was never in the table.
+int PlaceAfterLaterSave(const RankTable& saved, const RankTable& shown, int shownPlace);
+
 // Prints place `place` of the table as one line of the results canvas: the place, the score,
 // the hits and misses, the average (平, Avg) and the net hit rate (命, Rate) in percent.
 void PrintRankingLine(Picture& canvas, const RankTable& table, int place, TextLanguage language);

@@ -50,13 +50,7 @@ std::optional<SavedRecording> GameRecorder::GameEnded(const GameState& s, const 
   const int place = FindPlace(before, s.Score);
   r.place = static_cast<uint8_t>(place > 0 ? place : 0);
   r.seed = seed_;
-  r.score = s.Score;
-  r.hits = s.Hits;
-  r.misses = s.Misses;
-  r.appeared = s.Appeared;
-  r.rate = figures.rate;
-  r.average = figures.average;
-  r.code = figures.code;
+  r.figures = FiguresOf(s.Score, s.Hits, s.Misses, s.Appeared, figures);
   r.before = PlacesOf(before);
   r.masks = recorder_.Masks();
   r.ticket = ticket_;

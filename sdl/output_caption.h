@@ -4,6 +4,9 @@
 // never part of the game's 640 x 480 screen, so the game's frames, and what the game compares
 // and records, stay exactly as they are; only the desktop's copy of the picture carries it.
 //
+// Intended [full-screen-hint]: for four seconds after the window opens full screen, or
+// Alt+Enter makes it so, this caption says how to get a window (SdlHost shows and ends it).
+//
 // Its colours are greys, the same value in every channel, so it is mixed into the output's
 // words byte by byte whatever their channel order.
 #include <cstdint>

@@ -5,6 +5,8 @@
 //
 // Nearest: output pixel (ox, oy) inside the letterbox shows the screen pixel the mouse
 // mapping gives for it, so what is clicked is what is seen.
+// Intended [sharp-scaling]: the game starts in Sharp, so every game pixel keeps one size at any
+// window size; Nearest and Integer are there for the program's options.
 // Sharp: the screen is thought enlarged by the largest whole factor k with square pixels and
 // that picture is then sampled at each output pixel's centre with linear mixing of its two
 // nearest neighbours in each direction. Inside a screen pixel the neighbours are the same

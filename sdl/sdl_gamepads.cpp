@@ -120,7 +120,8 @@ void SdlGamepads::Button(SDL_JoystickID id, uint8_t button, bool down, Window* w
     return;
   }
   if (!down || window == nullptr) return;
-  // Start and Back are the keys of the game's two commands, as if F1 or F2 was pressed.
+  // Intended [start-back]: Start and Back are the keys of the game's two commands, as if F1 or
+  // F2 was pressed.
   if (button == SDL_CONTROLLER_BUTTON_START) window->OnKeyDown(KeyEvent{Key::F1});
   if (button == SDL_CONTROLLER_BUTTON_BACK) window->OnKeyDown(KeyEvent{Key::F2});
 }

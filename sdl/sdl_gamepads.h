@@ -6,6 +6,9 @@
 //     left 4       south button (A) 5   right 6        Start: F1 (new game)
 //     down+left 1  down 2    down+right 3              Back: F2 (end)
 //
+// Intended [mouse-touch-pad]: the controllers' holes are folded into the frame's key snapshot
+// with the keypad's, so recordings and proof codes cannot tell them apart.
+//
 // A controller already plugged in when the game starts, or plugged in later, is opened as SDL
 // announces it and plays at once; one that goes away is closed, with one line on stderr, and
 // the game goes on with the keyboard.

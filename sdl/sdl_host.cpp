@@ -152,8 +152,9 @@ void SdlHost::Pass(bool readDisplay, MillisecondClock& clock) {
   RunLoopPass(*this, onWake, timers_, clock, frames_);
 }
 
-void SdlHost::ReadDisplay() {
-  if (videoStarted_) SDL_PumpEvents();
+void SdlHost::DispatchPendingEvents() {
+  ReadInput(true);
+  DispatchEvents();
 }
 
 void SdlHost::ReadInput(bool readDisplay) {

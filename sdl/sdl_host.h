@@ -96,9 +96,10 @@ class SdlHost : private LoopSteps {
   // Sleeps until an event is pending, a timer or the game's next frame is due, or the clock
   // reaches `tick`, whichever is first (returns at once if one already has).
   void WaitUntil(int32_t tick);
-  // Reads what the display has sent into SDL's queue without dispatching it (the unload's
-  // last look at the display after leaving full screen).
-  void ReadDisplay();
+  // Reads what the display has sent and dispatches every pending event, as a pass does, but
+  // fires no timer and runs no frame: the unload's last look at the display after leaving full
+  // screen, so that keys, clicks and commands queued behind the close are still handled.
+  void DispatchPendingEvents();
 
   // The caption that says how to leave full screen, shown over the picture for
   // kFullScreenHintMs each time the window opens full screen or Alt+Enter makes it so.

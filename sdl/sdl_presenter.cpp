@@ -52,6 +52,8 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen, std::optiona
                  windowed.h};
   if (p->windowed_) where = SDL_Rect{p->windowed_->x, p->windowed_->y, p->windowed_->width, p->windowed_->height};
   if (fullScreen && SDL_GetDisplayBounds(0, &where) != 0) where = SDL_Rect{0, 0, kWidth, kHeight};
+  // Intended [desktop-full-screen]: full screen covers the desktop at its own mode, the
+  // picture scaled with its aspect kept, instead of switching the monitor to 640 x 480 x 16.
   // Resizable as a window only; Alt+Enter switches that with full screen.
   const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
   p->window_ = SDL_CreateWindow("Tolvek", where.x, where.y, where.w, where.h, flags);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contract/board_answer_fields.h"
 #include "ranking/recording.h"
 
 namespace tolvek {
@@ -26,11 +27,11 @@ std::optional<int32_t> PositivePlace(const json& answer, const char* key) {
 
 std::optional<BoardEntry> EntryInAnswer(std::string_view body) {
   const json answer = Parsed(body);
-  if (answer.is_null() || !answer.contains("id")) return std::nullopt;
+  if (answer.is_null() || !answer.contains(answer_field::kId)) return std::nullopt;
   BoardEntry entry;
-  entry.place = PositivePlace(answer, "placeOnBoard");
-  if (!entry.place) entry.place = PositivePlace(answer, "place");
-  const auto dealt = answer.find("dealtSeed");
+  entry.place = PositivePlace(answer, answer_field::kPlaceOnBoard);
+  if (!entry.place) entry.place = PositivePlace(answer, answer_field::kPlace);
+  const auto dealt = answer.find(answer_field::kDealtSeed);
   entry.dealtSeed = dealt != answer.end() && dealt->is_boolean() && dealt->get<bool>();
   return entry;
 }
@@ -38,8 +39,8 @@ std::optional<BoardEntry> EntryInAnswer(std::string_view body) {
 std::optional<BoardSeed> SeedInAnswer(std::string_view body) {
   const json answer = Parsed(body);
   if (answer.is_null()) return std::nullopt;
-  const auto seed = answer.find("seed");
-  const auto ticket = answer.find("ticket");
+  const auto seed = answer.find(answer_field::kSeed);
+  const auto ticket = answer.find(answer_field::kTicket);
   if (seed == answer.end() || ticket == answer.end() || !seed->is_number_unsigned() || !ticket->is_string()) {
     return std::nullopt;
   }
@@ -64,7 +65,7 @@ bool IsBoardRefusal(std::string_view contentType, std::string_view body) {
 std::string ReasonInAnswer(std::string_view body) {
   const json answer = Parsed(body);
   if (answer.is_null()) return "";
-  const auto error = answer.find("error");
+  const auto error = answer.find(answer_field::kError);
   if (error == answer.end() || !error->is_string()) return "";
   std::string reason;
   for (const char c : error->get<std::string>()) {

@@ -110,30 +110,21 @@ BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body,
   return reply;
 }
 
-std::string PercentEncoded(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
-        b == '_' || b == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
-
-std::string BoardEndpoint(const std::string& board, const std::string& path) {
+std::string BoardEndpoint(const std::string& board, std::string_view path) {
   std::string base = board;
   // The address's query and fragment, if any, are no part of where the API lives.
   const size_t cut = base.find_first_of("?#");
   if (cut != std::string::npos) base.resize(cut);
   if (base.empty() || base.back() != '/') base += '/';
-  return base + path;
+  // The API's paths are the board's own: under a board that lives under a path, they go below it.
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  return base.append(path);
+}
+
+std::string SeedsEndpoint(const std::string& board) { return BoardEndpoint(board, kSeedsPath); }
+
+std::string GamesEndpoint(const std::string& board, const std::string& name) {
+  return BoardEndpoint(board, GameSubmissionTarget(name));
 }
 
 }  // namespace tolvek

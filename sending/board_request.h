@@ -5,15 +5,18 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "contract/board_api.h"
 
 namespace tolvek {
 
 struct RequestLimits {
-  int32_t connectMs = 10000;       // to reach the board
-  int32_t wholeMs = 30000;         // for the whole request, answer included
-  size_t answerBytes = 64 * 1024;  // a longer answer is cut off and counts as garbage
-  int32_t redirects = 3;           // followed at most; one more is a redirect loop
+  int32_t connectMs = 10000;                 // to reach the board
+  int32_t wholeMs = 30000;                   // for the whole request, answer included
+  size_t answerBytes = kLargestAnswerBytes;  // a longer answer is cut off and counts as garbage
+  int32_t redirects = 3;                     // followed at most; one more is a redirect loop
 };
 
 struct BoardReply {
@@ -35,11 +38,11 @@ struct BoardReply {
 BoardReply PostToBoard(const std::string& url, const std::vector<uint8_t>& body, const RequestLimits& limits,
                        const std::atomic<bool>& stop);
 
-// `text` with every byte but A-Z a-z 0-9 - . _ ~ as %XX, for a query's value.
-std::string PercentEncoded(const std::string& text);
-
-// The board's address joined to a path of its API: "http://host:8080/" + "api/seeds" gives
-// "http://host:8080/api/seeds" (a board under a path keeps it).
-std::string BoardEndpoint(const std::string& board, const std::string& path);
+// The board's address joined to a path of its API: "http://host:8080/" + "/api/seeds" (or
+// "api/seeds") gives "http://host:8080/api/seeds" (a board under a path keeps it).
+std::string BoardEndpoint(const std::string& board, std::string_view path);
+// Where a seed is asked for, and where a finished game of player `name` is sent.
+std::string SeedsEndpoint(const std::string& board);
+std::string GamesEndpoint(const std::string& board, const std::string& name);
 
 }  // namespace tolvek

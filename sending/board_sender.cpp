@@ -123,7 +123,7 @@ void BoardSender::AskSeed(std::unique_lock<std::mutex>& lock) {
   RequestLimits limits = setup_.limits;
   limits.wholeMs = std::min(limits.wholeMs, kSeedWholeMs);
   limits.connectMs = std::min(limits.connectMs, kSeedWholeMs);
-  const BoardReply reply = PostToBoard(BoardEndpoint(setup_.board, "api/seeds"), {}, limits, stop_);
+  const BoardReply reply = PostToBoard(SeedsEndpoint(setup_.board), {}, limits, stop_);
   std::optional<BoardSeed> seed;
   if (reply.kind == BoardReply::Kind::Answered && reply.status == 201) seed = SeedInAnswer(reply.body);
   lock.lock();
@@ -191,8 +191,7 @@ std::optional<SendReport> BoardSender::SendOne(const std::string& path) {
   report.file = NameOf(path);
   const std::optional<std::vector<uint8_t>> bytes = BytesOf(path);
   if (!bytes) return std::nullopt;
-  const std::string url = BoardEndpoint(setup_.board, "api/games?name=" + PercentEncoded(setup_.name));
-  const BoardReply reply = PostToBoard(url, *bytes, setup_.limits, stop_);
+  const BoardReply reply = PostToBoard(GamesEndpoint(setup_.board, setup_.name), *bytes, setup_.limits, stop_);
   switch (reply.kind) {
     case BoardReply::Kind::Stopped:
       return std::nullopt;

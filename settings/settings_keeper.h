@@ -2,6 +2,9 @@
 // The settings while the game runs: what the file holds, what the player changes (Alt+Enter,
 // M, moving or resizing the window, the language) and when it is written.
 //
+// Intended [settings-file]: the game remembers these between runs in a settings file of its
+// own, and writes a change still waiting even when a quit command ends the program at once.
+//
 // A change is written once things have settled: kSettleMs after the last change (a window
 // dragged across the desktop sends hundreds of moves and is written once), and never while a
 // game is being played (a write waits for the disk, and a frame must not), but as soon as it

@@ -4,10 +4,13 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "contract/board_answer_fields.h"
+#include "contract/board_api.h"
 #include "contract/player_name.h"
 #include "platform/error_line.h"
 #include "platform/file_io.h"
 #include "ranking/recording.h"
+#include "tolvek-board/board_paths.h"
 #include "tolvek-board/client_address.h"
 #include "tolvek-board/multipart_form.h"
 #include "tolvek-board/pages.h"
@@ -41,24 +44,32 @@ std::string IsoUtc(int64_t unixSeconds) {
 }
 
 json GameJsonValue(const StoredGame& g) {
-  return json{{"id", g.id},
-              {"name", g.name},
-              {"score", g.score},
-              {"hits", g.hits},
-              {"misses", g.misses},
-              {"moles", g.appeared},
-              {"rate", g.rate},
-              {"average", g.average},
-              {"code", g.code},
-              {"programVersion", g.programVersion},
-              {"playedAt", g.playedAt},
-              {"receivedAt", IsoUtc(g.receivedAt)},
-              {"verified", "by replay"},
-              {"unusual", g.unusual},
-              {"unusualWhy", g.unusualWhy},
-              {"dealtSeed", g.dealtSeed},
-              {"page", "/games/" + std::to_string(g.id)},
-              {"recording", "/api/games/" + std::to_string(g.id) + "/recording"}};
+  namespace field = answer_field;
+  const GameFigures& f = g.figures;
+  return json{{field::kId, g.id},
+              {field::kName, g.name},
+              {field::kScore, f.score},
+              {field::kHits, f.hits},
+              {field::kMisses, f.misses},
+              {field::kMoles, f.appeared},
+              {field::kRate, f.rate},
+              {field::kAverage, f.average},
+              {field::kCode, f.code},
+              {field::kProgramVersion, g.programVersion},
+              {field::kPlayedAt, g.playedAt},
+              {field::kReceivedAt, IsoUtc(g.receivedAt)},
+              {field::kVerified, "by replay"},
+              {field::kUnusual, g.unusual},
+              {field::kUnusualWhy, g.unusualWhy},
+              {field::kDealtSeed, g.dealtSeed},
+              {field::kPage, GamePagePath(g.id)},
+              {field::kRecording, RecordingPath(g.id)}};
+}
+
+// A game's places in the entry: null where it has none.
+void PutPlaces(json& entry, int64_t place, int64_t placeOnBoard) {
+  entry[answer_field::kPlace] = place > 0 ? json(place) : json(nullptr);
+  entry[answer_field::kPlaceOnBoard] = placeOnBoard > 0 ? json(placeOnBoard) : json(nullptr);
 }
 
 // 64-bit FNV-1a of the body, as an entity tag.
@@ -104,7 +115,9 @@ Response MethodNotAllowed(const char* allowed) {
 
 }  // namespace
 
-Response JsonError(int status, const std::string& sentence) { return JsonResponse(status, json{{"error", sentence}}); }
+Response JsonError(int status, const std::string& sentence) {
+  return JsonResponse(status, json{{answer_field::kError, sentence}});
+}
 
 Board::Board(Storage& storage, BoardSettings settings)
     : storage_(storage),
@@ -158,7 +171,7 @@ Response Board::Route(const Request& request) {
     storage_.GameCount();  // throws when the database is gone
     return JsonResponse(200, json{{"status", "ok"}});
   }
-  if (s.size() == 1 && s[0] == "games") {
+  if (SegmentsUnder(s, kUploadFormPath)) {
     if (!post) return MethodNotAllowed("POST");
     const auto form = ParseMultipartForm(request.contentType, request.body);
     if (!form) return JsonError(400, "The form could not be read; send it as multipart/form-data.");
@@ -167,7 +180,7 @@ Response Board::Route(const Request& request) {
     if (recording == form->end()) return JsonError(400, "The form has no recording file.");
     return Submit(request, name == form->end() ? "" : name->second, recording->second, true);
   }
-  if (s.size() == 2 && s[0] == "games" && id(1)) return get ? GamePage(*id(1)) : MethodNotAllowed("GET");
+  if (SegmentsUnder(s, kUploadFormPath, 1) && id(1)) return get ? GamePage(*id(1)) : MethodNotAllowed("GET");
   if (!s.empty() && s[0] == "play" && !settings_.playFolder.empty()) {
     if (!get) return MethodNotAllowed("GET");
     if (s.size() == 1 && !request.target.ends_with("/")) {
@@ -178,26 +191,22 @@ Response Board::Route(const Request& request) {
     }
     return PlayFile(s.size() == 1 ? "index.html" : s.size() == 2 ? s[1] : "");
   }
-  if (s.size() == 2 && s[0] == "players") return get ? PlayerPage(s[1]) : MethodNotAllowed("GET");
-  if (s.size() >= 2 && s[0] == "api") {
-    if (s.size() == 2 && s[1] == "games") {
-      if (!post) return MethodNotAllowed("POST");
-      const auto name = t.query.find("name");
-      return Submit(request, name == t.query.end() ? "" : name->second, request.body, false);
-    }
-    if (s.size() == 2 && s[1] == "ranking") return get ? RankingJson(request) : MethodNotAllowed("GET");
-    if (s.size() == 2 && s[1] == "seeds") return post ? DealSeed(request) : MethodNotAllowed("POST");
-    if (s.size() == 3 && s[1] == "games" && id(2)) return get ? GameJson(*id(2)) : MethodNotAllowed("GET");
-    if (s.size() == 4 && s[1] == "games" && id(2) && s[3] == "recording")
-      return get ? Recording(*id(2)) : MethodNotAllowed("GET");
+  if (SegmentsUnder(s, kPlayersPath, 1)) return get ? PlayerPage(s[1]) : MethodNotAllowed("GET");
+  if (SegmentsUnder(s, kGamesPath)) {
+    if (!post) return MethodNotAllowed("POST");
+    const auto name = t.query.find(std::string(kNameParameter));
+    return Submit(request, name == t.query.end() ? "" : name->second, request.body, false);
   }
+  if (SegmentsUnder(s, kRankingPath)) return get ? RankingJson(request) : MethodNotAllowed("GET");
+  if (SegmentsUnder(s, kSeedsPath)) return post ? DealSeed(request) : MethodNotAllowed("POST");
+  if (SegmentsUnder(s, kGamesPath, 1) && id(2)) return get ? GameJson(*id(2)) : MethodNotAllowed("GET");
+  if (SegmentsUnder(s, kGamesPath, 2) && id(2) && s[3] == kRecordingSegment)
+    return get ? Recording(*id(2)) : MethodNotAllowed("GET");
   return JsonError(404, "There is nothing at this address.");
 }
 
 Response Board::Submit(const Request& request, const std::string& givenName, std::string_view bytes, bool fromForm) {
-  if (bytes.size() > kLargestRecordingBytes)
-    return JsonError(
-        413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+  if (bytes.size() > kLargestRecordingBytes) return JsonError(413, LargerThanARecording());
   if (!limiter_.Allow(ClientKey(request.client))) {
     Response r = JsonError(429, "Too many games from your address; wait a minute and send again.");
     r.headers.emplace_back("Retry-After", "60");
@@ -227,29 +236,26 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   if (added.ticketUsed)
     return JsonError(422, "The recording's ticket was used before: a dealt seed counts for one game only.");
   if (!added.added) {
-    Response r = JsonResponse(
-        409, json{{"error", "This recording was sent before; it is game " + std::to_string(added.id) + "."},
-                  {"id", added.id},
-                  {"page", "/games/" + std::to_string(added.id)}});
-    return r;
+    return JsonResponse(409, json{{answer_field::kError,
+                                   "This recording was sent before; it is game " + std::to_string(added.id) + "."},
+                                  {answer_field::kId, added.id},
+                                  {answer_field::kPage, GamePagePath(added.id)}});
   }
   g.id = added.id;
   {
     std::lock_guard lock(cacheMutex_);
     cache_.clear();
   }
-  const std::string page = "/games/" + std::to_string(g.id);
+  const std::string page = GamePagePath(g.id);
   if (fromForm) {
     Response r{303, "text/plain; charset=utf-8", "Stored; see " + page + "\n", {}};
     r.headers.emplace_back("Location", page);
     return r;
   }
   json entry = GameJsonValue(g);
-  const int64_t place = storage_.PlaceAmongAll(g), boardPlace = storage_.PlaceOnBoard(g);
-  entry["place"] = place > 0 ? json(place) : json(nullptr);
-  entry["placeOnBoard"] = boardPlace > 0 ? json(boardPlace) : json(nullptr);
+  PutPlaces(entry, storage_.PlaceAmongAll(g), storage_.PlaceOnBoard(g));
   Response r = JsonResponse(201, entry);
-  r.headers.emplace_back("Location", "/api/games/" + std::to_string(g.id));
+  r.headers.emplace_back("Location", EntryPath(g.id));
   return r;
 }
 
@@ -283,10 +289,10 @@ Response Board::DealSeed(const Request& request) {
     r.headers.emplace_back("Retry-After", "3600");
     return r;
   }
-  Response r = JsonResponse(201, json{{"seed", dealt.seed},
-                                      {"ticket", dealt.ticket},
-                                      {"issuedAt", IsoUtc(dealt.issuedAt)},
-                                      {"expiresInSeconds", settings_.ticketLifetime}});
+  Response r = JsonResponse(201, json{{answer_field::kSeed, dealt.seed},
+                                      {answer_field::kTicket, dealt.ticket},
+                                      {answer_field::kIssuedAt, IsoUtc(dealt.issuedAt)},
+                                      {answer_field::kExpiresInSeconds, settings_.ticketLifetime}});
   r.headers.emplace_back("Cache-Control", "no-store");
   return r;
 }
@@ -366,7 +372,7 @@ Response Board::RankingJson(const Request& request) {
     json games = json::array();
     for (const RankedGame& r : storage_.Ranking(*q)) {
       json g = GameJsonValue(r.game);
-      g["place"] = r.place;
+      g[answer_field::kPlace] = r.place;
       games.push_back(std::move(g));
     }
     return JsonResponse(200, json{{"list", q->dealtSeeds ? "dealt" : "own"},
@@ -382,9 +388,7 @@ Response Board::GameJson(int64_t id) {
   const auto g = storage_.Game(id, false);
   if (!g) return JsonError(404, "There is no game " + std::to_string(id) + ".");
   json value = GameJsonValue(*g);
-  const int64_t place = storage_.PlaceAmongAll(*g), boardPlace = storage_.PlaceOnBoard(*g);
-  value["place"] = place > 0 ? json(place) : json(nullptr);
-  value["placeOnBoard"] = boardPlace > 0 ? json(boardPlace) : json(nullptr);
+  PutPlaces(value, storage_.PlaceAmongAll(*g), storage_.PlaceOnBoard(*g));
   return JsonResponse(200, value);
 }
 

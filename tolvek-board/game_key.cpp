@@ -36,9 +36,10 @@ std::string GameKey(const Recording& r, const verify::GameTrace& trace) {
   PutAll(text, 'l', trace.levelRiseFrames);
   PutAll(text, 'r', trace.reactionFrames);
   uint32_t averageBits = 0;
-  std::memcpy(&averageBits, &trace.game.average, sizeof averageBits);
-  for (const int64_t figure : {int64_t{trace.game.score}, int64_t{trace.game.hits}, int64_t{trace.game.misses},
-                               int64_t{trace.game.appeared}, int64_t{trace.game.rate}, int64_t{averageBits}})
+  std::memcpy(&averageBits, &trace.game.figures.average, sizeof averageBits);
+  for (const int64_t figure :
+       {int64_t{trace.game.figures.score}, int64_t{trace.game.figures.hits}, int64_t{trace.game.figures.misses},
+        int64_t{trace.game.figures.appeared}, int64_t{trace.game.figures.rate}, int64_t{averageBits}})
     Put(text, figure);
   return Sha256Hex(text);
 }

@@ -11,6 +11,8 @@
 
 #include <map>
 
+#include "contract/board_api.h"
+#include "tolvek-board/board_paths.h"
 #include "tolvek-board/board_service.h"
 #include "tolvek-board/client_address.h"
 #include "tolvek-board/submission.h"
@@ -29,8 +31,8 @@ constexpr size_t kFormOverhead = 4096;
 
 size_t BodyLimitFor(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
-  if (path == "/api/games") return kLargestRecordingBytes;
-  if (path == "/games") return kLargestRecordingBytes + kFormOverhead;
+  if (path == kGamesPath) return kLargestRecordingBytes;
+  if (path == kUploadFormPath) return kLargestRecordingBytes + kFormOverhead;
   return 0;  // nothing else takes a body
 }
 
@@ -154,9 +156,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void OnHeader(beast::error_code ec) {
     if (ec == http::error::header_limit) return Refuse(431, "The request's header is larger than 8 KB.");
-    if (ec == http::error::body_limit)
-      return Refuse(
-          413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+    if (ec == http::error::body_limit) return Refuse(413, LargerThanARecording());
     if (ec) return Close();
     busy_ = true;
     started_ = std::chrono::steady_clock::now();
@@ -165,8 +165,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto length = parser_->content_length();
     if (length && *length > limit) {
       if (limit == 0 && req.method() != http::verb::post) return Refuse(400, "This address takes no body.");
-      return Refuse(
-          413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+      return Refuse(413, LargerThanARecording());
     }
     parser_->body_limit(limit);
     stream_.expires_at(deadline_);  // the body has what is left of the request's time
@@ -188,9 +187,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void OnBody(beast::error_code ec) {
-    if (ec == http::error::body_limit)
-      return Refuse(
-          413, "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).");
+    if (ec == http::error::body_limit) return Refuse(413, LargerThanARecording());
     if (ec) return Close();
     http::request<http::string_body> req = parser_->release();
     Request request;

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "engine/game_state.h"
+#include "tolvek-board/board_paths.h"
 #include "tolvek-board/html_writer.h"
-#include "tolvek-board/request_target.h"
 #include "tolvek-board/svg_charts.h"
 
 namespace tolvek::board {
@@ -68,9 +68,6 @@ std::string Page(const std::string& title, const std::function<void(HtmlWriter&)
   return html.Finish();
 }
 
-std::string GameLink(int64_t id) { return "/games/" + std::to_string(id); }
-std::string PlayerLink(const std::string& name) { return "/players/" + PercentEncoded(name); }
-
 void GameTable(HtmlWriter& html, const std::vector<RankedGame>& games, bool withPlace) {
   html.Open("div", {{"class", "scroll"}}).Open("table").Open("thead").Open("tr");
   const auto column = [&](std::string_view japanese, std::string_view english, const char* cls = "") {
@@ -89,18 +86,19 @@ void GameTable(HtmlWriter& html, const std::vector<RankedGame>& games, bool with
   for (const RankedGame& r : games) {
     const StoredGame& g = r.game;
     html.Open("tr", {{"id", "game-" + std::to_string(g.id)}, {"class", g.unusual ? "unusual" : ""}});
-    if (withPlace) html.Open("td").Element("a", std::to_string(r.place), {{"href", GameLink(g.id)}}).Close();
-    html.Open("td", {{"class", "name"}}).Element("a", g.name, {{"href", PlayerLink(g.name)}});
+    if (withPlace) html.Open("td").Element("a", std::to_string(r.place), {{"href", GamePagePath(g.id)}}).Close();
+    html.Open("td", {{"class", "name"}}).Element("a", g.name, {{"href", PlayerPagePath(g.name)}});
     if (g.dealtSeed) html.Text(" ").Element("span", "(配られたシード dealt seed)", {{"class", "dealt"}});
     if (g.unusual) html.Text(" ").Element("span", "(変わった unusual)", {{"title", g.unusualWhy}});
     html.Close();
-    html.Open("td").Element("a", std::to_string(g.score), {{"href", GameLink(g.id)}}).Close();
-    html.Element("td", std::to_string(g.hits));
-    html.Element("td", std::to_string(g.misses));
-    html.Element("td", std::to_string(g.rate) + "%");
-    html.Element("td", AverageText(g.average));
+    const GameFigures& f = g.figures;
+    html.Open("td").Element("a", std::to_string(f.score), {{"href", GamePagePath(g.id)}}).Close();
+    html.Element("td", std::to_string(f.hits));
+    html.Element("td", std::to_string(f.misses));
+    html.Element("td", std::to_string(f.rate) + "%");
+    html.Element("td", AverageText(f.average));
     html.Element("td", UtcText(g.receivedAt));
-    html.Element("td", g.code, {{"class", "code"}});
+    html.Element("td", f.code, {{"class", "code"}});
     html.Close();
   }
   html.Close().Close().Close();
@@ -112,7 +110,7 @@ void UploadForm(HtmlWriter& html) {
       "Every finished game leaves a recording (.tlvrec) in the folder recordings/ beside the "
       "ranking file. Send it with your name; the board replays it and lists it if it verifies.");
   html.Close();
-  html.Open("form", {{"method", "post"}, {"action", "/games"}, {"enctype", "multipart/form-data"}});
+  html.Open("form", {{"method", "post"}, {"action", std::string(kUploadFormPath)}, {"enctype", "multipart/form-data"}});
   html.Open("label").Text("名前 (name, 1–24 characters) ");
   html.Empty("input",
              {{"type", "text"}, {"name", "name"}, {"required", "required"}, {"maxlength", "24"}, {"id", "name-input"}});
@@ -207,24 +205,25 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
     const auto row = [&](std::string_view term, const std::string& value) {
       html.Element("dt", term).Element("dd", value);
     };
-    html.Element("dt", "名前 (name)").Open("dd").Element("a", g.name, {{"href", PlayerLink(g.name)}}).Close();
-    row("スコア (score)", std::to_string(g.score));
+    const GameFigures& f = g.figures;
+    html.Element("dt", "名前 (name)").Open("dd").Element("a", g.name, {{"href", PlayerPagePath(g.name)}}).Close();
+    row("スコア (score)", std::to_string(f.score));
     row("シード (seed)", g.dealtSeed ? "配られたシード (dealt seed): ranks on the main board"
                                      : "自分のシード (own seed): ranks on the list of own seeds");
     if (placeOnBoard > 0) row("順位 (place on its list)", std::to_string(placeOnBoard));
     if (placeAmongAll > 0) row("順位 (place among all games of its list)", std::to_string(placeAmongAll));
-    row("命中 (hits)", std::to_string(g.hits));
-    row("ミス (misses)", std::to_string(g.misses));
-    row("合計 (moles)", std::to_string(g.appeared));
-    row("命中率 (rate)", std::to_string(g.rate) + "%");
-    row("平均 (average)", AverageText(g.average));
-    row("証明パスワード (proof code)", g.code);
+    row("命中 (hits)", std::to_string(f.hits));
+    row("ミス (misses)", std::to_string(f.misses));
+    row("合計 (moles)", std::to_string(f.appeared));
+    row("命中率 (rate)", std::to_string(f.rate) + "%");
+    row("平均 (average)", AverageText(f.average));
+    row("証明パスワード (proof code)", f.code);
     row("プレイ (played, player's clock)", g.playedAt);
     row("受付 (received)", UtcText(g.receivedAt));
     row("バージョン (program version)", g.programVersion);
     html.Close();
     html.Open("p").Element("a", "記録をダウンロード (download the recording)",
-                           {{"href", "/api/games/" + std::to_string(g.id) + "/recording"},
+                           {{"href", RecordingPath(g.id)},
                             {"download", "tolvek-game-" + std::to_string(g.id) + ".tlvrec"},
                             {"id", "download"}});
     html.Text(" — check it yourself with tolvek-verify FILE.").Close();

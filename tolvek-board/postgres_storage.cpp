@@ -6,6 +6,7 @@
 
 #include "tolvek-board/game_key.h"
 #include "tolvek-board/schema.h"
+#include "tolvek-board/storage_sql.h"
 
 namespace tolvek::board {
 
@@ -175,20 +176,20 @@ void PostgresStorage::Migrate() {
 AddOutcome PostgresStorage::Add(const StoredGame& g) {
   Lease c(*this);
   Run(*c, "BEGIN");
+  const GameFigures& f = g.figures;
   // The unique key and hash decide a race: the second of two at once waits for the first and adds nothing.
   const Result inserted = Run(
       *c,
       "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, "
       "received_at, unusual, unusual_why, dealt_seed, game_key, recording) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,"
       "$12,$13,$14,$15,NULLIF($16, ''),$17) ON CONFLICT DO NOTHING RETURNING id",
-      {g.name, g.hash, N(g.score), N(g.hits), N(g.misses), N(g.appeared), N(g.rate),
-       std::to_string(static_cast<double>(g.average)), g.code, g.programVersion, g.playedAt, N(g.receivedAt),
+      {g.name, g.hash, N(f.score), N(f.hits), N(f.misses), N(f.appeared), N(f.rate),
+       std::to_string(static_cast<double>(f.average)), f.code, g.programVersion, g.playedAt, N(g.receivedAt),
        N(g.unusual ? 1 : 0), g.unusualWhy, N(g.dealtSeed ? 1 : 0), g.gameKey},
       &g.recording);
   if (inserted.Rows() == 0) {
     Run(*c, "ROLLBACK");
-    const Result found =
-        Run(*c, "SELECT id FROM games WHERE game_key = $1 OR hash = $2 ORDER BY id LIMIT 1", {g.gameKey, g.hash});
+    const Result found = Run(*c, sql::kSameGame, {g.gameKey, g.hash});
     return {false, found.Rows() > 0 ? found.Int(0, 0) : 0};
   }
   const int64_t id = inserted.Int(0, 0);
@@ -204,23 +205,8 @@ AddOutcome PostgresStorage::Add(const StoredGame& g) {
     Run(*c, "UPDATE dealt_seeds SET game_id = $1 WHERE nonce = $2", {N(id), g.ticketNonce});
   }
   if (!g.unusual) {
-    Run(*c,
-        g.dealtSeed ? "INSERT INTO dealt_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-                      "dealt_tens.games + 1"
-                    : "INSERT INTO score_tens (tens, games) VALUES ($1, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-                      "score_tens.games + 1",
-        {N(ScoreTens(g.score))});
-    Run(*c,
-        g.dealtSeed
-            ? "INSERT INTO dealt_players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE "
-              "SET best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-              "dealt_players.best_score OR (excluded.best_score = dealt_players.best_score AND excluded.best_id < "
-              "dealt_players.best_id)"
-            : "INSERT INTO players (name, best_id, best_score) VALUES ($1, $2, $3) ON CONFLICT (name) DO UPDATE SET "
-              "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-              "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < "
-              "players.best_id)",
-        {g.name, N(id), N(g.score)});
+    Run(*c, sql::CountInTens(g.dealtSeed), {N(ScoreTens(f.score))});
+    Run(*c, sql::KeepPlayersBest(g.dealtSeed), {g.name, N(id), N(f.score)});
   }
   Run(*c, "COMMIT");
   return {true, id};
@@ -240,19 +226,7 @@ std::optional<StoredGame> PostgresStorage::Game(int64_t id, bool withRecording) 
 
 std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
   Lease c(*this);
-  const char* sql =
-      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                  " FROM games WHERE dealt_seed = $1 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
-      : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                     " FROM games WHERE dealt_seed = $1 AND unusual = 0 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
-      : q.dealtSeeds
-          ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
-            " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE $1 = 1 ORDER BY p.best_score DESC, "
-            "p.best_id LIMIT $2 OFFSET $3"
-          : "SELECT " TOLVEK_BOARD_BEST_COLUMNS
-            " FROM players p JOIN games g ON g.id = p.best_id WHERE $1 = 0 ORDER BY p.best_score DESC, p.best_id "
-            "LIMIT $2 OFFSET $3";
-  const Result r = Run(*c, sql, {N(q.dealtSeeds ? 1 : 0), N(q.limit), N(q.offset)});
+  const Result r = Run(*c, sql::Ranking(q), {N(q.dealtSeeds ? 1 : 0), N(q.limit), N(q.offset)});
   std::vector<RankedGame> out;
   for (int row = 0; row < r.Rows(); ++row)
     out.push_back(RankedGame{q.offset + row + 1, GameFromColumns(RowOf{r, row})});
@@ -261,9 +235,7 @@ std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
 
 std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, int64_t limit) {
   Lease c(*this);
-  const Result r =
-      Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = $1 ORDER BY score DESC, id LIMIT $2",
-          {name, N(limit)});
+  const Result r = Run(*c, sql::kPlayerGames, {name, N(limit)});
   std::vector<StoredGame> out;
   for (int row = 0; row < r.Rows(); ++row) out.push_back(GameFromColumns(RowOf{r, row}));
   return out;
@@ -272,32 +244,17 @@ std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, in
 int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   Lease c(*this);
+  const int64_t tens = ScoreTens(g.figures.score);
   const Result r =
-      Run(*c,
-          g.dealtSeed
-              ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > $1) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > $2 AND score <= $3) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = $2 AND id < $4)"
-              : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > $2 AND score <= $3) + "
-                "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = $2 AND id < $4)",
-          {N(ScoreTens(g.score)), N(g.score), N(HighestInTens(ScoreTens(g.score))), N(g.id)});
+      Run(*c, sql::GamesAbove(g.dealtSeed), {N(tens), N(g.figures.score), N(HighestInTens(tens)), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 
 int64_t PostgresStorage::PlaceOnBoard(const StoredGame& g) {
   Lease c(*this);
-  const Result mine = Run(
-      *c,
-      g.dealtSeed ? "SELECT best_id FROM dealt_players WHERE name = $1" : "SELECT best_id FROM players WHERE name = $1",
-      {g.name});
+  const Result mine = Run(*c, sql::PlayersBest(g.dealtSeed), {g.name});
   if (mine.Rows() == 0 || mine.Int(0, 0) != g.id) return 0;
-  const Result r = Run(*c,
-                       g.dealtSeed ? "SELECT (SELECT COUNT(*) FROM dealt_players WHERE best_score > $1) + "
-                                     "(SELECT COUNT(*) FROM dealt_players WHERE best_score = $1 AND best_id < $2)"
-                                   : "SELECT (SELECT COUNT(*) FROM players WHERE best_score > $1) + "
-                                     "(SELECT COUNT(*) FROM players WHERE best_score = $1 AND best_id < $2)",
-                       {N(g.score), N(g.id)});
+  const Result r = Run(*c, sql::BestsAbove(g.dealtSeed), {N(g.figures.score), N(g.id)});
   return r.Int(0, 0) + 1;
 }
 
@@ -307,9 +264,7 @@ void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& vis
     std::optional<StoredGame> g;
     {
       Lease c(*this);
-      const Result r =
-          Run(*c, "SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > $1 ORDER BY id LIMIT 1",
-              {N(after)});
+      const Result r = Run(*c, sql::kGameAfter, {N(after)});
       if (r.Rows() > 0) {
         g = GameFromColumns(RowOf{r, 0});
         g->recording = r.Bytes(0, kRecordingColumn);

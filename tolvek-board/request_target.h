@@ -16,10 +16,9 @@ struct Target {
 
 Target ParseTarget(std::string_view target);
 
-// Percent-decoding ('+' is a space only in a query); nullopt for a broken escape.
+// Percent-decoding ('+' is a space only in a query); nullopt for a broken escape. The encoding
+// is contract/percent_encoding.h's.
 std::optional<std::string> PercentDecoded(std::string_view text, bool plusIsSpace);
-// Percent-encoding of everything but unreserved characters, for a path segment or query value.
-std::string PercentEncoded(std::string_view text);
 
 // A whole number in [0, max], or nullopt.
 std::optional<int64_t> WholeNumber(std::string_view text, int64_t max);

@@ -8,6 +8,7 @@
 
 #include "tolvek-board/game_key.h"
 #include "tolvek-board/schema.h"
+#include "tolvek-board/storage_sql.h"
 
 namespace tolvek::board {
 
@@ -123,9 +124,9 @@ void SqliteStorage::Exec(const char* sql) {
   }
 }
 
-SqliteStorage::Statement& SqliteStorage::Prepared(const char* sql) {
-  auto& slot = statements_->bySql[sql];
-  if (!slot) slot = std::make_unique<Statement>(db_, sql, path_);
+SqliteStorage::Statement& SqliteStorage::Prepared(const char* text) {
+  auto& slot = statements_->bySql[text];
+  if (!slot) slot = std::make_unique<Statement>(db_, sql::InSqliteWords(text).c_str(), path_);
   return slot->Start();
 }
 
@@ -171,7 +172,7 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
   std::lock_guard lock(mutex_);
   Exec("BEGIN IMMEDIATE");
   try {
-    Statement& find = Prepared("SELECT id FROM games WHERE game_key = ? OR hash = ? ORDER BY id LIMIT 1");
+    Statement& find = Prepared(sql::kSameGame);
     find.Bind(g.gameKey).Bind(g.hash);
     if (find.Step()) {
       const int64_t id = find.Int(0);
@@ -182,8 +183,9 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
         "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
         "played_at, received_at, unusual, unusual_why, recording, dealt_seed, game_key) VALUES "
         "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULLIF(?, ''))");
-    insert.Bind(g.name).Bind(g.hash).Bind(int64_t{g.score}).Bind(int64_t{g.hits}).Bind(int64_t{g.misses});
-    insert.Bind(int64_t{g.appeared}).Bind(int64_t{g.rate}).Bind(static_cast<double>(g.average)).Bind(g.code);
+    const GameFigures& f = g.figures;
+    insert.Bind(g.name).Bind(g.hash).Bind(int64_t{f.score}).Bind(int64_t{f.hits}).Bind(int64_t{f.misses});
+    insert.Bind(int64_t{f.appeared}).Bind(int64_t{f.rate}).Bind(static_cast<double>(f.average)).Bind(f.code);
     insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
     insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0}).Bind(g.gameKey);
     insert.Step();
@@ -201,24 +203,11 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
       returned.Step();
     }
     if (!g.unusual) {
-      Statement& tens = Prepared(
-          g.dealtSeed ? "INSERT INTO dealt_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-                        "dealt_tens.games + 1"
-                      : "INSERT INTO score_tens (tens, games) VALUES (?, 1) ON CONFLICT (tens) DO UPDATE SET games = "
-                        "score_tens.games + 1");
-      tens.Bind(ScoreTens(g.score));
+      Statement& tens = Prepared(sql::CountInTens(g.dealtSeed));
+      tens.Bind(ScoreTens(f.score));
       tens.Step();
-      Statement& best = Prepared(
-          g.dealtSeed
-              ? "INSERT INTO dealt_players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE "
-                "SET best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-                "dealt_players.best_score OR (excluded.best_score = dealt_players.best_score AND excluded.best_id < "
-                "dealt_players.best_id)"
-              : "INSERT INTO players (name, best_id, best_score) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
-                "best_id = excluded.best_id, best_score = excluded.best_score WHERE excluded.best_score > "
-                "players.best_score OR (excluded.best_score = players.best_score AND excluded.best_id < "
-                "players.best_id)");
-      best.Bind(g.name).Bind(id).Bind(int64_t{g.score});
+      Statement& best = Prepared(sql::KeepPlayersBest(g.dealtSeed));
+      best.Bind(g.name).Bind(id).Bind(int64_t{f.score});
       best.Step();
     }
     Exec("COMMIT");
@@ -241,19 +230,7 @@ std::optional<StoredGame> SqliteStorage::Game(int64_t id, bool withRecording) {
 
 std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
   std::lock_guard lock(mutex_);
-  const char* sql =
-      q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                  " FROM games WHERE dealt_seed = ? ORDER BY score DESC, id LIMIT ? OFFSET ?"
-      : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                     " FROM games WHERE dealt_seed = ? AND unusual = 0 ORDER BY score DESC, id LIMIT ? OFFSET ?"
-      : q.dealtSeeds
-          ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
-            " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE ? = 1 ORDER BY p.best_score DESC, "
-            "p.best_id LIMIT ? OFFSET ?"
-          : "SELECT " TOLVEK_BOARD_BEST_COLUMNS
-            " FROM players p JOIN games g ON g.id = p.best_id WHERE ? = 0 ORDER BY p.best_score DESC, p.best_id "
-            "LIMIT ? OFFSET ?";
-  Statement& s = Prepared(sql);
+  Statement& s = Prepared(sql::Ranking(q));
   s.Bind(int64_t{q.dealtSeeds ? 1 : 0}).Bind(q.limit).Bind(q.offset);
   std::vector<RankedGame> out;
   while (s.Step()) out.push_back(RankedGame{q.offset + static_cast<int64_t>(out.size()) + 1, GameFromColumns(s)});
@@ -262,8 +239,7 @@ std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
 
 std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int64_t limit) {
   std::lock_guard lock(mutex_);
-  Statement& s =
-      Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = ? ORDER BY score DESC, id LIMIT ?");
+  Statement& s = Prepared(sql::kPlayerGames);
   s.Bind(name).Bind(limit);
   std::vector<StoredGame> out;
   while (s.Step()) out.push_back(GameFromColumns(s));
@@ -273,30 +249,20 @@ std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int6
 int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
   if (g.unusual) return 0;
   std::lock_guard lock(mutex_);
-  Statement& s = Prepared(
-      g.dealtSeed ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > ?) + "
-                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > ? AND score <= ?) + "
-                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = ? AND id < ?)"
-                  : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > ?) + "
-                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > ? AND score <= ?) + "
-                    "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = ? AND id < ?)");
-  const int64_t tens = ScoreTens(g.score);
-  s.Bind(tens).Bind(int64_t{g.score}).Bind(HighestInTens(tens)).Bind(int64_t{g.score}).Bind(g.id);
+  Statement& s = Prepared(sql::GamesAbove(g.dealtSeed));
+  const int64_t tens = ScoreTens(g.figures.score);
+  s.Bind(tens).Bind(int64_t{g.figures.score}).Bind(HighestInTens(tens)).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
 }
 
 int64_t SqliteStorage::PlaceOnBoard(const StoredGame& g) {
   std::lock_guard lock(mutex_);
-  Statement& mine = Prepared(g.dealtSeed ? "SELECT best_id FROM dealt_players WHERE name = ?"
-                                         : "SELECT best_id FROM players WHERE name = ?");
+  Statement& mine = Prepared(sql::PlayersBest(g.dealtSeed));
   mine.Bind(g.name);
   if (!mine.Step() || mine.Int(0) != g.id) return 0;
-  Statement& s = Prepared(g.dealtSeed ? "SELECT (SELECT COUNT(*) FROM dealt_players WHERE best_score > ?) + "
-                                        "(SELECT COUNT(*) FROM dealt_players WHERE best_score = ? AND best_id < ?)"
-                                      : "SELECT (SELECT COUNT(*) FROM players WHERE best_score > ?) + "
-                                        "(SELECT COUNT(*) FROM players WHERE best_score = ? AND best_id < ?)");
-  s.Bind(int64_t{g.score}).Bind(int64_t{g.score}).Bind(g.id);
+  Statement& s = Prepared(sql::BestsAbove(g.dealtSeed));
+  s.Bind(int64_t{g.figures.score}).Bind(g.id);
   s.Step();
   return s.Int(0) + 1;
 }
@@ -308,8 +274,7 @@ void SqliteStorage::EachGame(const std::function<void(const StoredGame&)>& visit
     std::optional<StoredGame> g;
     {
       std::lock_guard lock(mutex_);
-      Statement& s =
-          Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > ? ORDER BY id LIMIT 1");
+      Statement& s = Prepared(sql::kGameAfter);
       s.Bind(after);
       if (s.Step()) {
         g = GameFromColumns(s);

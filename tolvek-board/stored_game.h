@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "contract/game_figures.h"
+
 namespace tolvek::board {
 
 struct StoredGame {
   int64_t id = 0;
-  std::string name;     // the player's name, NFC, exactly as checked
-  std::string hash;     // SHA-256 of the recording's bytes, lower-case hex
-  std::string gameKey;  // the game itself (game_key.h): one stored game per key
-  int32_t score = 0;
-  int16_t hits = 0, misses = 0, appeared = 0;
-  int32_t rate = 0;
-  float average = 0;
-  std::string code;            // the proof code
+  std::string name;            // the player's name, NFC, exactly as checked
+  std::string hash;            // SHA-256 of the recording's bytes, lower-case hex
+  std::string gameKey;         // the game itself (game_key.h): one stored game per key
+  GameFigures figures;         // as its replay gave them, the same as its recording says
   std::string programVersion;  // of the program that played it
   std::string playedAt;        // the game's end on the player's clock, "2026-12-13 03:15:02"
   int64_t receivedAt = 0;      // Unix seconds, UTC
@@ -81,13 +79,13 @@ StoredGame GameFromColumns(const Row& row, int first = 0) {
   g.id = row.Int(c++);
   g.name = row.Text(c++);
   g.hash = row.Text(c++);
-  g.score = static_cast<int32_t>(row.Int(c++));
-  g.hits = static_cast<int16_t>(row.Int(c++));
-  g.misses = static_cast<int16_t>(row.Int(c++));
-  g.appeared = static_cast<int16_t>(row.Int(c++));
-  g.rate = static_cast<int32_t>(row.Int(c++));
-  g.average = static_cast<float>(row.Real(c++));
-  g.code = row.Text(c++);
+  g.figures.score = static_cast<int32_t>(row.Int(c++));
+  g.figures.hits = static_cast<int16_t>(row.Int(c++));
+  g.figures.misses = static_cast<int16_t>(row.Int(c++));
+  g.figures.appeared = static_cast<int16_t>(row.Int(c++));
+  g.figures.rate = static_cast<int32_t>(row.Int(c++));
+  g.figures.average = static_cast<float>(row.Real(c++));
+  g.figures.code = row.Text(c++);
   g.programVersion = row.Text(c++);
   g.playedAt = row.Text(c++);
   g.receivedAt = row.Int(c++);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "contract/board_api.h"
 #include "tolvek-board/game_key.h"
 #include "tolvek-board/unusual_play.h"
 #include "verify/engine_versions.h"
@@ -35,7 +36,7 @@ Submission CheckRecording(std::string_view bytes, const SeedCheck& seedCheck) {
   Submission out;
   if (bytes.size() > kLargestRecordingBytes) {
     out.status = 413;
-    out.error = "The body is larger than a recording can be (" + std::to_string(kLargestRecordingBytes) + " bytes).";
+    out.error = LargerThanARecording();
     return out;
   }
   const DecodedRecording d = DecodeRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -75,13 +76,7 @@ Submission CheckRecording(std::string_view bytes, const SeedCheck& seedCheck) {
   StoredGame& g = out.game;
   g.hash = Sha256Hex(bytes);
   g.gameKey = GameKey(r, trace);
-  g.score = r.score;
-  g.hits = r.hits;
-  g.misses = r.misses;
-  g.appeared = r.appeared;
-  g.rate = r.rate;
-  g.average = r.average;
-  g.code = r.code;
+  g.figures = r.figures;
   g.programVersion = r.programVersion;
   g.playedAt = PlayedAtText(r.time);
   g.unusualWhy = UnusualPlay(trace, r.masks);

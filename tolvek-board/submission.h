@@ -13,12 +13,6 @@
 
 namespace tolvek::board {
 
-// The largest recording there can be: the longest proof code, every frame and the longest
-// ticket with its length byte.
-inline constexpr size_t kLargestRecordingBytes = kRecordingHeadBytes + kMaxCodeLength +
-                                                 kRecordedPlaces * kRecordedPlaceBytes + 2 * kRecordedFrames + 1 +
-                                                 kMaxTicketLength + 4;
-
 struct Submission {
   int status = 0;  // 0: take it; else the refusal's status (400, 413 or 422)
   std::string error;

@@ -29,14 +29,7 @@ class FiguresAtGameEnd : public GameEnder {
   void GameEnd() override {
     if (out_.endFrame != 0) return;
     out_.endFrame = static_cast<uint32_t>(keys_.FramesRead());
-    const FinishedGame finished = FinishGame(s_.Score, s_.Hits, s_.Misses, s_.Appeared);
-    out_.score = s_.Score;
-    out_.hits = s_.Hits;
-    out_.misses = s_.Misses;
-    out_.appeared = s_.Appeared;
-    out_.rate = finished.rate;
-    out_.average = finished.average;
-    out_.code = finished.code;
+    out_.figures = FiguresOf(s_.Score, s_.Hits, s_.Misses, s_.Appeared);
     const int place = FindPlace(before_, s_.Score);
     out_.place = static_cast<uint8_t>(place > 0 ? place : 0);
     s_.Playing = false;
@@ -60,11 +53,14 @@ std::string FloatText(float v) {
 }
 
 // The first figure that differs, or "".
-std::string Difference(const Recording& r, const ReplayedGame& g) {
-  if (g.endFrame != r.masks.size())
+std::string Difference(const Recording& recording, const ReplayedGame& replayed) {
+  if (replayed.endFrame != recording.masks.size())
     return "the game " +
-           (g.endFrame == 0 ? std::string("did not end") : "ended at frame " + std::to_string(g.endFrame)) + " of " +
-           std::to_string(r.masks.size());
+           (replayed.endFrame == 0 ? std::string("did not end")
+                                   : "ended at frame " + std::to_string(replayed.endFrame)) +
+           " of " + std::to_string(recording.masks.size());
+  const GameFigures& r = recording.figures;
+  const GameFigures& g = replayed.figures;
   if (r.score != g.score) return Figure("score", std::to_string(r.score), std::to_string(g.score));
   if (r.hits != g.hits) return Figure("hits", std::to_string(r.hits), std::to_string(g.hits));
   if (r.misses != g.misses) return Figure("misses", std::to_string(r.misses), std::to_string(g.misses));
@@ -72,7 +68,8 @@ std::string Difference(const Recording& r, const ReplayedGame& g) {
   if (r.rate != g.rate) return Figure("rate", std::to_string(r.rate), std::to_string(g.rate));
   if (std::bit_cast<uint32_t>(r.average) != std::bit_cast<uint32_t>(g.average))
     return Figure("average", FloatText(r.average), FloatText(g.average));
-  if (r.place != g.place) return Figure("ranking place", std::to_string(r.place), std::to_string(g.place));
+  if (recording.place != replayed.place)
+    return Figure("ranking place", std::to_string(recording.place), std::to_string(replayed.place));
   return "";
 }
 
@@ -107,8 +104,10 @@ Verification VerifyRecording(const Recording& r, const std::string& file) {
   return VerdictOf(r, ReplayRecording(r), file);
 }
 
-Verification VerdictOf(const Recording& r, const ReplayedGame& g, const std::string& file) {
-  const std::string difference = g.code != r.code ? "" : Difference(r, g);
+Verification VerdictOf(const Recording& recording, const ReplayedGame& replayed, const std::string& file) {
+  const GameFigures& r = recording.figures;
+  const GameFigures& g = replayed.figures;
+  const std::string difference = g.code != r.code ? "" : Difference(recording, replayed);
   if (g.code != r.code || !difference.empty()) {
     return {Verdict::Mismatch, "MISMATCH " + file + ": recorded " + r.code + ", replayed " +
                                    (g.code.empty() ? std::string("no game end") : g.code) +

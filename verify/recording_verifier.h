@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "contract/game_figures.h"
 #include "engine/game_state.h"
 
 #include "ranking/recording.h"
@@ -14,11 +15,7 @@ namespace tolvek::verify {
 
 // What the replay of a recording gave.
 struct ReplayedGame {
-  int32_t score = 0;
-  int16_t hits = 0, misses = 0, appeared = 0;
-  int32_t rate = 0;
-  float average = 0;
-  std::string code;
+  GameFigures figures;    // as the game end works them out; no code when the game did not end
   uint8_t place = 0;      // the place the result takes in the recorded ranking, 0 for none
   uint32_t endFrame = 0;  // the frame whose step ended the game, 0 if none did
 };

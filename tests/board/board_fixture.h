@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/board_api.h"
 #include "ranking/recording.h"
 #include "tests/board/board_games.h"
 #include "tolvek-board/board_service.h"
@@ -52,7 +53,7 @@ inline Request Post(const std::string& target, std::string body, const std::stri
   return Request{"POST", target, "application/octet-stream", "", client, std::move(body)};
 }
 
-inline std::string NameQuery(const std::string& name) { return "/api/games?name=" + board::PercentEncoded(name); }
+inline std::string NameQuery(const std::string& name) { return GameSubmissionTarget(name); }
 
 // The key of the boards in these tests, and of "another board" with `fill` 2.
 inline board::TicketKey TestTicketKey(uint8_t fill = 1) {
@@ -94,13 +95,7 @@ inline std::string ProgramWritten(const std::string& base, const std::function<v
   Recording& r = *d.recording;
   keys(r.masks);
   const verify::ReplayedGame g = verify::ReplayRecording(r);
-  r.score = g.score;
-  r.hits = g.hits;
-  r.misses = g.misses;
-  r.appeared = g.appeared;
-  r.rate = g.rate;
-  r.average = g.average;
-  r.code = g.code;
+  r.figures = g.figures;
   r.place = g.place;
   const std::vector<uint8_t> out = EncodeRecording(r);
   return std::string(out.begin(), out.end());

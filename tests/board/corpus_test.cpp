@@ -35,7 +35,7 @@ TEST(BoardCorpus, EveryCheckedInRecordingStillVerifies) {
     EXPECT_EQ(s.status, 0) << path << ": " << s.error;
     const DecodedRecording d = ReadRecordingFile(path);
     ASSERT_TRUE(d.recording) << d.reason;
-    EXPECT_EQ(s.game.code, d.recording->code) << path;
+    EXPECT_EQ(s.game.figures.code, d.recording->figures.code) << path;
     EXPECT_EQ(s.game.unusual, path.find("-unusual") != std::string::npos) << path << ": " << s.game.unusualWhy;
     unusual += s.game.unusual;
   }

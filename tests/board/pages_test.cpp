@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "contract/percent_encoding.h"
 #include "tests/board/board_fixture.h"
 #include "tolvek-board/html_writer.h"
 
@@ -129,14 +130,13 @@ TEST(BoardPages, NamesAreEscapedWhereverTheyAreShown) {
   const std::string name = "<img src=x onerror='a'>&\"";
   ASSERT_EQ(rig.Submit(name.substr(0, 24), Dealt(SharedRecordings().usual[3])).status, 201);
   const std::string shown = name.substr(0, 24);
-  for (const std::string& target :
-       {std::string("/"), std::string("/games/1"), "/players/" + board::PercentEncoded(shown)}) {
+  for (const std::string& target : {std::string("/"), std::string("/games/1"), "/players/" + PercentEncoded(shown)}) {
     const Response page = rig.Send(Get(target));
     ASSERT_EQ(page.status, 200) << target;
     EXPECT_EQ(page.body.find("<img"), std::string::npos) << target;
     EXPECT_NE(page.body.find(board::Escaped(shown)), std::string::npos) << target;
   }
-  const Response player = rig.Send(Get("/players/" + board::PercentEncoded(shown)));
+  const Response player = rig.Send(Get("/players/" + PercentEncoded(shown)));
   EXPECT_EQ(Count(player.body, "<tr id=\"game-"), 1);
   EXPECT_EQ(Count(rig.Send(Get("/players/nobody")).body, "<tr id=\"game-"), 0);
 }

@@ -24,8 +24,8 @@ StoredGame Game(const std::string& name, int32_t score, int n, bool unusual = fa
   g.name = name;
   g.hash = (dealtSeed ? "dealt-" : "hash-") + std::to_string(n);
   g.dealtSeed = dealtSeed;
-  g.score = score;
-  g.code = "code" + std::to_string(n);
+  g.figures.score = score;
+  g.figures.code = "code" + std::to_string(n);
   g.unusual = unusual;
   g.recording = {1, 2, 3};
   return g;
@@ -43,7 +43,7 @@ void ExpectPlacesMatchTheLists(SqliteStorage& storage, bool dealtSeeds) {
   ASSERT_EQ(all.size(), kGames.size());
   for (const auto& r : all) {
     EXPECT_EQ(r.game.dealtSeed, dealtSeeds);
-    EXPECT_EQ(storage.PlaceAmongAll(r.game), r.place) << r.game.score;
+    EXPECT_EQ(storage.PlaceAmongAll(r.game), r.place) << r.game.figures.score;
   }
   const auto best = storage.Ranking(RankingQuery{.limit = 1000, .dealtSeeds = dealtSeeds});
   for (const auto& r : best) {
@@ -74,8 +74,8 @@ TEST(BoardStorage, PlacesAreThePositionsInTheLists) {
   EXPECT_EQ(storage.Ranking(RankingQuery{.limit = 1000, .dealtSeeds = false, .unusual = true}).size(), 17u);
   // Equal scores: the earlier game stands higher; a player's later equal score is not their best.
   const auto all = storage.Ranking(RankingQuery{.limit = 1000, .dealtSeeds = false, .allGames = true});
-  ASSERT_EQ(all[2].game.score, 109);
-  ASSERT_EQ(all[3].game.score, 109);
+  ASSERT_EQ(all[2].game.figures.score, 109);
+  ASSERT_EQ(all[3].game.figures.score, 109);
   EXPECT_LT(all[2].game.id, all[3].game.id);
   EXPECT_EQ(storage.PlaceOnBoard(*storage.Game(4, false)), 4);  // a's 109: after l, j and b's earlier 109
   EXPECT_EQ(storage.PlaceOnBoard(*storage.Game(1, false)), 0);  // a's 105: not a's best

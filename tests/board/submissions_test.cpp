@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 
+#include "contract/board_api.h"
+#include "contract/player_name.h"
 #include "ranking/recording.h"
 #include "tests/board/board_fixture.h"
 #include "tests/recording/recording_fixture.h"
@@ -24,10 +26,10 @@ TEST(BoardSubmissions, AVerifiedGameIsStoredOnceWithItsFiguresAndItsBytes) {
   ASSERT_EQ(created.status, 201) << created.body;
   const json entry = json::parse(created.body);
   EXPECT_EQ(entry["name"], "もぐら名人");
-  EXPECT_EQ(entry["score"], d.recording->score);
-  EXPECT_EQ(entry["hits"], d.recording->hits);
-  EXPECT_EQ(entry["misses"], d.recording->misses);
-  EXPECT_EQ(entry["code"], d.recording->code);
+  EXPECT_EQ(entry["score"], d.recording->figures.score);
+  EXPECT_EQ(entry["hits"], d.recording->figures.hits);
+  EXPECT_EQ(entry["misses"], d.recording->figures.misses);
+  EXPECT_EQ(entry["code"], d.recording->figures.code);
   EXPECT_EQ(entry["place"], 1);
   EXPECT_EQ(entry["placeOnBoard"], 1);
   EXPECT_EQ(entry["verified"], "by replay");
@@ -35,7 +37,7 @@ TEST(BoardSubmissions, AVerifiedGameIsStoredOnceWithItsFiguresAndItsBytes) {
   EXPECT_EQ(entry["page"], "/games/" + std::to_string(id));
 
   const json again = rig.Json(Get("/api/games/" + std::to_string(id)), 200);
-  EXPECT_EQ(again["code"], d.recording->code);
+  EXPECT_EQ(again["code"], d.recording->figures.code);
   const Response recording = rig.Send(Get("/api/games/" + std::to_string(id) + "/recording"));
   EXPECT_EQ(recording.status, 200);
   EXPECT_EQ(recording.contentType, "application/octet-stream");
@@ -95,7 +97,7 @@ TEST(BoardSubmissions, DamagedAndForgedRecordingsAreRefusedAndNothingIsStored) {
        },
        422, "0.9.1"},
       {"a byte more than a recording can be",
-       [](std::vector<uint8_t>) { return std::string(board::kLargestRecordingBytes + 1, 'x'); }, 413, "larger"},
+       [](std::vector<uint8_t>) { return std::string(kLargestRecordingBytes + 1, 'x'); }, 413, "larger"},
       {"a 100 MB body", [](std::vector<uint8_t>) { return std::string(100u << 20, '\0'); }, 413, "larger"},
   };
   BoardRig rig;
@@ -120,6 +122,9 @@ TEST(BoardSubmissions, ARecordingCutAtAnyLengthIsRefusedAsDamaged) {
   EXPECT_EQ(rig.storage.GameCount(), 0);
 }
 
+// The board asks the contract's rule of every name (tests/contract has the rule's cases): a
+// refused name gets 400 and the rule's sentence and stores nothing; a taken one arrives through
+// the address whatever it holds and is stored as the rule keeps it, composed.
 TEST(BoardSubmissions, NamesAreCheckedComposedAndKeptAsGiven) {
   struct NameCase {
     std::string given;
@@ -128,23 +133,18 @@ TEST(BoardSubmissions, NamesAreCheckedComposedAndKeptAsGiven) {
   };
   const std::vector<NameCase> cases = {
       {"", 400, ""},
-      {std::string(25, 'a'), 400, ""},
       {std::string(10000, 'a'), 400, ""},
-      {"ab\x01"
-       "cd",
-       400, ""},                // a control character
-      {"ab\xff\xfe", 400, ""},  // not UTF-8
+      {"ab\xff\xfe", 400, ""},
       {"a\xe2\x80\x8b"
        "b",
-       400, ""},                  // a zero-width space
-      {"\xe3\x85\xa4", 400, ""},  // the Hangul filler, a blank letter
+       400, ""},
       {"   ", 400, ""},
-      {std::string(24, 'a'), 201, std::string(24, 'a')},
       {"もぐらたたきの名人もぐらたたきの名人もぐらたたき", 201,
        "もぐらたたきの名人もぐらたたきの名人もぐらたたき"},  // 24
       {"Zoe\xcc\x81", 201, "Zo\xc3\xa9"},                    // e + combining acute becomes é
       {"<b>x</b>&'\"", 201, "<b>x</b>&'\""},
       {"'; DROP TABLE games; --", 201, "'; DROP TABLE games; --"},
+      {"a+b=c&name=d%20", 201, "a+b=c&name=d%20"},
   };
   for (const NameCase& c : cases) {
     BoardRig rig;  // a fresh board each time, so one game serves every name
@@ -154,7 +154,7 @@ TEST(BoardSubmissions, NamesAreCheckedComposedAndKeptAsGiven) {
     if (r.status == 201) {
       EXPECT_EQ(body["name"], c.stored);
     } else {
-      EXPECT_NE(body["error"].get<std::string>(), "");
+      EXPECT_EQ(body["error"], PlayerNameProblem(c.given));
     }
     EXPECT_EQ(rig.storage.GameCount(), r.status == 201 ? 1 : 0);
   }

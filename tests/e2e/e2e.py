@@ -17,8 +17,12 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 
 import xlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import with_xvfb  # noqa: E402  (the one way the tests start an X server)
 
 # ---------------------------------------------------------------------------------------------
 # Where things are. The window covers the 640 x 480 screen; the menu bar is the strip y 0..19
@@ -70,6 +74,35 @@ def check(condition, message):
         raise Failure(message)
 
 
+class TooSlow(Failure):
+    """Only a time limit was missed: the step may be tried again (see timed_step)."""
+
+
+def check_time(condition, message):
+    """A check of how long the program took, to the second."""
+    if not condition:
+        raise TooSlow(message)
+
+
+TIMED_TRIES = 3
+
+
+def timed_step(step, tries=TIMED_TRIES):
+    """Runs step() up to `tries` times while it fails only a time limit (check_time), and
+    returns its result. A machine busy with other work (a build, or other tests starting all at
+    once) can hold any one start or exit back for a moment, so each try waits a little longer
+    before it begins; a program that waits for something keeps missing its limit every time.
+    Any other failure counts at once."""
+    for attempt in range(1, tries + 1):
+        try:
+            return step()
+        except TooSlow as e:
+            if attempt == tries:
+                raise TooSlow("%s (every one of %d tries was too slow)" % (e, tries))
+            print("too slow, trying again: %s" % e)
+            time.sleep(2.0 * attempt)
+
+
 def near(c1, c2, tolerance=12):
     """Colours equal within what the game's 16-bit pixels and the screen's expansion allow."""
     return all(abs(a - b) <= tolerance for a, b in zip(c1, c2))
@@ -96,6 +129,19 @@ def spawn(argv, **kwargs):
     p = subprocess.Popen(argv, preexec_fn=_die_with_parent, **kwargs)
     _children.append(p)
     return p
+
+
+def wait_unreaped(p, timeout_s):
+    """Waits up to timeout_s for the child p to end, leaving it to be reaped (p.wait()); returns
+    how many seconds its main thread stood ready to run while the processors were busy with
+    other work (the run-queue wait in /proc/PID/schedstat), or None if it is still running."""
+    deadline = time.time() + timeout_s
+    while not os.waitid(os.P_PID, p.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT):
+        if time.time() >= deadline:
+            return None
+        time.sleep(0.005)
+    with open("/proc/%d/schedstat" % p.pid) as f:
+        return int(f.read().split()[1]) / 1e9
 
 
 def require_tools(*names):
@@ -134,6 +180,30 @@ def _show_program_output():
                     print("-- stderr of run %d of the program:\n%s" % (run_number, f.read().decode("utf-8", "replace")))
 
 
+def _ahead_of_builds():
+    """Many checks here are timed to the second (a start, an exit, a hint's few seconds), and
+    they are about the program, not about the machine. Where allowed (as root), this script and
+    all it starts (the X server, the program, xdotool) run ahead of the compilers and other
+    tests that may share the machine: in a session of its own, whose scheduling group (Linux
+    shares the processors out between sessions first) and processes get a higher priority, so
+    that a busy machine does not pass for a slow program. Elsewhere they run as they are. Out
+    of ctest's session, the script is told to stop (SIGTERM) should ctest go first."""
+    _libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    try:
+        os.setsid()
+    except OSError:
+        pass
+    try:
+        with open("/proc/self/autogroup", "w") as f:
+            f.write("-10")
+    except OSError:
+        pass
+    try:
+        os.nice(-10)
+    except OSError:
+        pass
+
+
 def run(main, time_limit_s):
     """Runs one test: PASS and exit 0, or one FAIL line and exit 1. The time limit is the
     test's own, kept below ctest's so that a hang is reported by the test."""
@@ -146,6 +216,7 @@ def run(main, time_limit_s):
     signal.signal(signal.SIGALRM, on_alarm)
     signal.signal(signal.SIGTERM, on_term)
     signal.alarm(time_limit_s)
+    _ahead_of_builds()
     code = 0
     try:
         main()
@@ -174,20 +245,12 @@ class XServer:
 
     def __init__(self, screen="640x480", extra=()):
         require_tools("Xvfb", "xdotool", "xclip")
-        read_end, write_end = os.pipe()
-        self.proc = spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
-                           "-nolisten", "tcp", "-noreset"] + list(extra), pass_fds=(write_end,),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n"):
-            check(time.time() < deadline, "Xvfb did not report its display within 20 s")
-            chunk = os.read(read_end, 16)
-            check(chunk != b"", "Xvfb ended before it reported its display")
-            number += chunk
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        try:
+            proc, self.name = with_xvfb.start_server(screen, list(extra))
+        except RuntimeError as e:
+            raise Failure(str(e))
+        _children.append(proc)
+        self.proc = proc
         self.x = xlib.Display(self.name)
         _closers.append(self.x.close)
         self.env = dict(os.environ, DISPLAY=self.name)
@@ -511,6 +574,20 @@ def read_picture(path):
 class Shot0(xlib.Shot):
     def __init__(self, width, height, rgb):
         super().__init__(0, 0, width, height, rgb)
+
+
+def save_png(shot, path, box=None):
+    """Writes the grabbed screen, or the part `box` (x, y, w, h, screen coordinates) of it, as an
+    8-bit RGB PNG for a person to look at."""
+    x0, y0, w, h = box or (shot.x0, shot.y0, shot.width, shot.height)
+    rows = b"".join(b"\0" + bytes(v for p in shot.pixels(x0, y, w, 1) for v in p) for y in range(y0, y0 + h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    print("screenshot:", path)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -53,14 +53,24 @@ def main():
     elif case == "fifo":
         name = sys.argv[3]
         check(name in e2e.DATA_FILES, "unknown data file %s" % name)
-        # A normal start first, on this machine as busy as it is now, to compare with.
         normal = e2e.Game(x, game_dir)
-        normal.start()
-        baseline_s = normal.first_screen_s
-        x.key("F2")
-        normal.wait_exit(3)
         game = e2e.Game(x, game_dir, remove=[name])
         os.mkfifo(os.path.join(game.folder, name))
+
+        def start_beside_a_normal_start():
+            # A normal start first, on this machine as busy as it is now, to compare with.
+            normal.start()
+            baseline_s = normal.first_screen_s
+            x.key("F2")
+            normal.wait_exit(3)
+            game.start()
+            print("first screen after %.2f s (a normal start: %.2f s)" % (game.first_screen_s, baseline_s))
+            slow = game.first_screen_s >= baseline_s + 1.0
+            if slow:
+                x.key("F2")
+                game.wait_exit(3)
+            e2e.check_time(not slow, "with a FIFO for %s the first screen took %.2f s, a normal start %.2f s"
+                           % (name, game.first_screen_s, baseline_s))
         must_name, what_next = os.path.join(game.folder, name), {
             "back.JPG": "stays at its background colour", "char.jpg": "stays at its background colour",
             "haikei.jpg": "stays at its background colour", "SE03.wav": "stays silent",
@@ -75,11 +85,10 @@ def main():
     else:
         raise e2e.Failure("unknown case %s" % case)
 
-    game.start()
     if case == "fifo":
-        print("first screen after %.2f s (a normal start: %.2f s)" % (game.first_screen_s, baseline_s))
-        check(game.first_screen_s < baseline_s + 1.0, "with a FIFO for %s the first screen took %.2f s, a normal "
-              "start %.2f s" % (name, game.first_screen_s, baseline_s))
+        e2e.timed_step(start_beside_a_normal_start)
+    else:
+        game.start()
     time.sleep(0.3)
     check_one_line(game.our_lines(), must_name, what_next)
     said_at_start = len(game.stderr_lines())

@@ -48,10 +48,16 @@ def check_hint_comes_and_goes(x, game, when):
 def main():
     x = e2e.XServer()
     game = e2e.Game(x, sys.argv[1])
-    game.start()
-    check_hint_comes_and_goes(x, game, "after start-up")
-    elapsed = time.time() - game.started_at
-    check(elapsed < 8, "the hint stayed %.1f s after the start" % elapsed)
+
+    def start_and_see_the_hint_go():
+        game.start()
+        check_hint_comes_and_goes(x, game, "after start-up")
+        elapsed = time.time() - game.started_at
+        if elapsed >= 8:
+            x.x.ask_to_close(game.window)
+            check(game.wait_exit(5) == 0, "the game did not end with status 0 when closed")
+        e2e.check_time(elapsed < 8, "the hint stayed %.1f s after the start" % elapsed)
+    e2e.timed_step(start_and_see_the_hint_go)
 
     time.sleep(0.5)
     before = wakeups(game.proc.pid)

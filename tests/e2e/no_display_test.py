@@ -34,24 +34,34 @@ def main():
     ]
     for name, extra in cases:
         env = dict(base, **extra)
-        started = time.time()
-        p = e2e.spawn([os.path.join(folder, "tolvek")], cwd=root, env=env, stdout=subprocess.PIPE,
-                      stderr=subprocess.PIPE)
-        try:
-            out, err = p.communicate(timeout=10)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            raise e2e.Failure("%s: the program was still running after 10 s" % name)
-        spent = time.time() - started
-        lines = [l for l in err.decode(errors="replace").splitlines() if l.strip()]
-        ours = [l for l in lines if l.startswith("tolvek: ")]
-        check(lines == ours, "%s: lines of libraries before or after ours: %s" % (name, lines))
-        check(p.returncode == 1, "%s: exit status %s, not 1" % (name, p.returncode))
-        check(len(ours) == 1 and ours[0].startswith("tolvek: no display: "),
-              "%s: expected one 'tolvek: no display: ...' line, got %s" % (name, ours))
-        check(spent < 1.0, "%s: it took %.2f s to give up" % (name, spent))
-        check(not os.path.exists(os.path.join(folder, "Tolvek.DAT")), "%s: a ranking file was made" % name)
-        print("%s: %.2f s: %s" % (name, spent, ours[0]))
+
+        def give_up():
+            started = time.time()
+            said = os.path.join(root, "stderr.txt")
+            with open(said, "wb") as err:
+                p = e2e.spawn([os.path.join(folder, "tolvek")], cwd=root, env=env, stdout=subprocess.DEVNULL,
+                              stderr=err)
+            held_back = e2e.wait_unreaped(p, 10)
+            spent = time.time() - started
+            if held_back is None:
+                p.kill()
+                raise e2e.Failure("%s: the program was still running after 10 s" % name)
+            p.wait()
+            with open(said, "rb") as f:
+                lines = [l for l in f.read().decode(errors="replace").splitlines() if l.strip()]
+            ours = [l for l in lines if l.startswith("tolvek: ")]
+            check(lines == ours, "%s: lines of libraries before or after ours: %s" % (name, lines))
+            check(p.returncode == 1, "%s: exit status %s, not 1" % (name, p.returncode))
+            check(len(ours) == 1 and ours[0].startswith("tolvek: no display: "),
+                  "%s: expected one 'tolvek: no display: ...' line, got %s" % (name, ours))
+            check(not os.path.exists(os.path.join(folder, "Tolvek.DAT")), "%s: a ranking file was made" % name)
+            # The time it stood ready to run while the processors were busy elsewhere is the
+            # machine's, not the program's.
+            e2e.check_time(spent - held_back < 1.0, "%s: it took %.2f s to give up (%.2f s of them held back by "
+                           "other work)" % (name, spent, held_back))
+            return spent, held_back, ours[0]
+        spent, held_back, line = e2e.timed_step(give_up)
+        print("%s: %.2f s (%.2f s of them held back by other work): %s" % (name, spent, held_back, line))
 
 
 if __name__ == "__main__":

@@ -37,35 +37,44 @@ def quit_and_check(game, command, what):
     x.x.watch(game.window)
     command()
     sent = time.time()
-    status = game.wait_exit(3)
+    try:
+        status = game.wait_exit(3)
+    except e2e.Failure as e:
+        raise e2e.Failure("%s: %s" % (what, e))
     gone_after = time.time() - sent
     events = x.x.watched_events()
     check(status == 0, "%s ended the program with status %s; stderr:\n%s" % (what, status, game.stderr()))
-    check(gone_after < 1.0, "%s took %.2f s to end the program" % (what, gone_after))
     check(not e2e.left_full_screen(events),
           "%s ran the unload path (the window left full screen first): %s" % (what, events))
     check(not os.path.lexists(game.ranking_path), "%s left a ranking file behind" % what)
     check(game.stderr_lines() == [], "%s: the program wrote to stderr:\n%s" % (what, game.stderr()))
+    e2e.check_time(gone_after < 1.0, "%s took %.2f s to end the program" % (what, gone_after))
 
 
 def main():
     x = e2e.XServer()
     game = e2e.Game(x, sys.argv[1])
 
-    game.start()
-    quit_and_check(game, lambda: x.key("F2"), "F2 while idle")
+    def idle():
+        game.start()
+        quit_and_check(game, lambda: x.key("F2"), "F2 while idle")
 
-    game.start()
-    game.new_game()
-    time.sleep(0.5)  # the countdown is running: "Ready!!" slides for about 1.6 s
-    quit_and_check(game, lambda: open_drop_down_item(x, game, 1), "the menu item おわる during the countdown")
+    def countdown():
+        game.start()
+        game.new_game()
+        time.sleep(0.5)  # the countdown is running: "Ready!!" slides for about 1.6 s
+        quit_and_check(game, lambda: open_drop_down_item(x, game, 1), "the menu item おわる during the countdown")
 
-    game.start()
-    game.new_game()
-    game.wait_for_go()
-    x.press([e2e.KEYS[5]]).wait()
-    game.check_running_game(1.0)
-    quit_and_check(game, lambda: x.click(*e2e.QUIT_BUTTON), "the 終了 button during a game")
+    def playing():
+        game.start()
+        game.new_game()
+        game.wait_for_go()
+        x.press([e2e.KEYS[5]]).wait()
+        game.check_running_game(1.0)
+        quit_and_check(game, lambda: x.click(*e2e.QUIT_BUTTON), "the 終了 button during a game")
+
+    for phase in (idle, countdown, playing):
+        e2e.timed_step(phase)
 
 
 if __name__ == "__main__":

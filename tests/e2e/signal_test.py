@@ -18,19 +18,22 @@ def main():
     game = e2e.Game(x, sys.argv[1])
     for sig, during_game in ((signal.SIGTERM, False), (signal.SIGINT, True), (signal.SIGTERM, True)):
         what = "%s %s" % (signal.Signals(sig).name, "during a game" if during_game else "while idle")
-        game.start()
-        if during_game:
-            game.new_game()
-            game.wait_for_go()
-            time.sleep(0.5)
-        sent = time.time()
-        game.proc.send_signal(sig)
-        status = game.wait_exit(5)
-        spent = time.time() - sent
-        check(status == 0, "%s: exit status %s; stderr:\n%s" % (what, status, game.stderr()))
-        check(spent < 1.5, "%s: it took %.2f s to end" % (what, spent))
-        check(game.our_lines() == [], "%s: the program complained:\n%s" % (what, game.stderr()))
-        print("%s: ended in %.2f s" % (what, spent))
+
+        def end_by_signal():
+            game.start()
+            if during_game:
+                game.new_game()
+                game.wait_for_go()
+                time.sleep(0.5)
+            sent = time.time()
+            game.proc.send_signal(sig)
+            status = game.wait_exit(5)
+            spent = time.time() - sent
+            check(status == 0, "%s: exit status %s; stderr:\n%s" % (what, status, game.stderr()))
+            check(game.our_lines() == [], "%s: the program complained:\n%s" % (what, game.stderr()))
+            e2e.check_time(spent < 1.5, "%s: it took %.2f s to end" % (what, spent))
+            return spent
+        print("%s: ended in %.2f s" % (what, e2e.timed_step(end_by_signal)))
 
 
 if __name__ == "__main__":

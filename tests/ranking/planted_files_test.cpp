@@ -88,7 +88,7 @@ Recording ARecording() {
   Recording r;
   r.programVersion = "1.3.0";
   r.time = RecordingTime{2026, 12, 13, 3, 15, 2};
-  r.code = "01234045061020002301";
+  r.figures.code = "01234045061020002301";
   r.masks.assign(kRecordedFrames, 0);
   return r;
 }

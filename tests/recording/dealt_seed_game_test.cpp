@@ -59,8 +59,8 @@ TEST(DealtSeedGame, ASeedDealtInTimeIsPlayedAndItsTicketRecorded) {
   EXPECT_EQ(OnlyRecordingBytes(rig)[8], kTicketedRecordingVersion);
   // The game shown is the one the dealt seed plays: its replay gives the code on the panel.
   const verify::ReplayedGame replayed = verify::ReplayRecording(r);
-  EXPECT_EQ(replayed.code, r.code);
-  EXPECT_EQ(rig.clipboard.texts.back(), replayed.code);
+  EXPECT_EQ(replayed.figures.code, r.figures.code);
+  EXPECT_EQ(rig.clipboard.texts.back(), replayed.figures.code);
   EXPECT_EQ(verify::VerifyRecording(r, "dealt").verdict, verify::Verdict::Ok);
 }
 
@@ -78,7 +78,7 @@ TEST(DealtSeedGame, NoAnswerInTimeLeavesTheGameAsWithoutABoard) {
   EXPECT_TRUE(a.ticket.empty());
   EXPECT_EQ(a.seed, b.seed);
   EXPECT_EQ(a.masks, b.masks);
-  EXPECT_EQ(a.code, b.code);
+  EXPECT_EQ(a.figures.code, b.figures.code);
   EXPECT_EQ(withBoard.cueLog.lines, without.cueLog.lines);
 }
 
@@ -123,7 +123,7 @@ TEST(DealtSeedGame, TheNextGameAsksAgainAndAWatchedGameNever) {
   ASSERT_TRUE(watching.PlayOneGame());
   EXPECT_EQ(unused.requests, 0);
   EXPECT_TRUE(watching.clipboard.texts.empty());  // watching copies nothing
-  EXPECT_EQ(watching.form->state.Score, watched.score);
+  EXPECT_EQ(watching.form->state.Score, watched.figures.score);
 }
 
 }  // namespace

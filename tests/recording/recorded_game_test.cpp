@@ -87,11 +87,11 @@ TEST(RecordedGame, TheGameEndLeavesARecordingThatVerifies) {
   const DecodedRecording d = ReadRecordingFile(files[0]);
   ASSERT_TRUE(d.recording) << d.reason;
   const Recording& r = *d.recording;
-  EXPECT_EQ(r.code, code);
-  EXPECT_EQ(r.score, s.Score);
-  EXPECT_EQ(r.hits, s.Hits);
-  EXPECT_EQ(r.misses, s.Misses);
-  EXPECT_EQ(r.appeared, s.Appeared);
+  EXPECT_EQ(r.figures.code, code);
+  EXPECT_EQ(r.figures.score, s.Score);
+  EXPECT_EQ(r.figures.hits, s.Hits);
+  EXPECT_EQ(r.figures.misses, s.Misses);
+  EXPECT_EQ(r.figures.appeared, s.Appeared);
   EXPECT_EQ(r.place, 1);
   EXPECT_EQ(r.masks.size(), 2001u);
   EXPECT_EQ(r.programVersion, std::string(kVersion));
@@ -110,8 +110,8 @@ TEST(RecordedGame, TheGameEndLeavesARecordingThatVerifies) {
   const DecodedRecording second = ReadRecordingFile(two[0] == files[0] ? two[1] : two[0]);
   ASSERT_TRUE(second.recording) << second.reason;
   EXPECT_NE(second.recording->seed, r.seed);
-  EXPECT_EQ(second.recording->code, rig.clipboard.Last());
-  EXPECT_EQ(second.recording->before[1].score, r.score);
+  EXPECT_EQ(second.recording->figures.code, rig.clipboard.Last());
+  EXPECT_EQ(second.recording->before[1].score, r.figures.score);
   EXPECT_EQ(verify::VerifyRecording(*second.recording, "second").verdict, verify::Verdict::Ok);
 }
 
@@ -194,7 +194,7 @@ TEST(RecordedGame, WatchingPlaysTheSameGameAndSavesNothing) {
   for (const PrintedLine& line : watching.canvasText.lines) {
     EXPECT_NE(line.text, TextOf(TextId::ClipboardNote, TextLanguage::Japanese));
   }
-  EXPECT_EQ(watching.canvasText.lines[23].text, d.recording->code);
+  EXPECT_EQ(watching.canvasText.lines[23].text, d.recording->figures.code);
   EXPECT_EQ(watching.canvasText.lines[3].colour, (Rgb{255, 255, 0}));  // place 2 highlighted
   EXPECT_TRUE(watching.clipboard.texts.empty());
   EXPECT_FALSE(std::filesystem::exists(watching.folder.Path() + "/Tolvek.DAT"));
@@ -213,7 +213,7 @@ TEST(RecordedGame, TheRankingViewWhileWatchingShowsTheRecordingsTable) {
   ASSERT_TRUE(played.PlayOneGame());
   const DecodedRecording d = ReadRecordingFile(played.RecordingFiles().at(0));
   ASSERT_TRUE(d.recording) << d.reason;
-  const int32_t score = d.recording->score;
+  const int32_t score = d.recording->figures.score;
 
   SeededFormRig watching(&*d.recording);
   RankTable live{};

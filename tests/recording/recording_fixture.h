@@ -43,13 +43,13 @@ inline Recording SampleRecording() {
   r.time = RecordingTime{2026, 12, 13, 3, 15, 2};
   r.place = 4;
   r.seed = 0xDEADBEEF;
-  r.score = 1234;
-  r.hits = 20;
-  r.misses = 2;
-  r.appeared = 40;
-  r.rate = 45;
-  r.average = 61.0f;
-  r.code = "01234045061020002123";
+  r.figures = GameFigures{.score = 1234,
+                          .hits = 20,
+                          .misses = 2,
+                          .appeared = 40,
+                          .rate = 45,
+                          .average = 61.0f,
+                          .code = "01234045061020002123"};
   for (size_t i = 1; i <= kRecordedPlaces; ++i)
     r.before[i] = RecordedPlace{static_cast<int16_t>(3000 - 100 * i), static_cast<int16_t>(i), 1,
                                 static_cast<float>(i) + 0.5f, -12.0f};

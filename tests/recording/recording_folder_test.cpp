@@ -26,7 +26,7 @@ TEST(RecordingFolder, NamesSortByTimeAndMarkRankedGames) {
   Recording r = SampleRecording();
   EXPECT_EQ(RecordingFileName(r), "20261213-031502-score01234-ranked.tlvrec");
   r.place = 0;
-  r.score = -50;
+  r.figures.score = -50;
   r.time = RecordingTime{2027, 1, 2, 23, 5, 9};
   EXPECT_EQ(RecordingFileName(r), "20270102-230509-score-0050.tlvrec");
   EXPECT_EQ(RecordingsFolderBeside("/home/p/.local/share/tolvek/Tolvek.DAT"), "/home/p/.local/share/tolvek/recordings");

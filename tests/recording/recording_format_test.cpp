@@ -41,13 +41,13 @@ TEST(RecordingFormat, ReadsBackEveryField) {
   EXPECT_EQ(back.time.second, 2);
   EXPECT_EQ(back.place, r.place);
   EXPECT_EQ(back.seed, r.seed);
-  EXPECT_EQ(back.score, r.score);
-  EXPECT_EQ(back.hits, r.hits);
-  EXPECT_EQ(back.misses, r.misses);
-  EXPECT_EQ(back.appeared, r.appeared);
-  EXPECT_EQ(back.rate, r.rate);
-  EXPECT_EQ(back.average, r.average);
-  EXPECT_EQ(back.code, r.code);
+  EXPECT_EQ(back.figures.score, r.figures.score);
+  EXPECT_EQ(back.figures.hits, r.figures.hits);
+  EXPECT_EQ(back.figures.misses, r.figures.misses);
+  EXPECT_EQ(back.figures.appeared, r.figures.appeared);
+  EXPECT_EQ(back.figures.rate, r.figures.rate);
+  EXPECT_EQ(back.figures.average, r.figures.average);
+  EXPECT_EQ(back.figures.code, r.figures.code);
   EXPECT_EQ(back.masks, r.masks);
   for (size_t i = 1; i <= kRecordedPlaces; ++i) {
     EXPECT_EQ(back.before[i].score, r.before[i].score);
@@ -83,7 +83,7 @@ TEST(RecordingFormat, ATicketTravelsInVersionTwo) {
   ASSERT_TRUE(d.recording) << d.reason;
   EXPECT_EQ(d.recording->ticket, dealt.ticket);
   EXPECT_EQ(d.recording->seed, dealt.seed);
-  EXPECT_EQ(d.recording->code, dealt.code);
+  EXPECT_EQ(d.recording->figures.code, dealt.figures.code);
   EXPECT_EQ(d.recording->masks, dealt.masks);
   EXPECT_EQ(EncodeRecording(*d.recording), file);
 
@@ -271,7 +271,7 @@ TEST(RecordingFormat, FilesThatCannotBeReadAreRefused) {
   WriteBytes(sound, EncodeRecording(SampleRecording()));
   d = ReadRecordingFile(sound);
   ASSERT_TRUE(d.recording) << d.reason;
-  EXPECT_EQ(d.recording->code, SampleRecording().code);
+  EXPECT_EQ(d.recording->figures.code, SampleRecording().figures.code);
 }
 
 // Random damage of every size and place: always either a sound recording or a reason, and no

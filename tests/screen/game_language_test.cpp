@@ -265,10 +265,10 @@ TEST(GameLanguage, AWholeGameInEnglishPlaysDrawsAndSavesAsInJapanese) {
   ASSERT_FALSE(ja.rankingFile.empty());
   EXPECT_EQ(en.rankingFile, ja.rankingFile);
   ASSERT_TRUE(ja.recording && en.recording);
-  EXPECT_EQ(en.recording->code, ja.clipboard[0]);
+  EXPECT_EQ(en.recording->figures.code, ja.clipboard[0]);
   EXPECT_EQ(en.recording->seed, ja.recording->seed);
   EXPECT_EQ(en.recording->masks, ja.recording->masks);
-  EXPECT_EQ(en.recording->score, ja.recording->score);
+  EXPECT_EQ(en.recording->figures.score, ja.recording->figures.score);
   EXPECT_EQ(en.recording->place, ja.recording->place);
 }
 

@@ -95,13 +95,13 @@ TEST(Pause, APausedGameRecordsTheSameGameAsOneNeverPaused) {
   const Recording recorded = OnlyRecording(paused);
   EXPECT_EQ(recorded.seed, unpaused.seed);
   EXPECT_EQ(recorded.masks, unpaused.masks);
-  EXPECT_EQ(recorded.code, unpaused.code);
-  EXPECT_EQ(recorded.score, unpaused.score);
-  EXPECT_EQ(recorded.hits, unpaused.hits);
-  EXPECT_EQ(recorded.misses, unpaused.misses);
-  EXPECT_EQ(recorded.appeared, unpaused.appeared);
+  EXPECT_EQ(recorded.figures.code, unpaused.figures.code);
+  EXPECT_EQ(recorded.figures.score, unpaused.figures.score);
+  EXPECT_EQ(recorded.figures.hits, unpaused.figures.hits);
+  EXPECT_EQ(recorded.figures.misses, unpaused.figures.misses);
+  EXPECT_EQ(recorded.figures.appeared, unpaused.figures.appeared);
   EXPECT_EQ(recorded.place, unpaused.place);
-  EXPECT_GT(recorded.hits, 100) << "the player really played";
+  EXPECT_GT(recorded.figures.hits, 100) << "the player really played";
 }
 
 TEST(Pause, OnlyARunningGamePausesAndANewGameForgetsThePause) {
@@ -138,6 +138,28 @@ TEST(Pause, OnlyARunningGamePausesAndANewGameForgetsThePause) {
   ASSERT_TRUE(rig.loop.RunUntil([&] { return GameOver(rig); }));
   rig.form->Pause_Key();
   EXPECT_FALSE(rig.form->Pause().Paused());
+}
+
+// The about panel keeps the rule of the phase that was paused: refused while a game in play is
+// paused, shown while its countdown is (as during any countdown).
+TEST(Pause, TheAboutPanelOpensInAPausedCountdownOnly) {
+  SeededFormRig rig;
+  Form1& f = *rig.form;
+  f.NewGame_Click();
+  f.Pause_Key();
+  ASSERT_TRUE(f.Pause().Paused());
+  ASSERT_FALSE(f.state.Playing);
+  f.Varsion_Click();
+  EXPECT_TRUE(f.Picture4.Visible()) << "refused in a paused countdown";
+  f.Command2_Click();
+
+  f.Pause_Key();  // go on: the 3-2-1, the rest of the countdown, then play
+  ASSERT_TRUE(rig.loop.RunUntil([&] { return rig.player.frame == 20; }));
+  f.Pause_Key();
+  ASSERT_TRUE(f.Pause().Paused());
+  ASSERT_TRUE(f.state.Playing);
+  f.Varsion_Click();
+  EXPECT_FALSE(f.Picture4.Visible()) << "shown in a paused game";
 }
 
 }  // namespace

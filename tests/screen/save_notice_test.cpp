@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "ranking/rank_file.h"
 #include "tests/support/form_rig.h"
 
 namespace tolvek::testing {
@@ -147,6 +148,69 @@ TEST(SaveNotice, ALockedRankingIsSavedOffTheFrame) {
     }
     if (c.then == Then::KeptForGood) {
       EXPECT_TRUE(rig.f().SaveNotice.Visible());
+    }
+  }
+}
+
+// The places of the ranking lines the results canvas last drew in yellow.
+std::vector<int> YellowPlaces(const std::vector<PrintedLine>& lines) {
+  std::vector<int> places;
+  for (size_t i = 2; i < 22 && i < lines.size(); ++i) {  // after the two summary lines
+    if (lines[i].colour == Rgb{255, 255, 0}) places.push_back(static_cast<int>(i) - 1);
+  }
+  return places;
+}
+
+// A result that waited for another copy's lock is saved into the table that copy left: when
+// the panel is written again (L), the yellow line marks the result where that save put it, not
+// whatever now stands at the place it took in the table kept here.
+TEST(SaveNotice, AfterALockedSaveLMarksTheResultWhereItWasSaved) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> otherScores;  // what the other copy saved while it held the lock
+    std::vector<int> yellow;           // the places marked after L
+  };
+  std::vector<int16_t> twentyBetter;
+  for (int i = 0; i < 20; ++i) twentyBetter.push_back(static_cast<int16_t>(2000 - i));
+  const Case cases[] = {
+      {"nothing saved by the other copy", {}, {1}},
+      {"better results and an equal one", {900, 800, 500, 100}, {4}},
+      {"twenty better results", twentyBetter, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormRig rig;
+    rig.Load();
+    const int held = ::open((rig.RankPath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    rig.EndGameWith(500, 10, 2, 20);
+    ASSERT_TRUE(rig.f().SaveRetry.Enabled());
+    EXPECT_EQ(YellowPlaces(rig.canvasText.lines), std::vector<int>{1});
+    if (!c.otherScores.empty()) {
+      RankTable other{};
+      for (size_t i = 0; i < c.otherScores.size(); ++i) {
+        other.RScore[i + 1] = c.otherScores[i];
+        other.RHits[i + 1] = 30;
+        other.RMisses[i + 1] = 1;
+      }
+      ASSERT_TRUE(RankFile(rig.RankPath()).Write(other));
+    }
+    ::close(held);
+    ASSERT_TRUE(rig.RunTimersUntil([&] { return !rig.f().SaveRetry.Enabled(); }, 6000));
+    ASSERT_FALSE(rig.f().SaveNotice.Visible());
+
+    for (int press = 0; press < 2; ++press) {  // English, then Japanese again
+      rig.canvasText.ClearLines();
+      rig.f().window().onHolePress(Key::L);
+      ASSERT_EQ(rig.canvasText.lines.size(), 25u);
+      const std::vector<int> yellow = YellowPlaces(rig.canvasText.lines);
+      EXPECT_EQ(yellow, c.yellow);
+      for (int place : yellow) {
+        EXPECT_NE(rig.canvasText.lines[static_cast<size_t>(place) + 1].text.find("500 Hit 10 Miss 2 "),
+                  std::string::npos)
+            << rig.canvasText.lines[static_cast<size_t>(place) + 1].text;
+      }
     }
   }
 }

@@ -1,17 +1,19 @@
 // Every text the game draws, in the Japanese Gothic face the game really finds, stays inside
-// the box it is drawn in: the captions and their widest values, the countdown words with
-// their descenders, the proof code in its box, the bonus on a hole, every line of the results
-// panel and of the about panel, the quit button, the save notice, the pause sign and the
-// language hint, in Japanese and in English. A text that would be cut shows as an ink extent
-// past an edge.
+// the box it is drawn in: the captions and their widest values, the proof code in its box,
+// every line of the results panel and of the about panel, the quit button, the save notice,
+// the pause sign and the language hint, in Japanese and in English. A text that would be cut
+// shows as an ink extent past an edge. The countdown words and the bonus on a hole are drawn
+// at their own sizes instead and cut by their box's edge, as they always were.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/drawing.h"
 #include "platform/text_fit.h"
 #include "ranking/rank_file.h"
+#include "screen/print_items.h"
 #include "sdl/sdl_text.h"
 #include "tests/support/form_rig.h"
 
@@ -114,20 +116,47 @@ TEST_F(GameTextsFit, EveryValueACaptionCanShowFitsItsBox) {
   }
 }
 
-TEST_F(GameTextsFit, CountdownWordsKeepTheirDescendersInTheFrame) {
-  Label& moji = rig.f().Moji;
+// The window as the screen shows it.
+Surface565 Composed(Form1& f) {
+  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
+  f.window().InvalidateAll();
+  f.window().Compose(screen);
+  return screen;
+}
+
+// "Ready!!" and "Go!!" are drawn at the label's 20 pt, 27 pixels, never smaller: the screen
+// shows exactly the full-size caption cut at the inside of the frame (24 pixels high), so the
+// tail of the y and whatever slides past the right edge are lost and nothing else is.
+TEST_F(GameTextsFit, CountdownWordsAreDrawnFullSizeAndCutOnlyByTheFrame) {
+  Form1& f = rig.f();
+  Label& moji = f.Moji;
+  const Rect outer = moji.ScreenRect();
+  const Rect inner{outer.x + 1, outer.y + 1, outer.w - 2, outer.h - 2};  // single border
   std::vector<std::string> captions = {"Go!!"};
   for (int n : {26, 20, 12, 4, 1}) captions.push_back(std::string(static_cast<size_t>(n), ' ') + "Ready!!");
+  bool cutAtTheBottom = false, cutAtTheRight = false;
   for (const std::string& caption : captions) {
+    SCOPED_TRACE("[" + caption + "]");
+    moji.SetCaption("");
+    Surface565 expected = Composed(f);
     moji.SetCaption(caption);
-    const int inner = moji.Width() - 2, innerH = moji.Height() - 2;
-    const TextMask mask = rig.real.Render(moji.DrawnFont(&rig.real), caption);
-    const InkExtent ink = InkOf(mask);
-    EXPECT_LE(ink.bottom, innerH) << "[" << caption << "] " << Describe(ink, 0, 0);
-    EXPECT_LE(ink.right, inner) << "[" << caption << "] " << Describe(ink, 0, 0);
-    // Still the large countdown word, not a shrunken one.
-    EXPECT_GE(PixelsForPoints(moji.DrawnFont(&rig.real).points), 20) << caption;
+    const Surface565 shown = Composed(f);
+
+    const FontSpec drawn = moji.DrawnFont(&rig.real);
+    EXPECT_EQ(PixelsForPoints(drawn.points), 27);
+    EXPECT_FALSE(drawn.bold);
+    const TextMask full = rig.real.Render(FontSpec{.points = 20.0f}, caption);
+    BlendMask(expected, full, inner.x, inner.y, moji.ForeColor(), inner);
+    EXPECT_TRUE(shown.pixels == expected.pixels) << "not the 27-pixel caption cut at the frame";
+
+    const InkExtent ink = InkOf(full);
+    cutAtTheBottom = cutAtTheBottom || ink.bottom > inner.h;
+    cutAtTheRight = cutAtTheRight || ink.right > inner.w;
   }
+  // The cut is real with this face: the y's tail passes the frame's bottom, and the first
+  // "Ready!!" its right edge.
+  EXPECT_TRUE(cutAtTheBottom);
+  EXPECT_TRUE(cutAtTheRight);
 }
 
 TEST_F(GameTextsFit, EveryDigitOfTheCodeShowsWithRoomToSpare) {
@@ -151,18 +180,29 @@ TEST_F(GameTextsFit, EveryDigitOfTheCodeShowsWithRoomToSpare) {
   }
 }
 
-TEST_F(GameTextsFit, TheBonusFitsItsHole) {
-  Picture& hole = rig.f().Houl[5];
-  hole.SetTextRasterizer(&rig.canvas);
-  hole.font.points = 18;
-  for (const char* bonus : {"+ 100 ", "+ 98 ", "+ 6 "}) {
+// The bonus is printed on its hole at 18 pt bold, 24 pixels, never smaller, from x 0, y 5:
+// the hole shows exactly the full-size text cut at its right edge.
+TEST_F(GameTextsFit, TheBonusIsPrintedFullSizeAndCutOnlyByTheHolesEdge) {
+  Form1& f = rig.f();
+  f.NewGame_Click();  // the holes' text: yellow, 18 pt
+  Picture& hole = f.Houl[5];
+  EXPECT_EQ(PixelsForPoints(hole.font.points), 24);
+  EXPECT_TRUE(hole.font.bold);
+  bool cut = false;
+  for (int16_t bonus : {int16_t{100}, int16_t{98}, int16_t{6}}) {
+    SCOPED_TRACE(bonus);
+    hole.Cls();
+    Surface565 expected = hole.Area();
     hole.currentX = 0;
     hole.currentY = 5;
-    hole.PrintText(bonus);
-    const InkExtent ink = InkOf(rig.canvas.last[bonus]);
-    EXPECT_LE(ink.right, hole.ScaleWidth()) << bonus << " " << Describe(ink, 0, 5);
-    EXPECT_LE(5 + ink.bottom, hole.ScaleHeight()) << bonus;
+    PrintItems(hole, {std::string("+"), bonus});
+    const std::string line = LineText({std::string("+"), bonus});  // "+ 100 "
+    const TextMask full = rig.real.Render(FontSpec{.points = 18.0f, .bold = true}, line);
+    BlendMask(expected, full, 0, 5, Rgb{255, 255, 0}, Bounds(expected));
+    EXPECT_TRUE(hole.Area().pixels == expected.pixels) << "not the 24-pixel bold bonus cut at the edge";
+    cut = cut || InkOf(full).right > hole.ScaleWidth();
   }
+  EXPECT_TRUE(cut) << "\"+ 100 \" at 24 pixels bold no longer reaches past the hole's edge";
 }
 
 // Every line the panel printed lies inside its width (lines start at x = 0).

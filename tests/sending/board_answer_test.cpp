@@ -67,7 +67,6 @@ TEST(BoardRequest, TheBoardsAddressAndItsApi) {
   EXPECT_EQ(BoardEndpoint("http://127.0.0.1:8080", "api/seeds"), "http://127.0.0.1:8080/api/seeds");
   EXPECT_EQ(BoardEndpoint("https://b.example/board/", "api/seeds"), "https://b.example/board/api/seeds");
   EXPECT_EQ(BoardEndpoint("http://b.example/?x=1#y", "api/seeds"), "http://b.example/api/seeds");
-  EXPECT_EQ(PercentEncoded("太郎 A&b=c/~._-"), "%E5%A4%AA%E9%83%8E%20A%26b%3Dc%2F~._-");
 }
 
 }  // namespace

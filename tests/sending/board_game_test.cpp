@@ -79,11 +79,11 @@ TEST(BoardGame, AWholeGameOnADealtSeedArrivesPlacesAndSaysWhere) {
   ASSERT_EQ(files.size(), 1u);
   const Recording played = *ReadRecordingFile(files[0]).recording;
   EXPECT_FALSE(played.ticket.empty());
-  EXPECT_EQ(verify::ReplayRecording(played).code, game.rig.clipboard.texts.back());
+  EXPECT_EQ(verify::ReplayRecording(played).figures.code, game.rig.clipboard.texts.back());
   const std::string entry = HttpGet(board.Port(), "/api/games/1");
   EXPECT_NE(entry.find(R"("dealtSeed":true)"), std::string::npos) << entry;
   EXPECT_NE(entry.find(R"("name":"Ann")"), std::string::npos) << entry;
-  EXPECT_NE(entry.find(R"("code":")" + played.code + "\""), std::string::npos) << entry;
+  EXPECT_NE(entry.find(R"("code":")" + played.figures.code + "\""), std::string::npos) << entry;
   EXPECT_EQ(HttpGet(board.Port(), "/api/games/1/recording"), FileText(files[0]));
 }
 
