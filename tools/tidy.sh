@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 files=$(git ls-files 'platform/*.cpp' 'media/*.cpp' 'engine/*.cpp' 'ranking/*.cpp' 'screen/*.cpp' 'verify/*.cpp' \
-  'tolvek-board/*.cpp' 'sending/*.cpp' 'app/*.cpp' 'tools/*.cpp' 'contract/*.cpp'
+  'tolvek-board/*.cpp' 'sending/*.cpp' 'app/*.cpp' 'tools/*.cpp' 'contract/*.cpp' \
   'settings/*.cpp' 'sdl/*.cpp' 'doubles/*.cpp')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
