@@ -45,7 +45,7 @@ GamePlaces FindGamePlaces(const std::string& programFolder, const std::string& i
     places.rankingFile = Join(Join(*environment.home, ".local/share/tolvek"), kRankingFileName);
   } else {
     places.problem =
-        "tolvek: ranking: neither XDG_DATA_HOME nor HOME names a folder; results are kept "
+        "ranking: neither XDG_DATA_HOME nor HOME names a folder; results are kept "
         "in memory only for this run";
   }
   if (probes.readableFile(beside)) places.rankingReadOnly = beside;

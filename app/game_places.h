@@ -38,7 +38,8 @@ struct GamePlaces {
   // Read while rankingFile does not exist yet; never written. Empty: none.
   std::string rankingReadOnly;
   bool portable = false;  // the ranking lives beside the program
-  // One line for stderr when the ranking cannot be kept across runs; empty otherwise.
+  // The error line's words (Complain) when the ranking cannot be kept across runs; empty
+  // otherwise.
   std::string problem;
 };
 

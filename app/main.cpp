@@ -12,6 +12,7 @@
 #include "app/program_end.h"
 #include "app/sdl_devices.h"
 #include "app/watch_recording.h"
+#include "platform/error_line.h"
 #include "platform/program_folder.h"
 #include "platform/version.h"
 #include "screen/form1.h"
@@ -62,7 +63,7 @@ SettingsPlace ReadSettings(const GamePlaces& places) {
                                 places.portable);
   if (place.path.empty()) return place;
   const LoadedSettings loaded = LoadSettings(place.path);
-  if (!loaded.problem.empty()) std::fprintf(stderr, "%s\n", loaded.problem.c_str());
+  if (!loaded.problem.empty()) Complain(loaded.problem);
   if (loaded.settings) place.remembered = *loaded.settings;
   return place;
 }
@@ -145,7 +146,7 @@ int Play(const CommandLine& options, const GamePlaces& places, const SettingsPla
 int main(int argc, char** argv) {
   const CommandLine options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (options.action == CommandLine::Action::Error) {
-    std::fprintf(stderr, "tolvek: %s\n", options.error.c_str());
+    Complain(options.error);
     if (options.showUsage) std::fputs(UsageText().c_str(), stderr);
     return 2;
   }
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     std::fputs((UsageText() + WhereTheRankingLives(places)).c_str(), stdout);
     return 0;
   }
-  if (!places.problem.empty()) std::fprintf(stderr, "%s\n", places.problem.c_str());
+  if (!places.problem.empty()) Complain(places.problem);
 
   const SettingsPlace settings = ReadSettings(places);
   int status = 0;

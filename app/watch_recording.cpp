@@ -1,10 +1,10 @@
 #include "app/watch_recording.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/program_end.h"
 #include "app/sdl_devices.h"
+#include "platform/error_line.h"
 #include "ranking/recording_folder.h"
 #include "screen/form1.h"
 #include "sdl/sdl_host.h"
@@ -14,7 +14,7 @@ namespace tolvek {
 int WatchRecording(const std::string& path, const SdlStart& start, TextLanguage language) {
   const DecodedRecording decoded = ReadRecordingFile(path);
   if (!decoded.recording) {
-    std::fprintf(stderr, "tolvek: %s: cannot watch this recording: %s\n", path.c_str(), decoded.reason.c_str());
+    Complain(path, "cannot watch this recording: " + decoded.reason);
     return 2;
   }
   const Recording& recording = *decoded.recording;

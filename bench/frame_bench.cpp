@@ -30,9 +30,11 @@
 
 #include "bench/bench_support.h"
 #include "doubles/fake_clock.h"
+#include "doubles/headless_loop.h"
 #include "doubles/spy_clipboard.h"
 #include "doubles/temp_folder.h"
 #include "engine/clock_random.h"
+#include "engine/game_state.h"
 #include "media/media_devices.h"
 #include "platform/hole_keys.h"
 #include "screen/form1.h"
@@ -44,7 +46,6 @@ namespace {
 
 using bench::NowNs;
 
-constexpr int kFramesPerGame = 2001;
 constexpr int kMissEvery = 97;  // frames between the player's presses on an empty hole
 
 // The game's pictures straight from build/game, whatever folder the form was given.

@@ -8,13 +8,14 @@
 #include <random>
 #include <streambuf>
 
+#include "engine/game_state.h"
 #include "ranking/rank_table.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/replay/replay_script.h"
 
 namespace {
 
-using tolvek::replay::kFramesPerGame;
+using tolvek::kFramesPerGame;
 using tolvek::replay::ReplayScript;
 
 constexpr int kGames = 100;

@@ -19,7 +19,7 @@ set(TOLVEK_LAYER_TABLE
   "app         app              sdl sending settings screen verify ranking contract engine media platform"
   "doubles     doubles          engine media platform"
   "replay      tools/replay     doubles screen ranking contract engine media platform"
-  "verify-tool tools/verify     verify ranking contract"
+  "verify-tool tools/verify     verify ranking contract platform"
   "board       tolvek-board     verify ranking contract engine media platform"
 )
 

@@ -3,12 +3,13 @@
 #include <stdlib.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "platform/error_line.h"
 
 namespace tolvek::doubles {
 
@@ -22,8 +23,8 @@ TempFolder::TempFolder(const std::string& prefix) {
     path_ = name.data();
     return;
   }
-  std::fprintf(stderr, "%s: %s: cannot make a scratch folder (%s); saves into it will fail\n", prefix.c_str(),
-               pattern.c_str(), std::strerror(errno));
+  const int why = errno;
+  ErrorLine(prefix, pattern + ": cannot make a scratch folder (" + std::strerror(why) + "); saves into it will fail");
 }
 
 TempFolder::~TempFolder() {
@@ -38,8 +39,7 @@ TempFolder::~TempFolder() {
   }
   error.clear();
   std::filesystem::remove_all(path_, error);
-  if (error)
-    std::fprintf(stderr, "%s: cannot remove the scratch folder (%s)\n", path_.c_str(), error.message().c_str());
+  if (error) ErrorLine(path_, "cannot remove the scratch folder (" + error.message() + ")");
 }
 
 std::string TempFolder::File(const std::string& name) const {

@@ -4,6 +4,7 @@
 
 #include "platform/hole_keys.h"
 #include "platform/item_text.h"
+#include "platform/milliseconds.h"
 
 namespace tolvek {
 
@@ -52,11 +53,10 @@ void GameEngine::ResetHoles() {
 }
 
 int32_t GameEngine::ElapsedSince(int32_t last, int32_t now) {
-  // Unsigned subtraction is exact across both wraps of the 32-bit count (at 2^31 as a signed
-  // value and at 2^32). A gap too long for 31 bits only happens before the first frame after
+  // A gap too long for 31 bits (it looks negative) only happens before the first frame after
   // start-up, and counts as long overdue.
-  const uint32_t since = static_cast<uint32_t>(now) - static_cast<uint32_t>(last);
-  return since > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(since);
+  const int32_t since = MillisecondsSince(last, now);
+  return since < 0 ? INT32_MAX : since;
 }
 
 void GameEngine::GLoop() {
@@ -252,7 +252,7 @@ void GameEngine::MainGame() {
 // over and over; the frames come at the same readings as they would spinning.
 std::optional<int32_t> GameEngine::NextFrameDue() const {
   if (!s_.Playing || held_) return std::nullopt;
-  return static_cast<int32_t>(static_cast<uint32_t>(s_.LastTick) + static_cast<uint32_t>(kFrameGapMs + 1));
+  return MillisecondsAfter(s_.LastTick, kFrameMs);
 }
 
 }  // namespace tolvek

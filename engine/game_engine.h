@@ -39,16 +39,15 @@ class GameEngine : public FramePacing {
   void GLoop();
   // A countdown tick; the last one sets Playing, and the frames begin.
   void Timer2_Timer();
-  // While Playing, runs a frame whenever more than 20 ms have passed since the last one.
+  // While Playing, runs a frame whenever more than kFrameGapMs have passed since the last one.
   void MainGame() override;
-  // LastTick + 21 while Playing: the first clock reading that is more than 20 ms on.
+  // LastTick + kFrameMs while Playing: the first clock reading that is more than kFrameGapMs on.
   std::optional<int32_t> NextFrameDue() const override;
 
   // Ours: while held (the game is paused), no frame runs and none is due. A frame reads no
   // clock but its own gap, so on release the game goes on from exactly the frame it stopped at.
   // On release, taps made while held are forgotten: the press that ended a pause is no hit.
   void HoldFrames(bool held);
-  bool FramesHeld() const { return held_; }
 
   // Milliseconds from `last` to `now` on the wrapping 32-bit clock (never negative).
   static int32_t ElapsedSince(int32_t last, int32_t now);

@@ -52,10 +52,14 @@ struct GameState {
 };
 
 // Constants of the frame step and its pacing, each with the reason it has its value.
-// A frame runs once more than this many milliseconds have passed since the last one.
+// A frame runs once more than this many milliseconds have passed since the last one, so frames
+// come at most every 21 ms: the first clock reading more than the gap on.
 inline constexpr int32_t kFrameGapMs = 20;
+inline constexpr int32_t kFrameMs = kFrameGapMs + 1;
 inline constexpr int16_t kClockUnitsPerFrame = 2;
 inline constexpr int16_t kTimeLimit = 4000;
+// The game ends in the frame whose clock step takes GameTime past the limit: the 2001st.
+inline constexpr int kFramesPerGame = kTimeLimit / kClockUnitsPerFrame + 1;
 // The TIME caption shows the time left after this frame's step: 3998 in the first frame.
 inline constexpr int32_t kTimeShownAtStart = kTimeLimit - kClockUnitsPerFrame;
 // The time bar is redrawn every 10 clock units (5 frames), shrinking from its full 437 pixels.

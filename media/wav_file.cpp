@@ -1,9 +1,9 @@
 #include "media/wav_file.h"
 
 #include "platform/data_file.h"
+#include "platform/error_line.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -121,13 +121,13 @@ std::optional<WavSound> ReadWavFile(const std::string& path) {
   std::string why;
   const std::optional<std::vector<uint8_t>> read = ReadDataFile(path, why);
   if (!read) {
-    std::fprintf(stderr, "tolvek: %s: cannot open the file; that sound stays silent\n", path.c_str());
+    Complain(path, "cannot open the file; that sound stays silent");
     return std::nullopt;
   }
   const std::vector<uint8_t>& bytes = *read;
   WavParse parsed = ParseWav(bytes);
   if (!parsed.sound) {
-    std::fprintf(stderr, "tolvek: %s: %s; that sound stays silent\n", path.c_str(), parsed.problem.c_str());
+    Complain(path, parsed.problem + "; that sound stays silent");
   }
   return std::move(parsed.sound);
 }

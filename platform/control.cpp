@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/window.h"
-
 namespace tolvek {
 
 Rect Rect::Intersect(const Rect& o) const {
@@ -22,7 +20,7 @@ Rect Rect::Union(const Rect& o) const {
 }
 
 Control::~Control() {
-  if (Window* window = OwnerWindow()) window->Forget(this);
+  if (ControlHost* host = Host()) host->Forget(this);
   if (parent_ != nullptr) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -58,7 +56,7 @@ void Control::Add(Control& child) {
   }
   child.parent_ = this;
   children_.push_back(&child);
-  if (OwnerWindow() != nullptr) child.AttachTree();
+  if (Host() != nullptr) child.AttachTree();
   child.Invalidate();
 }
 
@@ -100,20 +98,20 @@ bool Control::TextInput(std::string_view) { return false; }
 void Control::FocusChanged(bool) {}
 
 void Control::Invalidate() {
-  Window* window = OwnerWindow();
-  if (window == nullptr || !Shown()) return;
-  window->AddDamage(VisibleScreenRect());
+  ControlHost* host = Host();
+  if (host == nullptr || !Shown()) return;
+  host->AddDamage(VisibleScreenRect());
 }
 
-Window* Control::OwnerWindow() const {
+ControlHost* Control::Host() const {
   const Control* root = this;
   while (root->parent_ != nullptr) root = root->parent_;
-  return dynamic_cast<Window*>(const_cast<Control*>(root));
+  return dynamic_cast<ControlHost*>(const_cast<Control*>(root));
 }
 
 TextRasterizer* Control::Text() const {
-  const Window* window = OwnerWindow();
-  return window != nullptr ? window->TextService() : nullptr;
+  const ControlHost* host = Host();
+  return host != nullptr ? host->TextService() : nullptr;
 }
 
 }  // namespace tolvek

@@ -23,8 +23,22 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-class Window;
+class Control;
 class TextRasterizer;
+
+// What a tree of controls is shown in, at its root (the window): it hears which screen areas
+// its controls changed and which of them goes, and lends them its text service.
+class ControlHost {
+ public:
+  // Records that a screen rectangle must be recomposed.
+  virtual void AddDamage(const Rect& screenRect) = 0;
+  // A control is going away (it may have had the focus or the mouse).
+  virtual void Forget(const Control* c) = 0;
+  virtual TextRasterizer* TextService() const = 0;
+
+ protected:
+  ~ControlHost() = default;
+};
 
 class Control {
  public:
@@ -46,7 +60,6 @@ class Control {
 
   // Adds a child; later children lie above earlier ones. The child is not owned.
   void Add(Control& child);
-  Control* Parent() const { return parent_; }
   const std::vector<Control*>& Children() const { return children_; }
 
   // The control's outer rectangle in logical-screen pixels, and whether it and all its
@@ -76,7 +89,8 @@ class Control {
 
   // Marks the control's screen rectangle for recomposition.
   void Invalidate();
-  Window* OwnerWindow() const;
+  // The root the control's tree is shown in (the window), or null while it is in none.
+  ControlHost* Host() const;
 
  protected:
   TextRasterizer* Text() const;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace tolvek {
@@ -87,11 +86,6 @@ bool WriteFully(int fd, const uint8_t* from, size_t size) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-void Complain(const std::string& path, const std::string& what) {
-  const std::string line = "tolvek: " + path + ": " + what + "\n";
-  std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace tolvek

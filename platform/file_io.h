@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers for the files the game reads and keeps (pictures, sounds, the ranking,
-// recordings): a descriptor closed on every way out, the one bounded way a file is read, whole
-// writes that go on after interruptions, and the one stderr line that names a file.
+// recordings): a descriptor closed on every way out, the one bounded way a file is read, and
+// whole writes that go on after interruptions. A file's failure is told by Complain
+// (error_line.h).
 #include <fcntl.h>
 #include <sys/types.h>
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/error_line.h"
 
 namespace tolvek {
 
@@ -55,8 +58,5 @@ inline FileBytes ReadFileBounded(const std::string& path, size_t limit, BeyondLi
 }
 // Writes all `size` bytes; false with errno set when it could not.
 bool WriteFully(int fd, const uint8_t* from, size_t size);
-
-// "tolvek: <path>: <what>" on stderr, as one line.
-void Complain(const std::string& path, const std::string& what);
 
 }  // namespace tolvek

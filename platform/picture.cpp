@@ -6,7 +6,6 @@
 
 #include "platform/drawing.h"
 #include "platform/text_fit.h"
-#include "platform/window.h"
 
 namespace tolvek {
 
@@ -33,10 +32,11 @@ void Picture::Cls() {
 
 void Picture::Damage(int x, int y, int w, int h) {
   const Rect changed = Rect{x, y, w, h}.Intersect(Bounds(area_));
-  if (changed.Empty() || OwnerWindow() == nullptr || !Shown()) return;
+  ControlHost* host = Host();
+  if (changed.Empty() || host == nullptr || !Shown()) return;
   const Rect client = ClientScreenRect();
   const Rect onScreen{client.x + changed.x, client.y + changed.y, changed.w, changed.h};
-  OwnerWindow()->AddDamage(onScreen.Intersect(VisibleScreenRect()));
+  host->AddDamage(onScreen.Intersect(VisibleScreenRect()));
 }
 
 // The round pen: a filled disc of diameter drawWidth centred on the point. For an even

@@ -1,20 +1,20 @@
 #pragma once
-// How the 640 x 480 screen is enlarged to the window or the desktop.
+// How the 640 x 480 screen is upscaled to the window or the desktop, letterboxed.
 #include <optional>
 #include <string_view>
 
 namespace tolvek {
 
 enum class ScaleMode {
-  // By the largest whole factor with square pixels, then smoothly to the final size: every
-  // screen pixel keeps the same size and only the pixels on its edges are mixed. At a whole
-  // factor this is exactly Nearest.
+  // Sharp bilinear: by the largest integer factor with square pixels, then bilinearly to the
+  // final size: every screen pixel keeps the same size and only the pixels on its edges are
+  // mixed. At a whole factor this is exactly Nearest.
   Sharp,
-  // Each output pixel shows the screen pixel under it: at 2.25 times some pixels come out
-  // two output pixels wide and some three.
+  // Nearest neighbour: each output pixel shows the screen pixel under it; at 2.25 times some
+  // pixels come out two output pixels wide and some three.
   Nearest,
-  // Only whole factors (1, 2, 3 ...), square pixels, wider black bars; smaller than
-  // 640 x 480 it shrinks to fit as Nearest does.
+  // Integer scaling: only whole factors (1, 2, 3 ...), square pixels, wider letterbox bars;
+  // smaller than 640 x 480 it shrinks to fit as Nearest does.
   Integer,
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the display last showed of the screen, so that only pixels that really differ are
-// enlarged and sent. A control that repaints its whole box each frame (the time caption, a
-// hole whose mole moves a little) often changes a small part of it: each changed area is
-// shrunk to the smallest rectangle holding the pixels that differ from what is shown, and an
-// area that changed nothing is dropped.
+// upscaled and presented. A control that repaints its whole box each frame (the time caption,
+// a hole whose mole moves a little) often changes a small part of it: each dirty rectangle is
+// shrunk to the smallest rectangle holding the pixels that differ from what is shown, and one
+// that changed nothing is dropped.
 #include <vector>
 
 #include "platform/control.h"

@@ -2,27 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/milliseconds.h"
+
 namespace tolvek {
-
-namespace {
-
-// The clock is a 32-bit millisecond count that wraps; times are compared by their signed
-// distance, which stays right across the wrap for intervals under 2^31 ms.
-int32_t Plus(int32_t t, int32_t ms) {
-  return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(ms));
-}
-int32_t Distance(int32_t from, int32_t to) {
-  return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
-}
-
-}  // namespace
 
 void Timer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   armed_ = false;
   if (enabled && set_ != nullptr && set_->seenNow_) {
-    due_ = Plus(set_->lastNow_, interval);
+    due_ = MillisecondsAfter(set_->lastNow_, interval);
     armed_ = true;
   }
 }
@@ -47,7 +36,7 @@ void TimerSet::Add(Timer& t) {
   t.set_ = this;
   timers_.push_back(&t);
   if (t.enabled_ && !t.armed_ && seenNow_) {
-    t.due_ = Plus(lastNow_, t.interval);
+    t.due_ = MillisecondsAfter(lastNow_, t.interval);
     t.armed_ = true;
   }
 }
@@ -57,7 +46,7 @@ void TimerSet::See(int32_t now) {
   seenNow_ = true;
   for (Timer* t : timers_) {
     if (t->enabled_ && !t->armed_) {
-      t->due_ = Plus(now, t->interval);
+      t->due_ = MillisecondsAfter(now, t->interval);
       t->armed_ = true;
     }
   }
@@ -69,8 +58,8 @@ void TimerSet::FireDue(int32_t now) {
   for (size_t i = 0; i < timers_.size(); ++i) {
     Timer& t = *timers_[i];
     if (!t.enabled_ || !t.armed_ || t.running_ || t.interval <= 0) continue;
-    if (Distance(t.due_, now) < 0) continue;
-    t.due_ = Plus(now, t.interval);  // from now: a late timer does not tick again to catch up
+    if (MillisecondsSince(t.due_, now) < 0) continue;
+    t.due_ = MillisecondsAfter(now, t.interval);  // from now: a late timer does not tick again to catch up
     if (!t.onTick) continue;
     t.running_ = true;
     const auto handler = t.onTick;  // the handler may replace onTick while it runs
@@ -85,7 +74,7 @@ std::optional<int32_t> TimerSet::NextDue(int32_t now) {
   for (const Timer* t : timers_) {
     // A timer whose handler is running cannot tick, so it must not cut a wait short.
     if (!t->enabled_ || !t->armed_ || t->running_ || t->interval <= 0) continue;
-    if (!next || Distance(now, t->due_) < Distance(now, *next)) next = t->due_;
+    if (!next || MillisecondsUntil(t->due_, now) < MillisecondsUntil(*next, now)) next = t->due_;
   }
   return next;
 }

@@ -14,7 +14,7 @@
 
 namespace tolvek {
 
-class Window : public Control {
+class Window : public Control, public ControlHost {
  public:
   static constexpr int kScreenWidth = 640;
   static constexpr int kScreenHeight = 480;
@@ -27,10 +27,10 @@ class Window : public Control {
   // The client area's background picture, drawn unscaled from the client's top-left.
   void SetBackgroundPicture(const Surface565& image);
 
-  TextRasterizer* TextService() const { return text_; }
+  TextRasterizer* TextService() const override { return text_; }
 
   // Records that a screen rectangle must be recomposed.
-  void AddDamage(const Rect& screenRect);
+  void AddDamage(const Rect& screenRect) override;
   // Recomposes everything damaged since the last call into `screen` (640 x 480) and returns
   // the screen rectangles that changed (empty when nothing did).
   std::vector<Rect> Compose(Surface565& screen);
@@ -68,9 +68,8 @@ class Window : public Control {
   Control* Focus() const { return focus_; }
 
  private:
-  friend class Control;
   // A control is going away: it no longer has the focus or the mouse.
-  void Forget(const Control* c);
+  void Forget(const Control* c) override;
   static constexpr size_t kMaxDamageRects = 8;  // beyond this, damage is merged into fewer rects
 
   void PaintTree(Control& c, Surface565& screen, const Rect& clip);

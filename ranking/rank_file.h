@@ -80,8 +80,6 @@ class RankFile {
   // From now on nothing is saved, locked or said about saving (watching a recorded game).
   void StopSaving() { saving_ = false; }
   bool Saving() const { return saving_; }
-  // How long a save waits for another copy's lock before the result is kept in memory.
-  void SetLockWait(int milliseconds) { lockWaitMilliseconds_ = milliseconds; }
   // The window's way: a game end waits at most `milliseconds` for the lock; when another copy
   // still holds it the result is kept in memory, without a word yet, and RetryLockedSave
   // saves it once the lock is free.

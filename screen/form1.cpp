@@ -1,6 +1,7 @@
 #include "screen/form1.h"
 
 #include "platform/item_text.h"
+#include "platform/milliseconds.h"
 #include "platform/version.h"
 #include "screen/ranking_view.h"
 #include "screen/results_panel.h"
@@ -334,9 +335,7 @@ void Form1::SaveRetry_Timer() {
       SaveRetry.SetEnabled(false);
       return;
     case RankFile::Retry::StillLocked:
-      // The clock wraps: the time left is worked out on its 32 bits.
-      if (static_cast<int32_t>(static_cast<uint32_t>(saveRetryUntil_) - static_cast<uint32_t>(d_.clock.NowMs())) > 0)
-        return;
+      if (MillisecondsUntil(saveRetryUntil_, d_.clock.NowMs()) > 0) return;
       rankFile_.GiveUpWaiting();
       break;
     case RankFile::Retry::Failed:
@@ -419,7 +418,7 @@ void Form1::GameEnd() {
   saveNoticeShown_ = rankFile_.HoldsUnsaved() && !rankFile_.WaitingForLock();
   ShowNotice();
   if (rankFile_.WaitingForLock()) {
-    saveRetryUntil_ = static_cast<int32_t>(static_cast<uint32_t>(d_.clock.NowMs()) + kLockWaitMs);
+    saveRetryUntil_ = MillisecondsAfter(d_.clock.NowMs(), kLockWaitMs);
     SaveRetry.SetEnabled(true);
   }
   if (d_.sound != nullptr) d_.sound->GameOver();

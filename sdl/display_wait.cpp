@@ -8,18 +8,15 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/milliseconds.h"
 #include "sdl/loop_wake.h"
 
 namespace tolvek {
 namespace {
 
-// SDL's event wait may oversleep by a millisecond or more; it is asked to wake this much early
-// and the clock's own sleep covers the rest to the exact tick.
+// SDL_WaitEventTimeout may oversleep by a millisecond or more; it is asked to wake this much
+// early and the clock's own sleep covers the rest to the exact tick.
 constexpr int32_t kWakeMarginMs = 2;
-
-int32_t MsUntil(int32_t tick, int32_t now) {
-  return static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(now));
-}
 
 bool SdlQueueHoldsEvents() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; }
 
@@ -35,15 +32,15 @@ void DisplayWait::Attach(SDL_Window* window) {
   display_ = info.info.x11.display;
   fd_ = ConnectionNumber(display_);
   int opcode = 0, eventBase = 0, errorBase = 0;
-  copyDoneType_ =
+  shmCompletionType_ =
       XQueryExtension(display_, "MIT-SHM", &opcode, &eventBase, &errorBase) != 0 ? eventBase + ShmCompletion : -1;
 }
 
-bool DisplayWait::ReadBeyondCopiesDone() {
+bool DisplayWait::ReadBeyondShmCompletions() {
   XEventsQueued(display_, QueuedAfterReading);
-  if (copyDoneType_ >= 0) {
+  if (shmCompletionType_ >= 0) {
     XEvent event;
-    while (XCheckTypedEvent(display_, copyDoneType_, &event) != 0) {
+    while (XCheckTypedEvent(display_, shmCompletionType_, &event) != 0) {
     }
   }
   return XEventsQueued(display_, QueuedAlready) > 0;
@@ -59,23 +56,24 @@ bool DisplayWait::HasData() const {
 bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
   if (SdlQueueHoldsEvents()) return HasData();
   if (display_ == nullptr) {
-    // SDL's wait reads the display itself; it is cut a little short and the clock's exact
-    // sleep covers the rest when nothing came.
+    // SDL_WaitEventTimeout reads the display itself; it is cut a little short and the clock's
+    // exact sleep covers the rest when nothing came.
     if (!deadline) {
       SDL_WaitEvent(nullptr);
       return true;
     }
-    const int32_t left = MsUntil(*deadline, clock.NowMs());
+    const int32_t left = MillisecondsUntil(*deadline, clock.NowMs());
     if (left > kWakeMarginMs && SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return true;
     clock.SleepUntil(*deadline);
     return true;
   }
   for (;;) {
-    // Requests made since the last read (a picture shown, a cursor changed) go out before we
-    // sleep; events Xlib has already read would not wake the connection.
+    // Requests made since the last read (an image put, a cursor changed) are flushed before we
+    // sleep; events Xlib has already read into its queue would not wake the poll.
     XFlush(display_);
     if (XEventsQueued(display_, QueuedAlready) > 0) return true;
-    // The connection, and the word of another thread (an answer from the score board).
+    // The X connection, and the loop's wake eventfd (another thread's word: an answer from the
+    // score board).
     pollfd p[2] = {{fd_, POLLIN, 0}, {LoopWakeDescriptor(), POLLIN, 0}};
     const nfds_t count = p[1].fd >= 0 ? 2 : 1;
     int ready = 0;
@@ -90,15 +88,15 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
     // A signal (SIGINT, SIGTERM) is turned into a close request by SDL's next read.
     if (ready < 0) return errno == EINTR;
     if (ready == 0) break;
-    // Woken by a thread: emptied here, and the pass that follows takes the wake (the display is
-    // read if it has something too).
+    // Woken through the eventfd: drained here, and the pass that follows takes the wake (the
+    // display is read if it has something too).
     if (count == 2 && (p[1].revents & POLLIN) != 0) {
       DrainLoopWake();
       return HasData();
     }
-    // The server's word that it has copied the last frame's picture comes every frame; it
+    // The MIT-SHM completion event of the last frame's XShmPutImage comes every frame; it
     // needs no pass of the loop, so the wait goes on.
-    if (ReadBeyondCopiesDone()) return true;
+    if (ReadBeyondShmCompletions()) return true;
   }
   // The poll's timeout may end a hair before the millisecond turns.
   if (deadline) clock.SleepUntil(*deadline);

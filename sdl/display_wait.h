@@ -1,8 +1,9 @@
 #pragma once
-// Sleeping until the display has something for the game or a deadline comes, whichever is
-// first. On a local or remote X server the game sleeps on the server's connection itself, so an
-// idle frame wakes exactly once and the connection is read only when it has data; elsewhere
-// (Wayland, SDL's stand-in drivers) SDL's own event wait is used.
+// The event loop's sleep: until the display has something for the game or a deadline comes,
+// whichever is first. On a local or remote X server the game polls the Xlib connection's file
+// descriptor itself (with the loop's wake eventfd), so an idle frame wakes exactly once and the
+// connection is read only when it has data; elsewhere (Wayland, SDL's offscreen and dummy
+// drivers) SDL_WaitEventTimeout is used.
 #include <SDL.h>
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace tolvek {
 
 class DisplayWait {
  public:
-  // Sleeps on `window`'s X connection when it has one; null: SDL's event wait.
+  // Polls `window`'s X connection when it has one; null: SDL_WaitEventTimeout.
   void Attach(SDL_Window* window);
   void Detach() { display_ = nullptr; }
 
@@ -29,13 +30,13 @@ class DisplayWait {
   bool Sleep(std::optional<int32_t> deadline, SdlClock& clock);
 
  private:
-  // Reads what the connection holds and drops the server's "copy done" words, which only the
-  // picture's bookkeeping needs (reading them is enough); true when anything else came.
-  bool ReadBeyondCopiesDone();
+  // Reads what the connection holds and drops the MIT-SHM completion events, which only the
+  // shared image's bookkeeping needs (reading them is enough); true when any other event came.
+  bool ReadBeyondShmCompletions();
 
   _XDisplay* display_ = nullptr;
   int fd_ = -1;
-  int copyDoneType_ = -1;  // the shared-memory extension's completion event, if it has one
+  int shmCompletionType_ = -1;  // the MIT-SHM completion event's type; -1: no extension
 };
 
 }  // namespace tolvek

@@ -1,7 +1,7 @@
 #pragma once
-// Where the 640 x 480 logical screen lies on a larger (or smaller) output: scaled as large
-// as fits with its shape kept (or, asked for whole factors, by the largest whole factor that
-// fits), centred, black bars filling the rest.
+// The letterbox: where the 640 x 480 logical screen lies on a larger (or smaller) output,
+// scaled as large as fits with its aspect ratio kept (or, asked for integer scaling, by the
+// largest whole factor that fits), centred, black bars filling the rest.
 #include "platform/control.h"
 
 namespace tolvek {

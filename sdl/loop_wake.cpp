@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+
+#include "platform/error_line.h"
 
 namespace tolvek {
 namespace {
@@ -17,7 +20,7 @@ int WakeFd() {
   // Made at first use, from whichever thread comes first (C++ makes that safe), never closed.
   static const int fd = [] {
     const int made = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (made < 0) std::perror("tolvek: the event loop's wake descriptor (answers wait for the next pass)");
+    if (made < 0) Complain("the event loop's wake descriptor (answers wait for the next pass)", std::strerror(errno));
     return made;
   }();
   return fd;

@@ -1,11 +1,12 @@
 #pragma once
-// Waking the event loop from another thread (the board sender's, when an answer came): the
-// loop sleeps on the display's connection and its deadline, so a word from a thread needs a
-// descriptor of its own in that sleep. WakeEventLoop may be called from any thread, at any
-// time; the loop sees it in its next pass (TakeLoopWake).
+// Waking the event loop from another thread (the board sender's, when an answer came): on X
+// the loop polls the server's connection with a timeout, so another thread's word needs a file
+// descriptor of its own in that poll, an eventfd; SDL's own event wait (elsewhere) ends on a
+// pushed SDL_USEREVENT. WakeEventLoop may be called from any thread, at any time; the loop
+// sees it in the wake step of its next pass (TakeLoopWake).
 namespace tolvek {
 
-// Marks the loop woken and breaks its sleep (the display's, or SDL's event wait).
+// Marks the loop woken and breaks its sleep (the poll on the X connection, or SDL's event wait).
 void WakeEventLoop();
 
 // True once after each WakeEventLoop (read by the loop, which then calls its onWake).

@@ -1,5 +1,5 @@
 #pragma once
-// A short caption laid over the enlarged picture in the output stage, where the black bars are
+// A short caption laid over the upscaled picture in the output stage, where the letterbox bars are
 // drawn: white text on a dark, see-through box in the output's bottom right corner. It is
 // never part of the game's 640 x 480 screen, so the game's frames, and what the game compares
 // and records, stay exactly as they are; only the desktop's copy of the picture carries it.

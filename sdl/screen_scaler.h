@@ -1,6 +1,7 @@
 #pragma once
-// Enlarges parts of the 640 x 480 screen into a 32-bit output picture (a desktop window's
-// pixels), so that a frame that changed a caption and a few holes costs only those areas.
+// Upscales parts of the 640 x 480 screen into a 32-bit output picture (a window surface or an
+// XImage), letterboxed, so that a frame that changed a caption and a few holes costs only those
+// areas.
 //
 // Nearest: output pixel (ox, oy) inside the letterbox shows the screen pixel the mouse
 // mapping gives for it, so what is clicked is what is seen.
@@ -48,8 +49,6 @@ class ScreenScaler {
   // areas. Returns the output areas drawn.
   std::vector<Rect> DrawFrame(const Surface565& screen, const std::vector<Rect>& changed, bool whole, uint32_t* output,
                               int pitch, uint32_t black) const;
-
-  ScaleMode Mode() const { return mode_; }
 
  private:
   // One output column (or row) in Sharp: the two screen pixels it mixes and the second's

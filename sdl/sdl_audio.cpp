@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <string>
+
+#include "platform/error_line.h"
 
 namespace tolvek {
 
@@ -11,7 +13,7 @@ bool SdlAudio::Open(AudioRenderer& renderer) {
   // Audio is brought up on its own, apart from the display, so that a machine without sound
   // still gets its window.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Say(Failure::NoDevice, "tolvek: sound: no audio device (%s); the game plays silently\n");
+    Say(Failure::NoDevice, std::string("no audio device (") + SDL_GetError() + "); the game plays silently");
     return false;
   }
   subsystemUp_ = true;
@@ -28,7 +30,8 @@ bool SdlAudio::Open(AudioRenderer& renderer) {
   // No changes allowed: if the hardware differs, SDL converts our 44100 Hz stereo for us.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    Say(Failure::DidNotOpen, "tolvek: sound: the audio device did not open (%s); the game plays silently\n");
+    Say(Failure::DidNotOpen,
+        std::string("the audio device did not open (") + SDL_GetError() + "); the game plays silently");
     Close();
     return false;
   }
@@ -39,10 +42,10 @@ bool SdlAudio::Open(AudioRenderer& renderer) {
 
 // One line per kind of failure, not per attempt: a device tried again at every game start
 // says nothing new while it fails the same way.
-void SdlAudio::Say(Failure kind, const char* format) {
+void SdlAudio::Say(Failure kind, const std::string& what) {
   if (kind == lastSaid_) return;
   lastSaid_ = kind;
-  std::fprintf(stderr, format, SDL_GetError());
+  Complain("sound", what);
 }
 
 void SdlAudio::Close() {

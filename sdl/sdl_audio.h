@@ -2,6 +2,7 @@
 // One SDL audio device at 44100 Hz, 16-bit stereo, with a small buffer so that a hit is heard
 // within a frame or two of the key press.
 #include <cstdint>
+#include <string>
 
 #include "platform/audio_output.h"
 
@@ -24,7 +25,7 @@ class SdlAudio : public AudioOutput {
  private:
   static void Pull(void* self, uint8_t* stream, int bytes);
   enum class Failure { None, NoDevice, DidNotOpen };
-  void Say(Failure kind, const char* format);
+  void Say(Failure kind, const std::string& what);
 
   uint32_t device_ = 0;  // SDL_AudioDeviceID; 0 while closed
   bool subsystemUp_ = false;

@@ -2,14 +2,15 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <string>
+
+#include "platform/error_line.h"
 
 namespace tolvek {
 
 void SdlClipboard::SetText(const std::string& utf8) {
   if (SDL_SetClipboardText(utf8.c_str()) != 0) {
-    std::fprintf(stderr, "tolvek: clipboard: could not copy the text (%s); it is still shown on screen\n",
-                 SDL_GetError());
+    Complain("clipboard", std::string("could not copy the text (") + SDL_GetError() + "); it is still shown on screen");
   }
 }
 

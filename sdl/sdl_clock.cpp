@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/milliseconds.h"
+
 namespace tolvek {
 namespace {
 
@@ -16,7 +18,7 @@ int64_t NowNanoseconds() {
 // already does or is past it (distance taken in the wrapping count).
 int64_t WakeNanoseconds(int32_t tick, int64_t nowNs) {
   const int64_t nowMs = nowNs / 1000000;
-  const int32_t ahead = static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(nowMs));
+  const int32_t ahead = MillisecondsUntil(tick, static_cast<int32_t>(nowMs));
   if (ahead <= 0) return nowNs;
   return (nowMs + ahead) * 1000000;
 }

@@ -3,9 +3,11 @@
 #include <SDL_ttf.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "platform/error_line.h"
 
 namespace tolvek {
 namespace {
@@ -124,11 +126,11 @@ FontChoice FindGameFont(FcConfig* config) {
   const bool ttfReady = TTF_Init() == 0;
   FontChoice found;
   if (!ttfReady) {
-    std::fprintf(stderr, "tolvek: fonts: the font library did not start (%s); text is not drawn\n", TTF_GetError());
+    Complain("fonts", std::string("the font library did not start (") + TTF_GetError() + "); text is not drawn");
     return found;
   }
   if (config == nullptr && FcInit() == FcFalse) {
-    std::fprintf(stderr, "tolvek: fonts: fontconfig did not start; text is not drawn\n");
+    Complain("fonts", "fontconfig did not start; text is not drawn");
     TTF_Quit();
     return found;
   }
@@ -147,16 +149,12 @@ FontChoice FindGameFont(FcConfig* config) {
   if (!choice) {
     choice = FirstSorted(config, "sans-serif", [](FcPattern*, FontChoice& c) { return Opens(c); });
     if (choice) {
-      std::fprintf(stderr,
-                   "tolvek: fonts: no Japanese font is installed; Japanese text shows as boxes in %s "
-                   "(install the package fonts-ipafont-gothic)\n",
-                   choice->family.c_str());
+      Complain("fonts", "no Japanese font is installed; Japanese text shows as boxes in " + choice->family +
+                            " (install the package fonts-ipafont-gothic)");
     }
   }
   if (!choice) {
-    std::fprintf(stderr,
-                 "tolvek: fonts: no font is installed; the game runs without text "
-                 "(install the package fonts-ipafont-gothic)\n");
+    Complain("fonts", "no font is installed; the game runs without text (install the package fonts-ipafont-gothic)");
   }
   TTF_Quit();
   return choice.value_or(FontChoice{});

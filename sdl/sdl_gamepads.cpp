@@ -1,6 +1,8 @@
 #include "sdl/sdl_gamepads.h"
 
-#include <cstdio>
+#include <string>
+
+#include "platform/error_line.h"
 
 namespace tolvek {
 namespace {
@@ -58,8 +60,8 @@ bool SdlGamepads::Route(const SDL_Event& event, Window* window) {
     case SDL_CONTROLLERDEVICEREMOVED:
       if (pads_.count(event.cdevice.which) != 0) {
         const char* name = SDL_GameControllerName(pads_[event.cdevice.which].controller);
-        std::fprintf(stderr, "tolvek: game controller \"%s\" went away; play goes on with the keyboard\n",
-                     name != nullptr ? name : "?");
+        Complain(std::string("game controller \"") + (name != nullptr ? name : "?") +
+                 "\" went away; play goes on with the keyboard");
         Close(event.cdevice.which);
       }
       return true;
@@ -80,8 +82,8 @@ void SdlGamepads::Open(int deviceIndex) {
   if (id < 0 || pads_.count(id) != 0) return;  // SDL may announce one controller twice
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (controller == nullptr) {
-    std::fprintf(stderr, "tolvek: game controller %d cannot be opened (%s); play goes on without it\n", deviceIndex,
-                 SDL_GetError());
+    Complain("game controller " + std::to_string(deviceIndex) + " cannot be opened (" + SDL_GetError() +
+             "); play goes on without it");
     return;
   }
   pads_[id].controller = controller;

@@ -3,12 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "platform/error_line.h"
+#include "platform/milliseconds.h"
 #include "sdl/loop_wake.h"
 
 namespace tolvek {
@@ -38,16 +39,9 @@ std::string NoDisplayReason() {
 // How long the loop sleeps at most without a display, when nothing is due.
 constexpr int32_t kIdleWaitMs = 1000;
 
-int32_t MsUntil(int32_t tick, int32_t now) {
-  return static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(now));
-}
-
 }  // namespace
 
-SdlHost::SdlHost(MillisecondClock* clock)
-    : clock_(clock != nullptr ? clock : &realClock_),
-      ownClock_(clock == nullptr),
-      screen_(Window::kScreenWidth, Window::kScreenHeight) {
+SdlHost::SdlHost() : screen_(Window::kScreenWidth, Window::kScreenHeight) {
   router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
   router_.onCloseRequested = [this] { RequestClose(); };
   router_.presses = &presses_;
@@ -71,7 +65,7 @@ bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
   // Video alone: sound is started on its own, so a machine without sound still shows the game.
   if (!videoStarted_) {
     if (const std::string why = NoDisplayReason(); !why.empty()) {
-      std::fprintf(stderr, "tolvek: no display: %s; the game window cannot open\n", why.c_str());
+      Complain("no display", why + "; the game window cannot open");
       return false;
     }
     // Mended [one-line-each]: only the kind of display the variables name is tried, so a
@@ -85,14 +79,13 @@ bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
     SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kWindowClass);
     SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass);
     if (SDL_Init(0) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "tolvek: no display: no video display is available (%s); the game window cannot open\n",
-                   SDL_GetError());
+      Complain("no display",
+               std::string("no video display is available (") + SDL_GetError() + "); the game window cannot open");
       return false;
     }
     const char* chosen = SDL_GetCurrentVideoDriver();
     if (IsStandIn(chosen) && !IsStandIn(std::getenv("SDL_VIDEODRIVER"))) {
-      std::fprintf(stderr, "tolvek: no display: only SDL's %s driver could start; the game window cannot open\n",
-                   chosen);
+      Complain("no display", std::string("only SDL's ") + chosen + " driver could start; the game window cannot open");
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
@@ -102,8 +95,8 @@ bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
   if (!controllersStarted_) {
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!controllersStarted_) {
-      std::fprintf(stderr, "tolvek: game controllers cannot be used (%s); the keyboard, mouse and touch still play\n",
-                   SDL_GetError());
+      Complain(std::string("game controllers cannot be used (") + SDL_GetError() +
+               "); the keyboard, mouse and touch still play");
     }
   }
   presenter_ = SdlPresenter::Create(fullScreen, window);
@@ -152,23 +145,19 @@ void SdlHost::ToggleFullScreen() {
   if (onFullScreenChanged) onFullScreenChanged(presenter_->FullScreen());
 }
 
-void SdlHost::Pass() { Pass(videoStarted_ && displayWait_.HasData()); }
+void SdlHost::PassOn(MillisecondClock& clock) { Pass(videoStarted_ && displayWait_.HasData(), clock); }
 
-void SdlHost::Pass(bool readDisplay) {
-  DispatchEvents(readDisplay);
-  if (quit_) return;
-  // Another thread's word, from the sleep that just ended or one that never began.
-  if (TakeLoopWake() && onWake) onWake();
-  timers_.FireDue(clock_->NowMs());
-  // After the events and timers, as the game's frames always came: a command that arrived
-  // while the loop waited for this frame (a new game, the quit) is handled before it runs.
-  if (frames_ != nullptr) frames_->MainGame();
-  ComposeAndPresent();
+void SdlHost::Pass(bool readDisplay, MillisecondClock& clock) {
+  ReadInput(readDisplay);
+  RunLoopPass(*this, onWake, timers_, clock, frames_);
 }
 
-void SdlHost::DispatchPendingEvents() { DispatchEvents(true); }
+void SdlHost::DispatchPendingEvents() {
+  ReadInput(true);
+  DispatchEvents();
+}
 
-void SdlHost::DispatchEvents(bool readDisplay) {
+void SdlHost::ReadInput(bool readDisplay) {
   if (!videoStarted_) return;
   if (readDisplay) {
     SDL_PumpEvents();  // the controllers too
@@ -176,6 +165,12 @@ void SdlHost::DispatchEvents(bool readDisplay) {
     // Controllers are read when SDL is asked to, not by a wake of the display: every pass.
     SDL_GameControllerUpdate();
   }
+}
+
+bool SdlHost::TakeWake() { return TakeLoopWake(); }
+
+bool SdlHost::DispatchEvents() {
+  if (!videoStarted_) return !quit_;
   bool closeAsked = false;
   SDL_Event event;
   while (!quit_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -216,6 +211,7 @@ void SdlHost::DispatchEvents(bool readDisplay) {
   }
   // The desktop sends both "window closed" and "quit" for one close: one request per pass.
   if (closeAsked && !quit_) RequestClose();
+  return !quit_;
 }
 
 void SdlHost::WindowPlaceMaybeChanged() {
@@ -246,45 +242,35 @@ void SdlHost::ComposeAndPresent() {
 }
 
 std::optional<int32_t> SdlHost::NextWake(int32_t now) {
-  std::optional<int32_t> wake = timers_.NextDue(now);
-  const std::optional<int32_t> frame = frames_ != nullptr ? frames_->NextFrameDue() : std::nullopt;
-  if (frame && (!wake || MsUntil(*frame, now) < MsUntil(*wake, now))) wake = frame;
-  if (gamepads_.AnyOpen() && (!wake || MsUntil(*wake, now) > kControllerLookMs)) {
-    wake = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(kControllerLookMs));
+  std::optional<int32_t> wake = NextLoopWake(timers_, frames_, now);
+  if (gamepads_.AnyOpen() && (!wake || MillisecondsUntil(*wake, now) > kControllerLookMs)) {
+    wake = MillisecondsAfter(now, kControllerLookMs);
   }
   return wake;
 }
 
 bool SdlHost::Sleep(std::optional<int32_t> deadline) {
-  const int32_t now = clock_->NowMs();
+  const int32_t now = clock_.NowMs();
   // Already due: no sleep, but whatever the display sent meanwhile is read before it runs.
-  if (deadline && MsUntil(*deadline, now) <= 0) return videoStarted_ && displayWait_.HasData();
-  if (!ownClock_) {
-    // A test's clock does not move by itself: the time is waited out in real milliseconds,
-    // an event ending it early.
-    const int32_t left = deadline ? MsUntil(*deadline, now) : kIdleWaitMs;
-    if (videoStarted_) return SDL_WaitEventTimeout(nullptr, left) != 0;
-    realClock_.SleepUntil(realClock_.NowMs() + left);
-    return false;
-  }
+  if (deadline && MillisecondsUntil(*deadline, now) <= 0) return videoStarted_ && displayWait_.HasData();
   if (!videoStarted_) {
-    realClock_.SleepUntil(deadline ? *deadline : now + kIdleWaitMs);
+    clock_.SleepUntil(deadline ? *deadline : MillisecondsAfter(now, kIdleWaitMs));
     return false;
   }
-  return displayWait_.Sleep(deadline, realClock_);
+  return displayWait_.Sleep(deadline, clock_);
 }
 
 void SdlHost::WaitUntil(int32_t tick) {
-  const int32_t now = clock_->NowMs();
+  const int32_t now = clock_.NowMs();
   std::optional<int32_t> deadline = NextWake(now);
-  if (!deadline || MsUntil(tick, now) < MsUntil(*deadline, now)) deadline = tick;
+  if (!deadline || MillisecondsUntil(tick, now) < MillisecondsUntil(*deadline, now)) deadline = tick;
   Sleep(deadline);
 }
 
 void SdlHost::Run() {
   while (!quit_) {
-    const bool readDisplay = Sleep(NextWake(clock_->NowMs()));
-    Pass(readDisplay);
+    const bool readDisplay = Sleep(NextWake(clock_.NowMs()));
+    Pass(readDisplay, clock_);
   }
   quit_ = false;
 }

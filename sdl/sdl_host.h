@@ -1,14 +1,16 @@
 #pragma once
 // The game's event loop over SDL: owns the video side of SDL and the one window, shows a
 // Window (its composed screen, only when something changed), routes input to it, fires its
-// timers on the millisecond clock, runs the game's frames when they are due and waits for
-// whichever comes first without spinning. It is the only loop in the program: nothing the game
-// does dispatches events from inside a handler.
+// timers on the millisecond clock, runs the game's frames when they are due and sleeps until
+// whichever comes first without spinning. Each pass runs in the order platform/event_loop.h
+// gives both hosts. It is the only loop in the program: nothing the game does dispatches
+// events from inside a handler.
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/devices.h"
+#include "platform/event_loop.h"
 #include "platform/hole_presses.h"
 #include "platform/shown_screen.h"
 #include "platform/surface.h"
@@ -29,11 +31,9 @@ struct NoDisplay {};
 // The class of the game's window on the desktop (X's WM_CLASS, Wayland's application id).
 inline constexpr const char* kWindowClass = "tolvek";
 
-class SdlHost {
+class SdlHost : private LoopSteps {
  public:
-  // `clock` null: the real millisecond clock. A test's clock is used for the timers; waits
-  // then last at most the asked time in real milliseconds.
-  explicit SdlHost(MillisecondClock* clock = nullptr);
+  SdlHost();
   ~SdlHost();
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -64,7 +64,7 @@ class SdlHost {
   // While a controller is open and nothing sooner is due, the loop wakes this often to read it:
   // SDL reads controllers only when asked, and the loop otherwise sleeps on the display alone.
   static constexpr int32_t kControllerLookMs = 50;
-  MillisecondClock& Clock() { return *clock_; }
+  MillisecondClock& Clock() { return clock_; }
   // Called when the window loses the keyboard to another window (unset: nothing happens).
   std::function<void()> onFocusLost;
   // Called for the desktop's close command (window close, Alt+F4, SIGINT); unset, it quits Run().
@@ -84,10 +84,15 @@ class SdlHost {
   void Run();
   // Ends Run after the event being dispatched: nothing else of the pass runs.
   void Quit() { quit_ = true; }
-  // One pass without waiting: every pending event in the order it came, then the due timers,
-  // then the game's frame if one is due (so events pending between frames are always handled
-  // before the next frame), then whatever changed is composed and shown.
-  void Pass();
+  // One pass without waiting (RunLoopPass): every pending event in the order it came, the
+  // wake step, the due timers, then the game's frame if one is due (so events pending between
+  // frames are always handled before the next frame), then whatever changed is composed and
+  // presented.
+  void Pass() { PassOn(clock_); }
+  // The same pass with the timers fired at `clock`'s reading instead of the real clock's: a
+  // test's clock, which moves only when the test moves it. Run and WaitUntil sleep on the real
+  // clock alone.
+  void PassOn(MillisecondClock& clock);
   // Sleeps until an event is pending, a timer or the game's next frame is due, or the clock
   // reaches `tick`, whichever is first (returns at once if one already has).
   void WaitUntil(int32_t tick);
@@ -109,21 +114,26 @@ class SdlHost {
   SdlPresenter* Presenter() const { return presenter_.get(); }
 
  private:
-  void ComposeAndPresent();
+  // The host's own steps of a pass (LoopSteps).
+  bool DispatchEvents() override;
+  bool TakeWake() override;
+  void ComposeAndPresent() override;
+
   void RequestClose();
   void WindowPlaceMaybeChanged();
   void ShowHint(bool show);
-  // The pass itself; `readDisplay`: read the display's connection first.
-  void Pass(bool readDisplay);
-  void DispatchEvents(bool readDisplay);
-  // The earliest of the next due timer and the game's next frame, if any.
+  // The pass itself, its timers fired at `clock`'s reading; `readDisplay`: read the display's
+  // connection first.
+  void Pass(bool readDisplay, MillisecondClock& clock);
+  // Reads what the display sent (`readDisplay`), or else what the controllers did, into SDL's
+  // event queue.
+  void ReadInput(bool readDisplay);
+  // The loop's next wake (NextLoopWake), or sooner while a controller is open.
   std::optional<int32_t> NextWake(int32_t now);
   // Sleeps until an event, `deadline` (none: no limit); true when the display should be read.
   bool Sleep(std::optional<int32_t> deadline);
 
-  SdlClock realClock_;
-  MillisecondClock* clock_;
-  bool ownClock_;
+  SdlClock clock_;
   bool videoStarted_ = false;
   std::unique_ptr<SdlPresenter> presenter_;
   HolePresses presses_;

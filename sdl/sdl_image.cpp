@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/data_file.h"
 
 #include "platform/color.h"
+#include "platform/error_line.h"
 
 namespace tolvek {
 
@@ -32,8 +32,7 @@ std::optional<Surface565> SdlImageLoader::Load(const std::string& path) {
   if (decoded != nullptr && rgb == nullptr) why = SDL_GetError();
   if (decoded != nullptr) SDL_FreeSurface(decoded);
   if (rgb == nullptr) {
-    std::fprintf(stderr, "tolvek: image: cannot read %s (%s); the picture stays at its background colour\n",
-                 path.c_str(), why.c_str());
+    Complain("image", "cannot read " + path + " (" + why + "); the picture stays at its background colour");
     return std::nullopt;
   }
 

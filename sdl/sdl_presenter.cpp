@@ -3,9 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/error_line.h"
 #include "platform/window.h"
 
 namespace tolvek {
@@ -57,7 +58,7 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen, std::optiona
   const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
   p->window_ = SDL_CreateWindow("Tolvek", where.x, where.y, where.w, where.h, flags);
   if (p->window_ == nullptr) {
-    std::fprintf(stderr, "tolvek: display: cannot open the game window (%s); nothing can be shown\n", SDL_GetError());
+    Complain("display", std::string("cannot open the game window (") + SDL_GetError() + "); nothing can be shown");
     return nullptr;
   }
   // Mended [smallest-window]: the window could be shrunk until nothing in it could be read.
@@ -76,8 +77,7 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen, std::optiona
   if (!p->output_) p->output_ = MakeRendererOutput(p->window_);
   if (!p->output_) p->output_ = MakeSoftwareRendererOutput(p->window_);
   if (!p->output_) {
-    std::fprintf(stderr, "tolvek: display: cannot draw into the game window (%s); nothing can be shown\n",
-                 SDL_GetError());
+    Complain("display", std::string("cannot draw into the game window (") + SDL_GetError() + "); nothing can be shown");
     return nullptr;
   }
   return p;
@@ -128,8 +128,8 @@ void SdlPresenter::ToggleFullScreen() {
     SDL_SetWindowSize(window_, desktop.w, desktop.h);
   }
   if (SDL_SetWindowFullscreen(window_, toWindow ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    std::fprintf(stderr, "tolvek: display: cannot switch between full screen and window (%s); it stays as it is\n",
-                 SDL_GetError());
+    Complain("display",
+             std::string("cannot switch between full screen and window (") + SDL_GetError() + "); it stays as it is");
     if (!toWindow) SDL_SetWindowResizable(window_, SDL_TRUE);  // still a window
     return;
   }

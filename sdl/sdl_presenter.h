@@ -1,9 +1,10 @@
 #pragma once
-// The game's one desktop window: shows the composed 640 x 480 screen scaled to the window
-// with its shape kept and black bars, full screen on the desktop (the monitor's mode is
-// never changed) or as a window the player can resize and maximise (down to the smallest
-// window, 640 x 480), which opens where it was left last time or, the first time, at the
-// largest whole multiple of 640 x 480 that fits the desktop's usable area.
+// The game's one desktop window: shows the composed 640 x 480 screen scaled to the window,
+// letterboxed (aspect ratio kept, black bars), full screen at the desktop's resolution (SDL's
+// FULLSCREEN_DESKTOP: the monitor's mode is never changed) or as a window the player can
+// resize and maximise (down to the smallest window, 640 x 480), which opens where it was left
+// last time or, the first time, at the largest whole multiple of 640 x 480 that fits the
+// desktop's usable area.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,7 +51,6 @@ class SdlPresenter {
 
   // How the screen is enlarged (sharp unless set); everything is shown anew.
   void SetScaleMode(ScaleMode mode);
-  ScaleMode GetScaleMode() const { return scaleMode_; }
   // The window's size when it is not full screen: 640 x 480 times the largest whole number
   // that fits `usable` (at least 1).
   static SDL_Rect WindowedSize(const SDL_Rect& usable);

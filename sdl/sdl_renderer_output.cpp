@@ -1,9 +1,10 @@
 // The screen as an RGB565 texture drawn by an SDL renderer, letterboxed.
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/error_line.h"
 #include "platform/window.h"
 #include "sdl/letterbox.h"
 #include "sdl/sdl_screen_output.h"
@@ -41,8 +42,8 @@ class RendererOutput : public ScreenOutput {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (texture_ == nullptr) {
-      std::fprintf(stderr, "tolvek: display: cannot make the screen's texture (%s); the window stays black\n",
-                   SDL_GetError());
+      Complain("display",
+               std::string("cannot make the screen's texture (") + SDL_GetError() + "); the window stays black");
     }
   }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The two ways the composed screen reaches the game's window: through a hardware renderer
-// (the whole screen drawn by the graphics card each time), or written into the window's own
-// pixels where it changed (cheapest when the drawing would be done by the processor anyway).
+// The ways the composed screen reaches the game's window: through an SDL renderer (a
+// streaming texture, the whole screen drawn by the GPU each time), or written into the window's
+// own pixels where it changed (SDL's window surface, or an MIT-SHM XImage on a local X server;
+// cheapest when the drawing would be done by the CPU anyway).
 #include <cstddef>
 #include <cstdint>
 #include <memory>

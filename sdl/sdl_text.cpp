@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
+
+#include "platform/error_line.h"
 
 namespace tolvek {
 
@@ -16,7 +17,7 @@ SdlTextRasterizer::SdlTextRasterizer(FontChoice face) : face_(std::move(face)) {
   if (face_.file.empty()) return;
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) {
-    std::fprintf(stderr, "tolvek: fonts: the font library did not start (%s); text is not drawn\n", TTF_GetError());
+    Complain("fonts", std::string("the font library did not start (") + TTF_GetError() + "); text is not drawn");
   }
 }
 
@@ -39,8 +40,8 @@ TTF_Font* SdlTextRasterizer::Open(const FontSpec& wanted) {
   // Opened at 72 dpi, where the size in points equals the em height in pixels.
   TTF_Font* font = TTF_OpenFontIndex(face_.file.c_str(), key.first, face_.faceIndex);
   if (font == nullptr) {
-    std::fprintf(stderr, "tolvek: fonts: cannot open %s at %d pixels (%s); that text is not drawn\n",
-                 face_.file.c_str(), key.first, TTF_GetError());
+    Complain("fonts", "cannot open " + face_.file + " at " + std::to_string(key.first) + " pixels (" + TTF_GetError() +
+                          "); that text is not drawn");
   } else if (wanted.bold) {
     TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   }

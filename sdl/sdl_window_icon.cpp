@@ -3,8 +3,9 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <string>
 
+#include "platform/error_line.h"
 #include "sdl/sdl_presenter.h"
 
 namespace tolvek {
@@ -13,8 +14,8 @@ void SetWindowIconFromFile(SdlPresenter& presenter, const std::string& bmpPath) 
   if (presenter.Window() == nullptr || ::access(bmpPath.c_str(), F_OK) != 0) return;
   SDL_Surface* icon = SDL_LoadBMP(bmpPath.c_str());
   if (icon == nullptr) {
-    std::fprintf(stderr, "tolvek: %s: cannot read the window icon (%s); the window keeps the desktop's icon\n",
-                 bmpPath.c_str(), SDL_GetError());
+    Complain(bmpPath,
+             std::string("cannot read the window icon (") + SDL_GetError() + "); the window keeps the desktop's icon");
     return;
   }
   SDL_SetWindowIcon(presenter.Window(), icon);

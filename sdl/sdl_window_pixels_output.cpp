@@ -1,10 +1,11 @@
-// The screen written straight into the window's pixels, only where it changed, and handed
-// to the desktop as those rectangles.
+// The screen written straight into SDL's window surface (SDL_GetWindowSurface), only where it
+// changed, and handed to the desktop as those rectangles (SDL_UpdateWindowSurfaceRects).
 #include <SDL.h>
 
-#include <cstdio>
+#include <string>
 
 #include "platform/color.h"
+#include "platform/error_line.h"
 #include "platform/window.h"
 #include "sdl/screen_scaler.h"
 #include "sdl/sdl_screen_output.h"
@@ -35,8 +36,8 @@ class WindowPixelsOutput : public ScreenOutput {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0) {
       if (!warned_) {
-        std::fprintf(stderr, "tolvek: display: cannot update the game window (%s); it is tried again each frame\n",
-                     SDL_GetError());
+        Complain("display",
+                 std::string("cannot update the game window (") + SDL_GetError() + "); it is tried again each frame");
       }
       warned_ = true;
     }

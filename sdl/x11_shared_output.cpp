@@ -1,12 +1,14 @@
-// The screen handed to an X server through shared memory, without waiting for it.
+// The screen handed to an X server through the MIT-SHM extension, without waiting for it.
 //
-// SDL's own window pixels on X11 wait for the server after every update (a round trip that
+// SDL's own window surface on X11 waits for the server after every update (a round trip that
 // puts the game to sleep and wakes it again each frame). Here the changed areas are written
-// into a picture the server shares with us, the server is asked to copy them to the window
-// and to say when it has, and the game goes on at once. By the next frame that word has
-// normally arrived with the events the frame's wait reads anyway; only when it has not does
-// the game wait before writing into the picture again, so the server never reads a half-drawn
-// frame.
+// into a shared-memory XImage, XShmPutImage asks the server to copy them to the window and to
+// send a completion event when it has, and the game goes on at once. By the next frame that
+// MIT-SHM completion event has normally arrived with the events the event loop's wait reads
+// anyway; only when it has not does the game wait (XSync) before writing into the image again,
+// so the server never reads a half-drawn frame. Where memory cannot be shared (a remote
+// server, no extension, a segment refused) the image lives in our memory and XPutImage sends
+// it over the connection.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -15,11 +17,12 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/color.h"
+#include "platform/error_line.h"
 #include "platform/window.h"
 #include "sdl/screen_scaler.h"
 #include "sdl/sdl_screen_output.h"
@@ -30,8 +33,8 @@ namespace {
 constexpr int kWidth = Window::kScreenWidth;
 constexpr int kHeight = Window::kScreenHeight;
 
-// Set by TrapErrors while an attach is tried: the server refusing our memory is an error
-// event, which Xlib's default handler would answer by ending the program.
+// Set by our X error handler while XShmAttach is tried: the server refusing our segment is an
+// X error, which Xlib's default handler would answer by ending the program.
 bool errorSeen = false;
 int NoteError(Display*, XErrorEvent*) {
   errorSeen = true;
@@ -47,8 +50,8 @@ int ByteShift(unsigned long mask) {
   return -1;
 }
 
-// True when a picture's pixels are 32-bit words with 8-bit channels, which the sharp mixing
-// writes; any other picture is destroyed.
+// True when an XImage's pixels are 32-bit words with 8-bit channels, which the sharp mixing
+// writes; any other image is destroyed.
 bool WordPixels(XImage* image) {
   if (image == nullptr) return false;
   if (image->bits_per_pixel == 32 && ByteShift(image->red_mask) >= 0 && ByteShift(image->green_mask) >= 0 &&
@@ -76,27 +79,26 @@ class X11SharedOutput : public ScreenOutput {
     XFreeGC(display_, gc_);
   }
 
-  // Makes the picture for the window's current size: shared with the server where it can
-  // share memory with us, otherwise one sent to it. False (and nothing kept) only when the
-  // window's pixels are not 32-bit words with 8-bit channels.
+  // Makes the XImage for the window's current size: a shared-memory one where the server can
+  // attach our segment, otherwise one sent with XPutImage. False (and nothing kept) only when
+  // the window's visual is not 32-bit words with 8-bit channels.
   bool MakePicture(int width, int height) {
     if (share_ && MakeSharedPicture(width, height)) return true;
     if (share_) {
       // Mended [pictures-go-on]: the screen froze until the next size change when no shared
       // picture could be made at this size; it is sent to the server instead, said once.
-      std::fprintf(stderr,
-                   "tolvek: display: cannot share a %d x %d picture with the X server; the picture is "
-                   "sent to it instead\n",
-                   width, height);
+      Complain("display", "cannot share a " + std::to_string(width) + " x " + std::to_string(height) +
+                              " picture with the X server; the picture is sent to it instead");
       share_ = false;
     }
     return MakeSentPicture(width, height);
   }
 
-  // Only our own user (and the server, when it runs as root) may read or write the picture.
+  // The MIT-SHM image: a System V shared-memory segment that only our own user (and the server,
+  // when it runs as root) may read or write.
   bool MakeSharedPicture(int width, int height) {
     DropPicture();
-    // The picture keeps a pointer to its segment's description: it lives in the output.
+    // The XImage keeps a pointer to its XShmSegmentInfo: it lives in the output.
     XShmSegmentInfo& segment = segment_;
     segment = XShmSegmentInfo{};
     XImage* image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment,
@@ -119,7 +121,7 @@ class X11SharedOutput : public ScreenOutput {
       XSetErrorHandler(before);
       attached = attached && !errorSeen;
     }
-    // Marked for removal at once: the memory goes when both sides let go, even if we crash.
+    // IPC_RMID at once: the segment goes when both sides have detached, even if we crash.
     shmctl(segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
       if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
@@ -132,8 +134,9 @@ class X11SharedOutput : public ScreenOutput {
     return true;
   }
 
-  // A picture in our own memory, sent to the server in the requests that show it (as over a
-  // network): slower, but it needs nothing of the server and no memory anyone else can see.
+  // An XImage in our own memory, sent to the server in the XPutImage requests that show it (as
+  // over a network): slower, but it needs nothing of the server and no memory anyone else can
+  // see.
   bool MakeSentPicture(int width, int height) {
     DropPicture();
     XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
@@ -185,7 +188,7 @@ class X11SharedOutput : public ScreenOutput {
     }
     for (size_t i = 0; i < shown.size(); ++i) {
       const Rect& r = shown[i];
-      // The server reports when it has copied the last area (it copies them in order).
+      // A completion event for the last area only (the server copies them in order).
       const Bool report = i + 1 == shown.size() ? True : False;
       if (shared_) {
         XShmPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
@@ -207,8 +210,9 @@ class X11SharedOutput : public ScreenOutput {
   std::string Name() const override { return shared_ ? "X11 shared memory" : "X11"; }
 
  private:
-  // The server may still be copying out of the picture: the frame's event read normally
-  // brought its report already, and only otherwise is it waited for.
+  // The server may still be copying out of the shared image: the event loop's read normally
+  // brought the completion event already (the last request known processed is past the
+  // copy), and only otherwise is it waited for.
   void WaitForServer() {
     if (lastCopy_ != 0 && XLastKnownRequestProcessed(display_) < lastCopy_) XSync(display_, False);
     lastCopy_ = 0;
@@ -237,13 +241,13 @@ class X11SharedOutput : public ScreenOutput {
   XShmSegmentInfo segment_{};
   int width_ = 0;
   int height_ = 0;
-  unsigned long lastCopy_ = 0;  // the request that copies the last area shown; 0: none pending
+  unsigned long lastCopy_ = 0;  // the XShmPutImage request of the last area shown; 0: none pending
   ScaleMode mode_ = ScaleMode::Sharp;
   std::vector<uint32_t> palette_;
   std::unique_ptr<ScreenScaler> scaler_;
-  bool share_;             // a shared picture is (still) worth trying
+  bool share_;             // a shared-memory image is (still) worth trying
   size_t largestSegment_;  // the largest segment asked for (the system has its own limit too)
-  bool shared_ = false;    // the picture kept is shared with the server
+  bool shared_ = false;    // the image kept is in shared memory
 };
 
 }  // namespace

@@ -52,7 +52,7 @@ LoadedSettings LoadSettings(const std::string& path) {
     if (parsed.settings) return LoadedSettings{parsed.settings, ""};
     why = parsed.why;
   }
-  return LoadedSettings{std::nullopt, std::string("tolvek: ") + path + ": settings not used (" + why +
+  return LoadedSettings{std::nullopt, path + ": settings not used (" + why +
                                           "); the game starts with its defaults and writes the file anew only when a "
                                           "setting is changed"};
 }

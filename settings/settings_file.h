@@ -21,7 +21,8 @@ std::string SettingsFilePath(const std::optional<std::string>& xdgConfigHome, co
                              const std::string& programFolder, bool portable);
 
 // What reading the file gave: its settings, nothing when there is no file, or (with `problem`
-// set to one stderr line naming the file) nothing because it cannot be used.
+// set to the error line's words naming the file, for Complain) nothing because it cannot be
+// used.
 struct LoadedSettings {
   std::optional<Settings> settings;
   std::string problem;

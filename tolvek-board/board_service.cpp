@@ -7,6 +7,7 @@
 #include "contract/board_answer_fields.h"
 #include "contract/board_api.h"
 #include "contract/player_name.h"
+#include "platform/error_line.h"
 #include "platform/file_io.h"
 #include "ranking/recording.h"
 #include "tolvek-board/board_paths.h"
@@ -133,8 +134,8 @@ Response Board::Handle(const Request& request) {
   try {
     r = Route(request);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvek-board: the database failed (%s); the request got 503 and nothing was stored\n",
-                 e.what());
+    ErrorLine(kBoardProgram,
+              std::string("the database failed (") + e.what() + "); the request got 503 and nothing was stored");
     r = JsonError(503, "The board cannot use its database right now; nothing was stored. Try again later.");
   }
   if (r.status == 200 && request.method == "GET") {
@@ -275,7 +276,7 @@ Response Board::DealSeed(const Request& request) {
   try {
     dealt = board::DealSeed(settings_.ticketKey, settings_.now());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvek-board: no seed could be dealt (%s); the request got 503\n", e.what());
+    ErrorLine(kBoardProgram, std::string("no seed could be dealt (") + e.what() + "); the request got 503");
     return JsonError(503, "The board cannot deal a seed right now; play on your own seed.");
   }
   const DealOutcome kept =
@@ -340,8 +341,8 @@ Response Board::PlayFile(const std::string& file) {
     if (file != name) continue;
     const FileBytes read = ReadFileBounded(settings_.playFolder + "/" + name, 64u << 20, BeyondLimit::Refuse);
     if (!read.Read()) {
-      std::fprintf(stderr, "tolvek-board: %s/%s: cannot be read (%s); /play answers 404\n",
-                   settings_.playFolder.c_str(), name, read.why.c_str());
+      ErrorLine(kBoardProgram,
+                settings_.playFolder + "/" + name + ": cannot be read (" + read.why + "); /play answers 404");
       break;
     }
     Response r{200, type, std::string(read.bytes.begin(), read.bytes.end()), {}};

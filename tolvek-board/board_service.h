@@ -11,6 +11,7 @@
 #include <optional>
 #include <semaphore>
 #include <string>
+#include <string_view>
 
 #include "ranking/recording.h"
 #include "tolvek-board/http_message.h"
@@ -19,6 +20,9 @@
 #include "tolvek-board/submission_limiter.h"
 
 namespace tolvek::board {
+
+// The board's name at the head of its error lines (ErrorLine).
+inline constexpr std::string_view kBoardProgram = "tolvek-board";
 
 struct BoardSettings {
   int32_t submissionsPerMinute = 30;  // per client address; 0: no limit

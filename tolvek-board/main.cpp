@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/error_line.h"
 #include "platform/version.h"
 #include "tolvek-board/board_options.h"
 #include "tolvek-board/board_service.h"
@@ -34,7 +35,8 @@ void RaiseDescriptorLimit() {
 int main(int argc, char** argv) {
   const ParsedOptions parsed = ParseBoardOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
-    std::fprintf(stderr, "tolvek-board: %s\n%s", parsed.error.c_str(), kBoardUsage);
+    tolvek::ErrorLine(kBoardProgram, parsed.error);
+    std::fputs(kBoardUsage, stderr);
     return 2;
   }
   const BoardOptions& o = *parsed.options;
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     // One line, whatever the database's message holds.
     std::string why = e.what();
     for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at)) why.replace(at, 1, "; ");
-    std::fprintf(stderr, "tolvek-board: %s; nothing was changed, stopping\n", why.c_str());
+    tolvek::ErrorLine(kBoardProgram, why + "; nothing was changed, stopping");
     // Mended [reverify-exit]: --reverify on a database it could not open exited 1 ("some games no
     // longer verify"); it is 2, the database failed, as documented.
     return o.reverify ? 2 : 1;
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     try {
       return ReverifyAll(*storage, stdout).failed == 0 ? 0 : 1;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "tolvek-board: the database failed while reverifying (%s)\n", e.what());
+      tolvek::ErrorLine(kBoardProgram, std::string("the database failed while reverifying (") + e.what() + ")");
       return 2;
     }
   }
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
   try {
     ticketKey = TicketKeyFrom(LoadOrMakeTicketKey(TicketKeyPath(o)));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvek-board: %s; stopping\n", e.what());
+    tolvek::ErrorLine(kBoardProgram, std::string(e.what()) + "; stopping");
     return 1;
   }
   RaiseDescriptorLimit();
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
                  o.listenAddress.c_str(), server.Port(), o.database.empty() ? "SQLite" : "PostgreSQL", threads);
     server.Run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tolvek-board: %s\n", e.what());
+    tolvek::ErrorLine(kBoardProgram, e.what());
     return 1;
   }
   std::fprintf(stderr, "tolvek-board: stopped; every request in flight was answered\n");

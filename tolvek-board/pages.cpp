@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 
+#include "engine/game_state.h"
 #include "tolvek-board/board_paths.h"
 #include "tolvek-board/html_writer.h"
 #include "tolvek-board/svg_charts.h"
@@ -57,7 +58,9 @@ std::string Page(const std::string& title, const std::function<void(HtmlWriter&)
   html.Open("p").Text(
       "検証について (what verification means): every game listed here was replayed on this board's "
       "own copy of the game's engine from its recording — the seed of its random draws and the keys "
-      "down at each of its 2001 frames — and gave exactly the score, figures and proof code it "
+      "down at each of its " +
+      std::to_string(kFramesPerGame) +
+      " frames — and gave exactly the score, figures and proof code it "
       "claims. That proves the score follows from those inputs. It cannot prove that a person "
       "pressed the keys: a program could have made them. Games whose inputs look inhuman are kept "
       "but marked unusual and left off the main board.");

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/game_state.h"
+
 namespace tolvek::board {
 namespace {
 
@@ -89,7 +91,7 @@ void ScoreChart(HtmlWriter& html, const verify::GameTrace& trace) {
   for (size_t f = 0; f < score.size(); f += 4) points += Num(x(f + 1)) + "," + Num(y(score[f])) + " ";
   if (!score.empty()) points += Num(x(score.size())) + "," + Num(y(score.back()));
   html.Empty("polyline", {{"class", "score"}, {"points", points}});
-  Label(html, kLeft + kPlotWidth / 2.0, kHeight - 8, "フレーム (frame, 21 ms each)");
+  Label(html, kLeft + kPlotWidth / 2.0, kHeight - 8, "フレーム (frame, " + std::to_string(kFrameMs) + " ms each)");
   Label(html, kLeft, kHeight - 8, "1", "start");
   Label(html, kLeft + kPlotWidth, kHeight - 8, std::to_string(score.size()), "end");
   html.Close();

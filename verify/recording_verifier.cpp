@@ -7,6 +7,7 @@
 
 #include "engine/clock_random.h"
 #include "engine/game_engine.h"
+#include "engine/game_state.h"
 #include "engine/hole_mask.h"
 #include "ranking/game_result.h"
 #include "ranking/proof_code.h"
@@ -15,6 +16,9 @@
 
 namespace tolvek::verify {
 namespace {
+
+// A recording holds every frame of one game, however long the engine makes a game.
+static_assert(kRecordedFrames == kFramesPerGame);
 
 // The game end's figures and code, worked out by the game end's own functions; nothing is
 // drawn, entered or saved. It stops the frames as the game end does.

@@ -6,6 +6,7 @@
 
 #include "platform/color.h"
 #include "platform/hole_keys.h"
+#include "platform/milliseconds.h"
 #include "web/web_keys.h"
 
 namespace tolvek {
@@ -14,10 +15,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr HolePresses::Holder kMouse{HolePresses::Device::Mouse, 0, 0};
-
-int32_t MsUntil(int32_t tick, int32_t now) {
-  return static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(now));
-}
 
 }  // namespace
 
@@ -152,23 +149,21 @@ void WebHost::FocusLost() {
 }
 
 int32_t WebHost::Pass() {
+  RunLoopPass(*this, nullptr, timers_, clock_, frames_);
+  const int32_t now = clock_.NowMs();
+  const std::optional<int32_t> wake = NextLoopWake(timers_, frames_, now);
+  if (!queue_.empty()) return 0;
+  if (!wake) return -1;
+  return MillisecondsUntil(*wake, now);  // 0 when overdue
+}
+
+bool WebHost::DispatchEvents() {
   while (!queue_.empty()) {
     const std::function<void()> work = std::move(queue_.front());
     queue_.pop_front();
     work();
   }
-  timers_.FireDue(clock_.NowMs());
-  // After the input and the timers, as the game's frames always came.
-  if (frames_ != nullptr) frames_->MainGame();
-  ComposeAndPresent();
-
-  const int32_t now = clock_.NowMs();
-  std::optional<int32_t> wake = timers_.NextDue(now);
-  const std::optional<int32_t> frame = frames_ != nullptr ? frames_->NextFrameDue() : std::nullopt;
-  if (frame && (!wake || MsUntil(*frame, now) < MsUntil(*wake, now))) wake = frame;
-  if (!queue_.empty()) return 0;
-  if (!wake) return -1;
-  return std::max<int32_t>(0, MsUntil(*wake, now));
+  return true;
 }
 
 void WebHost::ComposeAndPresent() {

@@ -2,8 +2,9 @@
 // The game's event loop in a page. The browser owns the real loop, so the page's script calls
 // Pass when the time Pass last asked for has come (setTimeout, never the display's refresh) or
 // when input arrived; input is queued as it comes and dispatched at the start of the next pass,
-// as the desktop dispatches its events. A pass: the queued input in order, the due timers, the
-// game's frame if one is due, then the picture of what changed, as RGBA for the canvas.
+// as the desktop dispatches its events. A pass runs in the desktop's order (RunLoopPass): the
+// queued input in order, the due timers, the game's frame if one is due, then the picture of
+// what changed, as RGBA for the canvas.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/event_loop.h"
 #include "platform/hole_presses.h"
 #include "platform/shown_screen.h"
 #include "platform/surface.h"
@@ -41,7 +43,7 @@ class WebKeySnapshot : public KeySnapshotSource {
   uint8_t down_[256] = {};
 };
 
-class WebHost {
+class WebHost : private LoopSteps {
  public:
   WebHost();
 
@@ -81,7 +83,11 @@ class WebHost {
  private:
   void PressAt(const HolePresses::Holder& holder, int x, int y, bool inside);
   void MoveTo(const HolePresses::Holder& holder, int x, int y, bool inside);
-  void ComposeAndPresent();
+  // The host's own steps of a pass (LoopSteps): the queued input, no other thread to hear from,
+  // and the picture as RGBA.
+  bool DispatchEvents() override;
+  bool TakeWake() override { return false; }
+  void ComposeAndPresent() override;
 
   WebClock clock_;
   HolePresses presses_;

@@ -1,11 +1,11 @@
 #include "web/web_image.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/color.h"
 #include "platform/data_file.h"
+#include "platform/error_line.h"
 
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wunused-function"
@@ -32,8 +32,7 @@ std::optional<Surface565> WebImageLoader::Load(const std::string& path) {
     if (rgb == nullptr) why = stbi_failure_reason();
   }
   if (rgb == nullptr) {
-    std::fprintf(stderr, "tolvek: image: cannot read %s (%s); the picture stays at its background colour\n",
-                 path.c_str(), why.c_str());
+    Complain("image", "cannot read " + path + " (" + why + "); the picture stays at its background colour");
     return std::nullopt;
   }
   // The same 8-to-5/6-bit conversion as a colour named in the game.

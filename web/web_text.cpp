@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "platform/error_line.h"
 #include "platform/file_io.h"
 
 #pragma clang diagnostic push
@@ -50,13 +50,13 @@ char32_t NextCodePoint(std::string_view text, size_t& at) {
 WebTextRasterizer::WebTextRasterizer(const std::string& fontFile) {
   const FileBytes read = ReadFileBounded(fontFile, 16 * 1024 * 1024, BeyondLimit::Refuse);
   if (!read.Read()) {
-    std::fprintf(stderr, "tolvek: fonts: cannot read %s (%s); text is not drawn\n", fontFile.c_str(), read.why.c_str());
+    Complain("fonts", "cannot read " + fontFile + " (" + read.why + "); text is not drawn");
     return;
   }
   bytes_.assign(read.bytes.begin(), read.bytes.end());
   face_ = new Face;
   if (stbtt_InitFont(&face_->info, bytes_.data(), stbtt_GetFontOffsetForIndex(bytes_.data(), 0)) == 0) {
-    std::fprintf(stderr, "tolvek: fonts: %s is no font we can read; text is not drawn\n", fontFile.c_str());
+    Complain("fonts", fontFile + " is no font we can read; text is not drawn");
     delete face_;
     face_ = nullptr;
   }

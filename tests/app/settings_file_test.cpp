@@ -123,7 +123,7 @@ TEST_F(SettingsFileTest, DamagedFilesAreNotUsedAndSaidInOneLine) {
     c.make();
     const LoadedSettings loaded = LoadSettings(path);
     EXPECT_FALSE(loaded.settings.has_value());
-    EXPECT_EQ(loaded.problem.rfind("tolvek: " + path + ": settings not used (", 0), 0u) << loaded.problem;
+    EXPECT_EQ(loaded.problem.rfind(path + ": settings not used (", 0), 0u) << loaded.problem;
     EXPECT_NE(loaded.problem.find(c.why), std::string::npos) << loaded.problem;
     EXPECT_NE(loaded.problem.find("defaults"), std::string::npos) << loaded.problem;
     EXPECT_EQ(loaded.problem.find('\n'), std::string::npos) << loaded.problem;

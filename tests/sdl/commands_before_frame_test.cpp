@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/event_loop.h"
 #include "sdl/sdl_host.h"
 #include "sdl_events.h"
 #include "tests/support/form_rig.h"
@@ -20,10 +21,11 @@ namespace {
 SDL_Event KeyDown(SDL_Keycode key) { return SdlKey(SDL_KEYDOWN, key, KMOD_NONE); }
 
 // A Form1 that plays as the program does (its own seeded draws, so a game end would save the
-// ranking, copy the code and write a recording), shown by the real host on the rig's clock.
+// ranking, copy the code and write a recording), shown by the real host, whose passes fire the
+// timers on the rig's clock.
 struct HostedGame {
   FormRig rig;
-  SdlHost host{&rig.clock};
+  SdlHost host;
   std::unique_ptr<Form1> form;
   int quits = 0;
 
@@ -45,18 +47,15 @@ struct HostedGame {
     form->Form_Load();
     EXPECT_TRUE(host.Open(false));
     host.Show(form->window(), &form->Pacing());
-    host.Pass();
+    host.PassOn(rig.clock);
   }
 
-  // Moves the clock to the next due timer or frame and makes one pass of the real loop.
+  // Moves the clock to the loop's next wake and makes one pass of the real loop.
   void Step() {
-    std::optional<int32_t> next = host.Timers().NextDue(rig.clock.now);
-    if (const auto frame = form->Pacing().NextFrameDue();
-        frame && (!next || *frame - rig.clock.now < *next - rig.clock.now))
-      next = frame;
+    const std::optional<int32_t> next = NextLoopWake(host.Timers(), &form->Pacing(), rig.clock.now);
     ASSERT_TRUE(next.has_value());
-    if (*next - rig.clock.now > 0) rig.clock.now = *next;
-    host.Pass();
+    rig.clock.now = *next;
+    host.PassOn(rig.clock);
   }
 
   // F1, the countdown and 2000 frames: the loop now waits for the last frame.
@@ -123,7 +122,7 @@ TEST(CommandsBeforeTheLastFrame, TheAboutPanelIsRefusedWhileTheGameStillRuns) {
   EXPECT_TRUE(g.GameEnded());  // the last frame ran after the command, and ended the game
   // The same keys after the game has ended open it: the keys do reach the panel.
   for (SDL_Keycode k : {SDLK_F10, SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}) Push(KeyDown(k));
-  g.host.Pass();
+  g.host.PassOn(g.rig.clock);
   EXPECT_TRUE(g.form->Picture4.Visible());
 }
 

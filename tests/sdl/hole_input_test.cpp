@@ -106,8 +106,7 @@ class HoleInput : public ::testing::Test {
     ASSERT_TRUE(rig.RunTimersUntil([&] { return rig.state().GameTime != before; }));
   }
 
-  FakeClock hostClock;
-  SdlHost host{&hostClock};
+  SdlHost host;
   SdlKeySnapshot keys{&host.Presses()};
   FormRig rig;
   int holePresses = 0;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_state.h"
 #include "platform/color.h"
+#include "platform/milliseconds.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "sdl/sdl_host.h"
@@ -75,8 +77,7 @@ class HostTest : public ::testing::Test {
   }
 
   static SdlTextRasterizer text_;
-  FakeClock clock_;
-  SdlHost host_{&clock_};
+  SdlHost host_;
   Window window_{&text_};
   Recorder recorder_;
 };
@@ -114,6 +115,7 @@ TEST_F(HostTest, ExposeRecomposesEverything) {
 }
 
 TEST_F(HostTest, FiresTimersOnItsClockAndShowsWhatTheyDrewInTheSamePass) {
+  FakeClock clock;
   int ticks = 0;
   Timer timer;
   timer.interval = 50;
@@ -122,23 +124,23 @@ TEST_F(HostTest, FiresTimersOnItsClockAndShowsWhatTheyDrewInTheSamePass) {
     recorder_.SetColour(Rgb{255, 255, 0});
   };
   host_.Timers().Add(timer);
-  host_.Pass();  // the clock reads 0
+  host_.PassOn(clock);  // the clock reads 0
   timer.SetEnabled(true);
 
-  clock_.now = 49;
-  host_.Pass();
+  clock.now = 49;
+  host_.PassOn(clock);
   EXPECT_EQ(ticks, 0);
   const int64_t before = host_.Presenter()->Presents();
-  clock_.now = 50;
-  host_.Pass();
+  clock.now = 50;
+  host_.PassOn(clock);
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(host_.Presenter()->Presents(), before + 1);
   EXPECT_EQ(OutputPixel(host_, 110, 80), ToRgb565(Rgb{255, 255, 0}));
-  clock_.now = 99;
-  host_.Pass();
+  clock.now = 99;
+  host_.PassOn(clock);
   EXPECT_EQ(ticks, 1);
-  clock_.now = 100;
-  host_.Pass();
+  clock.now = 100;
+  host_.PassOn(clock);
   EXPECT_EQ(ticks, 2);
 }
 
@@ -313,10 +315,10 @@ struct CountedFrames : FramePacing {
   bool playing = true;
   explicit CountedFrames(MillisecondClock& c) : clock(c), last(c.NowMs()) {}
   std::optional<int32_t> NextFrameDue() const override {
-    return playing ? std::optional<int32_t>(last + 21) : std::nullopt;
+    return playing ? std::optional<int32_t>(MillisecondsAfter(last, kFrameMs)) : std::nullopt;
   }
   void MainGame() override {
-    if (!playing || clock.NowMs() - last <= 20) return;
+    if (!playing || MillisecondsSince(last, clock.NowMs()) <= kFrameGapMs) return;
     last = clock.NowMs();
     ++frames;
   }
@@ -363,13 +365,13 @@ TEST(HostWaiting, TheLoopRunsAFrameEvery21MillisecondsWhilePlaying) {
   const int32_t spent = host.Clock().NowMs() - start;
   // Never more than one frame every 21 ms (a busy machine may give fewer).
   EXPECT_GT(frames.frames, 0);
-  EXPECT_LE(frames.frames, spent / 21 + 1);
+  EXPECT_LE(frames.frames, spent / kFrameMs + 1);
 }
 
 TEST(HostWithoutDisplay, ReportsOneLineAndStillRunsTimers) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-display", SDL_HINT_OVERRIDE);
   FakeClock clock;
-  SdlHost host(&clock);
+  SdlHost host;
   testing::internal::CaptureStderr();
   const bool opened = host.Open(true);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -385,10 +387,10 @@ TEST(HostWithoutDisplay, ReportsOneLineAndStillRunsTimers) {
   timer.interval = 10;
   timer.onTick = [&] { ++ticks; };
   host.Timers().Add(timer);
-  host.Pass();
+  host.PassOn(clock);
   timer.SetEnabled(true);
   clock.now = 10;
-  host.Pass();
+  host.PassOn(clock);
   EXPECT_EQ(ticks, 1);
 }
 

@@ -45,7 +45,7 @@ class ClickNotes : public Control {
 
 TEST(Unload, EventsQueuedBehindTheCloseAreHandledBeforeTheSoundIsReleased) {
   StillClock clock;
-  SdlHost host(&clock);
+  SdlHost host;
   ASSERT_TRUE(host.Open(true));
   ASSERT_TRUE(host.FullScreen());
   SdlTextRasterizer text;
@@ -89,7 +89,7 @@ TEST(Unload, EventsQueuedBehindTheCloseAreHandledBeforeTheSoundIsReleased) {
   close.window.event = SDL_WINDOWEVENT_CLOSE;
   close.window.windowID = SDL_GetWindowID(host.Presenter()->Window());
   Push(close);
-  host.Pass();
+  host.PassOn(clock);
 
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(handled, (std::vector<std::string>{"F1", "F3"}));

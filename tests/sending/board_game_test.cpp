@@ -23,17 +23,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A board link and a headless window wired as the program wires them; `woken` stands for the
-// event loop's wake.
+// A headless window and a board link wired as the program wires them: the sender's word wakes
+// the loop (as WakeEventLoop does) and the loop's next pass tells the link (onWake). The link
+// goes first, its thread with it, while the loop it wakes is still there.
 struct BoardGame {
   std::atomic<int> wakes{0};
-  BoardLink link;
   SeededFormRig rig;
+  BoardLink link;
 
   BoardGame(const std::string& url, TextLanguage language, int32_t startClock = 4321)
-      : link(BoardSettings{.board = url, .name = "Ann"}, [this] { ++wakes; }),
-        rig(nullptr, startClock, std::nullopt, nullptr, language, &link,
-            [this](const SavedRecording& recording) { link.GameRecorded(recording); }) {
+      : rig(nullptr, startClock, std::nullopt, nullptr, language, &link,
+            [this](const SavedRecording& recording) { link.GameRecorded(recording); }),
+        link(BoardSettings{.board = url, .name = "Ann"}, [this] {
+          rig.loop.Wake();
+          ++wakes;
+        }) {
+    rig.loop.onWake = [this] { link.Woken(); };
     link.Connect(*rig.form);
   }
   // Plays a game; `beforeCountdown` runs after F1 and before the countdown's first tick.
@@ -43,11 +48,11 @@ struct BoardGame {
     if (beforeCountdown) beforeCountdown();
     return rig.loop.RunUntil([&] { return rig.cueLog.Count("cue end") > endsBefore && !rig.form->state.Playing; });
   }
-  // What the loop does when woken, once the sender has reported.
+  // The loop's pass once the sender's word has ended its sleep.
   bool WokenWithin(int32_t ms) {
     const bool woke = WaitFor([&] { return wakes > 0; }, ms);
     wakes = 0;
-    link.Woken();
+    rig.loop.Step();
     return woke;
   }
   const Label& Notice() const { return rig.form->SaveNotice; }

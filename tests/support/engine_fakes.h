@@ -7,6 +7,7 @@
 #include "doubles/effect_log.h"
 #include "doubles/fake_clock.h"
 #include "doubles/frame_keys.h"
+#include "doubles/headless_loop.h"
 #include "doubles/queue_random.h"
 #include "doubles/spy_devices.h"
 #include "engine/game_engine.h"

@@ -194,7 +194,7 @@ struct FormRig {
   RecordingMedia media{calls};
   QueueRandom random;
   int endNowCalls = 0;
-  static constexpr int kRunawayFrames = 2100;  // a game has 2001
+  static constexpr int kRunawayFrames = kFramesPerGame + 99;  // well past a game's last frame
   bool runaway = false;
   std::function<void()> afterEvents;          // the events of every pass of the loop, before its frame
   KeySnapshotSource* engineKeys = nullptr;    // what the engine reads instead of `keys` (before MakeForm)

@@ -13,14 +13,15 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/error_line.h"
 #include "platform/file_io.h"
 #include "ranking/owned_files.h"
 #include "ranking/rank_table.h"
@@ -29,11 +30,12 @@
 
 namespace {
 
+constexpr std::string_view kProgram = "tolvek-replay";
 constexpr int kBadInput = 2;
 constexpr int kOutputFailed = 1;
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "tolvek-replay: %s (usage: tolvek-replay [--table FILE] SCRIPT)\n", why.c_str());
+  tolvek::ErrorLine(kProgram, why + " (usage: tolvek-replay [--table FILE] SCRIPT)");
   return kBadInput;
 }
 
@@ -96,7 +98,7 @@ int Run(int argc, char** argv) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadTable(tablePath, bytes, why)) {
-      std::fprintf(stderr, "tolvek-replay: %s: cannot read the ranking table (%s)\n", tablePath.c_str(), why.c_str());
+      ErrorLine(kProgram, tablePath + ": cannot read the ranking table (" + why + ")");
       return kBadInput;
     }
     table = DecodeRankTable(bytes.data(), bytes.size());
@@ -115,14 +117,14 @@ int Run(int argc, char** argv) {
     std::string readFrom = scriptPath;
     if (::stat(scriptPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       if (!SpoolOnce(scriptPath, spool, why)) {
-        std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
+        ErrorLine(kProgram, scriptPath + ": cannot read the script (" + why + ")");
         return kBadInput;
       }
       readFrom = DescriptorPath(spool.Get());
     }
     replay::ScriptStream stream;
     if (!stream.Open(readFrom, why)) {
-      std::fprintf(stderr, "tolvek-replay: %s: cannot read the script (%s)\n", scriptPath.c_str(), why.c_str());
+      ErrorLine(kProgram, scriptPath + ": cannot read the script (" + why + ")");
       return kBadInput;
     }
     replay::ScriptRunner runner(stream.Draws(), table, &std::cout);
@@ -130,13 +132,12 @@ int Run(int argc, char** argv) {
     while (stream.NextGame(game)) runner.Play(game);
   } catch (const replay::ScriptFault& fault) {
     std::cout.flush();
-    std::fprintf(stderr, "tolvek-replay: %s:%lld: %s\n", scriptPath.c_str(), static_cast<long long>(fault.line()),
-                 fault.what());
+    ErrorLine(kProgram, scriptPath + ":" + std::to_string(static_cast<long long>(fault.line())) + ": " + fault.what());
     return kBadInput;
   }
   std::cout.flush();
   if (!std::cout) {
-    std::fprintf(stderr, "tolvek-replay: cannot write the output to stdout\n");
+    ErrorLine(kProgram, "cannot write the output to stdout");
     return kOutputFailed;
   }
   return 0;
@@ -149,11 +150,11 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::cout.flush();
-    std::fprintf(stderr, "tolvek-replay: out of memory; nothing more is played\n");
+    tolvek::ErrorLine(kProgram, "out of memory; nothing more is played");
     return kBadInput;
   } catch (const std::exception& error) {
     std::cout.flush();
-    std::fprintf(stderr, "tolvek-replay: %s; nothing more is played\n", error.what());
+    tolvek::ErrorLine(kProgram, std::string(error.what()) + "; nothing more is played");
     return kBadInput;
   }
 }

@@ -23,9 +23,6 @@
 
 namespace tolvek::replay {
 
-// A game always ends in the frame in which the clock passes the time limit.
-inline constexpr int kFramesPerGame = kTimeLimit / kClockUnitsPerFrame + 1;  // 2001
-
 // The keys of one game by frame. A game without keys lines keeps nothing here (a script of a
 // million bare `game` lines must not take 4 KB each); the frames are made on the first write.
 class KeyFrames {

@@ -7,12 +7,15 @@
 // file could not be read or is damaged, or the command line is wrong.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/error_line.h"
 #include "verify/recording_verifier.h"
 
 namespace {
 
+constexpr std::string_view kProgram = "tolvek-verify";
 constexpr const char* kUsage =
     "usage: tolvek-verify FILE...\n"
     "Replays each Tolvek recording (.tlvrec) on the game's engine and prints OK with its proof\n"
@@ -33,14 +36,15 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (!optionsOver && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "tolvek-verify: unknown option %s\n%s", arg.c_str(), kUsage);
+      tolvek::ErrorLine(kProgram, "unknown option " + arg);
+      std::fputs(kUsage, stderr);
       return 2;
     } else {
       files.push_back(arg);
     }
   }
   if (files.empty()) {
-    std::fputs("tolvek-verify: no file given\n", stderr);
+    tolvek::ErrorLine(kProgram, "no file given");
     std::fputs(kUsage, stderr);
     return 2;
   }
