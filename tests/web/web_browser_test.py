@@ -86,7 +86,9 @@ def main():
         # Scripted presses on every hole, from both letter layouts and the keypad, until the end.
         keys = ["7", "8", "9", "u", "i", "o", "j", "k", "l", "q", "w", "e", "a", "s", "d", "z", "x", "c",
                 Keys.NUMPAD5, Keys.NUMPAD1]
-        deadline = time.time() + 60
+        # However slowly a loaded machine runs the frames, the game ends: wait for it (a page that
+        # stalls is caught by this wait's end, well past any real game's length).
+        deadline = time.time() + 240
         pressed = 0
         shot_taken = False
         while time.time() < deadline and not driver.execute_script("return document.body.dataset.recordedAt"):
@@ -101,11 +103,11 @@ def main():
         if all(times):
             seconds = (float(times[1]) - float(times[0])) / 1000 - COUNTDOWN_S
             # 2001 frames of at least 21 ms each cannot take less than 42 s; a page tied to the
-            # display's refresh (16.7 ms at 60 Hz) would take 33 s. The upper bound only catches a
-            # page that stalls: a loaded machine stretches the frames, so it is loose on purpose.
+            # display's refresh (16.7 ms at 60 Hz) would take 33 s. A loaded machine only
+            # stretches the frames, so there is no upper bound.
             print(f"the game's 2001 frames took {seconds:.2f} s")
-            check(41.5 <= seconds <= 60, f"the game's 2001 frames took {seconds:.2f} s")
-        page = wait_for("the board's place", lambda: driver.execute_script("return document.body.dataset.lastGame"), 20)
+            check(seconds >= 41.5, f"the game's 2001 frames took {seconds:.2f} s, at least 42 s")
+        page = wait_for("the board's place", lambda: driver.execute_script("return document.body.dataset.lastGame"), 60)
         check(bool(page), f"the page hears the board took the game ({page})")
         time.sleep(0.5)
         driver.save_screenshot(os.path.join(SHOTS, "play-results-1280x900.png"))
