@@ -14,6 +14,7 @@ struct Request {
   std::string ifNoneMatch;  // the If-None-Match header, if any
   std::string client;       // the client's address
   std::string body;
+  std::string acceptEncoding = {};  // the Accept-Encoding header, if any
 };
 
 struct Response {

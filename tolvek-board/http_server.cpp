@@ -196,6 +196,7 @@ class Session : public std::enable_shared_from_this<Session> {
     request.target = std::string(req.target());
     request.contentType = std::string(req[http::field::content_type]);
     request.ifNoneMatch = std::string(req[http::field::if_none_match]);
+    request.acceptEncoding = std::string(req[http::field::accept_encoding]);
     // Behind the proxy the client is the address it forwards, when that is an address; a
     // missing or malformed one leaves the proxy's own.
     if (fromProxy_) client_ = CanonicalAddress(std::string(req["X-Real-IP"])).value_or(peer_);
