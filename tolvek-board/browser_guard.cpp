@@ -43,17 +43,22 @@ void PutBrowserHeaders(Response& response, std::string_view target) {
   put("Content-Security-Policy", play ? kPlayPolicy : kPagePolicy);
   put("X-Content-Type-Options", "nosniff");
   put("X-Frame-Options", "DENY");
-  put("Referrer-Policy", "no-referrer");
+  // Not no-referrer: under it a browser sends the board's own form with the Origin "null".
+  put("Referrer-Policy", "same-origin");
   put("Cache-Control", response.status >= 400 ? "no-store" : "no-cache");
 }
 
 bool FromAnotherSite(const Request& request) {
-  if (Lower(request.fetchSite) == "cross-site") return true;
+  const std::string site = Lower(request.fetchSite);
+  if (site == "cross-site") return true;
   if (request.origin.empty()) return false;
+  // An opaque origin ("null": a sandboxed frame, a data: page, or a page whose referrer policy
+  // is no-referrer) is taken only when the browser says the request is the board's own.
+  if (request.origin == "null") return site != "same-origin";
   // An Origin is scheme://host[:port]; it must name the host the request was sent to.
   const std::string origin = Lower(request.origin);
   const size_t hostAt = origin.find("://");
-  if (hostAt == std::string::npos) return true;  // "null" and anything else that is no site of ours
+  if (hostAt == std::string::npos) return true;
   const std::string host = Lower(request.host);
   return host.empty() || origin.substr(hostAt + 3) != host;
 }

@@ -48,7 +48,7 @@ def headers_set(board):
               f"{what}: script {'only its own' if script else 'none'}")
         check(headers.get("X-Content-Type-Options") == "nosniff", f"{what}: nosniff")
         check(headers.get("X-Frame-Options") == "DENY", f"{what}: X-Frame-Options DENY")
-        check(headers.get("Referrer-Policy") == "no-referrer", f"{what}: Referrer-Policy")
+        check(headers.get("Referrer-Policy") == "same-origin", f"{what}: Referrer-Policy")
         check(headers.get("Cache-Control") == cache, f"{what}: Cache-Control {headers.get('Cache-Control')!r}")
 
 

@@ -43,6 +43,8 @@ TEST(BoardBrowserGuard, APostFromAnotherSitesPageIsRefusedAndTheBoardsOwnAndProg
       {"the same host on another port", "https://board.example.org:8443", "same-site", false},
       {"an opaque origin (a sandboxed frame, a data: page)", "null", "cross-site", false},
       {"an opaque origin without Sec-Fetch-Site", "null", "", false},
+      {"an opaque origin from a same-site page", "null", "same-site", false},
+      {"the board's own page under a no-referrer policy (Origin null)", "null", "same-origin", true},
   };
   const Recordings& games = SharedRecordings();
   for (const Case& c : cases) {
@@ -112,7 +114,7 @@ TEST(BoardBrowserGuard, EveryAnswerCarriesTheHeaderSet) {
     EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos) << policy;
     EXPECT_EQ(HeaderOf(r, "X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(HeaderOf(r, "X-Frame-Options"), "DENY");
-    EXPECT_EQ(HeaderOf(r, "Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(HeaderOf(r, "Referrer-Policy"), "same-origin");
     EXPECT_EQ(HeaderOf(r, "Cache-Control"), c.cacheControl);
     // Each header once, whatever the handler set.
     EXPECT_EQ(
