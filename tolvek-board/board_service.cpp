@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "ranking/recording.h"
 #include "tolvek-board/board_paths.h"
+#include "tolvek-board/browser_guard.h"
 #include "tolvek-board/client_address.h"
 #include "tolvek-board/multipart_form.h"
 #include "tolvek-board/pages.h"
@@ -196,6 +197,15 @@ Response Board::Route(const Request& request) {
   const bool get = request.method == "GET", post = request.method == "POST";
   const auto id = [&](size_t at) { return WholeNumber(s[at], INT64_MAX / 2); };
 
+  if (post && FromAnotherSite(request)) {
+    // Mended [cross-site-post]: another site's page could post a game or ask a seed through a
+    // visitor's browser and it was taken; a browser's cross-site POST is refused instead.
+    const std::string why =
+        "This board takes games and seeds only from its own pages and from programs, not from "
+        "another site's page.";
+    if (SegmentsUnder(s, kUploadFormPath)) return Html(403, RefusedPage(why));
+    return JsonError(403, why);
+  }
   if (s.empty()) return get ? RankingPage(request) : MethodNotAllowed("GET");
   if (s.size() == 1 && s[0] == "style.css") {
     if (!get) return MethodNotAllowed("GET");
@@ -269,10 +279,18 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
 
   StoredGame& g = submission.game;
   g.name = name.name;
+  g.nameSkeleton = NameSkeleton(g.name);
   g.receivedAt = settings_.now();
   const AddOutcome added = storage_.Add(g);
   if (added.ticketUsed)
     return JsonError(422, "The recording's ticket was used before: a dealt seed counts for one game only.");
+  // Mended [look-alike-names]: a new name that looks the same as a player's was another player
+  // beside them; it is refused, naming the player it would be taken for.
+  if (!added.nameLooksLike.empty()) {
+    const std::string why = "The name looks the same as \"" + added.nameLooksLike +
+                            "\", a player this board has; choose a name of your own.";
+    return JsonError(422, why);
+  }
   if (!added.added) {
     return JsonResponse(409, json{{answer_field::kError,
                                    "This recording was sent before; it is game " + std::to_string(added.id) + "."},
@@ -455,7 +473,8 @@ Response Board::Recording(int64_t id) {
 }
 
 Response Board::PlayerPage(const std::string& name) {
-  const NameCheck check = CheckPlayerName(name);
+  // Found by its form alone: a player stored before the look rules keeps the page.
+  const NameCheck check = ComposePlayerName(name);
   if (!check.ok) return Html(404, NotFoundPage("There is no such player."));
   return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown),
                                      storage_.PlayerSeeds(check.name)));

@@ -266,4 +266,14 @@ std::string NotFoundPage(const std::string& what) {
   });
 }
 
+std::string RefusedPage(const std::string& why) {
+  return Page("受け付けません", [&](HtmlWriter& html) {
+    Heading(html, "h1", "受け付けません", "refused");
+    html.Element("p", why);
+    html.Open("p")
+        .Element("a", "ボードのページから送ってください — send it from the board's own page", {{"href", "/"}})
+        .Close();
+  });
+}
+
 }  // namespace tolvek::board

@@ -22,6 +22,8 @@ std::string GamePage(const StoredGame& game, const verify::GameTrace& trace, int
                      int64_t placeOnBoard, bool watchable = false);
 std::string PlayerPage(const std::string& name, const std::vector<StoredGame>& games, const SeedTally& seeds);
 std::string NotFoundPage(const std::string& what);
+// A request the board will not take from where it came, with the sentence why.
+std::string RefusedPage(const std::string& why);
 
 extern const char* const kStyleSheet;
 
