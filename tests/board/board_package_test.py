@@ -42,9 +42,9 @@ def main():
         # With the browser build made beside this one, the package serves it too.
         page = os.path.join(os.path.dirname(os.path.abspath(build)), "build-web", "page")
         if os.path.isfile(os.path.join(page, "game.wasm")):
-            wanted_files += ["./usr/share/tolvek-board/play/" + f for f in
-                             ("index.html", "tolvek.js", "tolvek.css", "game.js", "game.wasm", "game.data",
-                              "game.wasm.gz")]
+            page_files = ["index.html", "tolvek.js", "tolvek.css", "game.js", "game.wasm", "game.data"]
+            page_files += [f + ".gz" for f in page_files if os.path.isfile(os.path.join(page, f + ".gz"))]
+            wanted_files += ["./usr/share/tolvek-board/play/" + f for f in page_files]
         else:
             print("no browser build in %s: the package is checked without the page" % page)
         for wanted in wanted_files:
