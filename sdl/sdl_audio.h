@@ -1,10 +1,10 @@
 #pragma once
 // One SDL audio device at 44100 Hz, 16-bit stereo. Its thread pulls a block of kBufferFrames
-// (23.2 ms) each time, about 43 times a second while something sounds; while nothing does, it
-// sleeps in the mixer (AudioRenderer::WaitForSound) until a sound starts, and the device plays
-// out what it holds and then rests. A sound started by a frame leaves the mixer with the next
-// block pulled: at most 23.2 ms after that frame (11.6 ms on average) while another sound
-// plays, at once when the device rests.
+// (11.6 ms) each time, about 86 times a second while something sounds: small, so that a hit is
+// heard within a frame or two of the key press (at most about 23 ms with the block SDL keeps
+// queued). While nothing sounds it sleeps in the mixer (AudioRenderer::WaitForSound) until a
+// sound starts, and the device plays out what it holds and then rests; a sound into a resting
+// device leaves the mixer at once.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +15,7 @@ namespace tolvek {
 class SdlAudio : public AudioOutput {
  public:
   static constexpr int kRate = 44100;
-  static constexpr uint16_t kBufferFrames = 1024;
+  static constexpr uint16_t kBufferFrames = 512;
 
   SdlAudio() = default;
   SdlAudio(const SdlAudio&) = delete;

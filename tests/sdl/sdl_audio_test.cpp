@@ -98,9 +98,10 @@ TEST(SdlAudio, TheDevicePullsOnlyWhileSomethingSounds) {
     mixer.Voices(0).Play(0);
     EXPECT_TRUE(WaitFor([&] { return !mixer.IsPlaying(0); })) << opening;
     const int whileSounding = pulled.calls.load();
-    // 4410 frames: five blocks of 1024, or one more if the first came late into one.
-    EXPECT_GE(whileSounding, 5) << opening;
-    EXPECT_LE(whileSounding, 6) << opening;
+    // 4410 frames: as many whole blocks as hold them, or one more if the first came late into one.
+    const int blocks = (4410 + SdlAudio::kBufferFrames - 1) / SdlAudio::kBufferFrames;
+    EXPECT_GE(whileSounding, blocks) << opening;
+    EXPECT_LE(whileSounding, blocks + 1) << opening;
     EXPECT_EQ(pulled.largest.load(), SdlAudio::kBufferFrames) << opening;
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(pulled.calls.load(), whileSounding) << opening << ": silence was pulled after the sound";
