@@ -115,6 +115,11 @@ if(TARGET tolvek-board)
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek-board COMPONENT board EXCLUDE_FROM_ALL)
   install(FILES docs/board.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek-board COMPONENT board
     EXCLUDE_FROM_ALL)
+  # The game's browser build, when it was built (./test and ./board build it with Debian's
+  # emscripten): served with --play /usr/share/tolvek-board/play.
+  set(TOLVEK_WEB_PAGE ${CMAKE_SOURCE_DIR}/build-web/page CACHE PATH "The browser build's page for the board's package")
+  install(DIRECTORY ${TOLVEK_WEB_PAGE}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/tolvek-board/play COMPONENT board
+    EXCLUDE_FROM_ALL OPTIONAL FILES_MATCHING PATTERN "index.html*" PATTERN "tolvek.*" PATTERN "game.*")
   file(WRITE ${CMAKE_BINARY_DIR}/CPackBoardConfig.cmake "
 set(CPACK_GENERATOR DEB)
 set(CPACK_CMAKE_GENERATOR \"${CMAKE_GENERATOR}\")

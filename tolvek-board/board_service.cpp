@@ -1,8 +1,13 @@
 #include "tolvek-board/board_service.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "contract/board_answer_fields.h"
 #include "contract/board_api.h"
@@ -11,6 +16,7 @@
 #include "platform/file_io.h"
 #include "ranking/recording.h"
 #include "tolvek-board/board_paths.h"
+#include "tolvek-board/browser_guard.h"
 #include "tolvek-board/client_address.h"
 #include "tolvek-board/multipart_form.h"
 #include "tolvek-board/pages.h"
@@ -20,6 +26,38 @@
 
 namespace tolvek::board {
 namespace {
+
+// Whether an Accept-Encoding header takes gzip: the token, any case, not refused with q=0.
+bool TakesGzip(std::string_view header) {
+  while (!header.empty()) {
+    const size_t comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+    const size_t semicolon = item.find(';');
+    std::string_view token = item.substr(0, semicolon);
+    while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+    while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
+    if (token.size() != 4 || !std::equal(token.begin(), token.end(), "gzip", [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+      continue;
+    if (semicolon == std::string_view::npos) return true;
+    std::string parameters(item.substr(semicolon + 1));
+    std::erase(parameters, ' ');
+    return !(parameters.starts_with("q=0") && parameters.find_first_not_of("0.", 2) == std::string::npos);
+  }
+  return false;
+}
+
+// Whether PATH.gz is there and no older than PATH (a page file replaced without its
+// compressed copy is served as it is).
+bool CompressedCopyIsCurrent(const std::string& path) {
+  struct stat plain {};
+  struct stat packed {};
+  if (stat(path.c_str(), &plain) != 0 || stat((path + ".gz").c_str(), &packed) != 0) return false;
+  return packed.st_mtim.tv_sec > plain.st_mtim.tv_sec ||
+         (packed.st_mtim.tv_sec == plain.st_mtim.tv_sec && packed.st_mtim.tv_nsec >= plain.st_mtim.tv_nsec);
+}
 
 using nlohmann::json;
 
@@ -159,6 +197,15 @@ Response Board::Route(const Request& request) {
   const bool get = request.method == "GET", post = request.method == "POST";
   const auto id = [&](size_t at) { return WholeNumber(s[at], INT64_MAX / 2); };
 
+  if (post && FromAnotherSite(request)) {
+    // Mended [cross-site-post]: another site's page could post a game or ask a seed through a
+    // visitor's browser and it was taken; a browser's cross-site POST is refused instead.
+    const std::string why =
+        "This board takes games and seeds only from its own pages and from programs, not from "
+        "another site's page.";
+    if (SegmentsUnder(s, kUploadFormPath)) return Html(403, RefusedPage(why));
+    return JsonError(403, why);
+  }
   if (s.empty()) return get ? RankingPage(request) : MethodNotAllowed("GET");
   if (s.size() == 1 && s[0] == "style.css") {
     if (!get) return MethodNotAllowed("GET");
@@ -183,13 +230,14 @@ Response Board::Route(const Request& request) {
   if (SegmentsUnder(s, kUploadFormPath, 1) && id(1)) return get ? GamePage(*id(1)) : MethodNotAllowed("GET");
   if (!s.empty() && s[0] == "play" && !settings_.playFolder.empty()) {
     if (!get) return MethodNotAllowed("GET");
-    if (s.size() == 1 && !request.target.ends_with("/")) {
-      // The page's files are named relative to it: /play/, not /play.
+    const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
+    if (s.size() == 1 && !path.ends_with("/")) {
+      // The page's files are named relative to it: /play/, not /play (the query goes along).
       Response r{301, "text/plain; charset=utf-8", "", {}};
-      r.headers.emplace_back("Location", "/play/");
+      r.headers.emplace_back("Location", "/play/" + request.target.substr(path.size()));
       return r;
     }
-    return PlayFile(s.size() == 1 ? "index.html" : s.size() == 2 ? s[1] : "");
+    return PlayFile(s.size() == 1 ? "index.html" : s.size() == 2 ? s[1] : "", TakesGzip(request.acceptEncoding));
   }
   if (SegmentsUnder(s, kPlayersPath, 1)) return get ? PlayerPage(s[1]) : MethodNotAllowed("GET");
   if (SegmentsUnder(s, kGamesPath)) {
@@ -231,10 +279,18 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
 
   StoredGame& g = submission.game;
   g.name = name.name;
+  g.nameSkeleton = NameSkeleton(g.name);
   g.receivedAt = settings_.now();
   const AddOutcome added = storage_.Add(g);
   if (added.ticketUsed)
     return JsonError(422, "The recording's ticket was used before: a dealt seed counts for one game only.");
+  // Mended [look-alike-names]: a new name that looks the same as a player's was another player
+  // beside them; it is refused, naming the player it would be taken for.
+  if (!added.nameLooksLike.empty()) {
+    const std::string why = "The name looks the same as \"" + added.nameLooksLike +
+                            "\", a player this board has; choose a name of your own.";
+    return JsonError(422, why);
+  }
   if (!added.added) {
     return JsonResponse(409, json{{answer_field::kError,
                                    "This recording was sent before; it is game " + std::to_string(added.id) + "."},
@@ -331,22 +387,27 @@ Response Board::Cached(const Request& request, const std::function<Response()>& 
   return r;
 }
 
-// The browser build's files, by name only: nothing else of the folder is served.
-Response Board::PlayFile(const std::string& file) {
+// The browser build's files, by name only: nothing else of the folder is served. A browser
+// that takes gzip gets NAME.gz where the build left one no older than NAME.
+Response Board::PlayFile(const std::string& file, bool takesGzip) {
   static const std::pair<const char*, const char*> kFiles[] = {
       {"index.html", "text/html; charset=utf-8"}, {"tolvek.js", "text/javascript; charset=utf-8"},
       {"tolvek.css", "text/css; charset=utf-8"},  {"game.js", "text/javascript; charset=utf-8"},
       {"game.wasm", "application/wasm"},          {"game.data", "application/octet-stream"}};
   for (const auto& [name, type] : kFiles) {
     if (file != name) continue;
-    const FileBytes read = ReadFileBounded(settings_.playFolder + "/" + name, 64u << 20, BeyondLimit::Refuse);
+    const std::string path = settings_.playFolder + "/" + name;
+    const bool gzipped = takesGzip && CompressedCopyIsCurrent(path);
+    const FileBytes read = ReadFileBounded(gzipped ? path + ".gz" : path, 64u << 20, BeyondLimit::Refuse);
     if (!read.Read()) {
       ErrorLine(kBoardProgram,
-                settings_.playFolder + "/" + name + ": cannot be read (" + read.why + "); /play answers 404");
+                path + (gzipped ? ".gz" : "") + ": cannot be read (" + read.why + "); /play answers 404");
       break;
     }
     Response r{200, type, std::string(read.bytes.begin(), read.bytes.end()), {}};
     r.headers.emplace_back("Cache-Control", "no-cache");
+    r.headers.emplace_back("Vary", "Accept-Encoding");
+    if (gzipped) r.headers.emplace_back("Content-Encoding", "gzip");
     return r;
   }
   return JsonError(404, "There is nothing at this address.");
@@ -398,7 +459,8 @@ Response Board::GamePage(int64_t id) {
   const DecodedRecording d = DecodeRecording(g->recording.data(), g->recording.size());
   if (!d.recording) return JsonError(500, "The stored recording of this game no longer reads.");
   const verify::GameTrace trace = verify::TraceRecording(*d.recording);
-  return Html(200, board::GamePage(*g, trace, storage_.PlaceAmongAll(*g), storage_.PlaceOnBoard(*g)));
+  return Html(200, board::GamePage(*g, trace, storage_.PlaceAmongAll(*g), storage_.PlaceOnBoard(*g),
+                                   !settings_.playFolder.empty()));
 }
 
 Response Board::Recording(int64_t id) {
@@ -411,7 +473,8 @@ Response Board::Recording(int64_t id) {
 }
 
 Response Board::PlayerPage(const std::string& name) {
-  const NameCheck check = CheckPlayerName(name);
+  // Found by its form alone: a player stored before the look rules keeps the page.
+  const NameCheck check = ComposePlayerName(name);
   if (!check.ok) return Html(404, NotFoundPage("There is no such player."));
   return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown),
                                      storage_.PlayerSeeds(check.name)));

@@ -56,7 +56,7 @@ class Board {
   Response GamePage(int64_t id);
   Response Recording(int64_t id);
   Response PlayerPage(const std::string& name);
-  Response PlayFile(const std::string& file);
+  Response PlayFile(const std::string& file, bool takesGzip);
   Response Cached(const Request& request, const std::function<Response()>& make);
 
   Storage& storage_;

@@ -14,6 +14,10 @@ struct Request {
   std::string ifNoneMatch;  // the If-None-Match header, if any
   std::string client;       // the client's address
   std::string body;
+  std::string acceptEncoding = {};  // the Accept-Encoding header, if any
+  std::string origin = {};          // the Origin header a browser sends with a POST, if any
+  std::string fetchSite = {};       // the Sec-Fetch-Site header: same-origin, same-site, cross-site, none
+  std::string host = {};            // the Host header: the board's name as the client addressed it
 };
 
 struct Response {

@@ -14,6 +14,7 @@
 #include "contract/board_api.h"
 #include "tolvek-board/board_paths.h"
 #include "tolvek-board/board_service.h"
+#include "tolvek-board/browser_guard.h"
 #include "tolvek-board/client_address.h"
 #include "tolvek-board/submission.h"
 
@@ -196,6 +197,10 @@ class Session : public std::enable_shared_from_this<Session> {
     request.target = std::string(req.target());
     request.contentType = std::string(req[http::field::content_type]);
     request.ifNoneMatch = std::string(req[http::field::if_none_match]);
+    request.acceptEncoding = std::string(req[http::field::accept_encoding]);
+    request.origin = std::string(req[http::field::origin]);
+    request.fetchSite = std::string(req["Sec-Fetch-Site"]);
+    request.host = std::string(req[http::field::host]);
     // Behind the proxy the client is the address it forwards, when that is an address; a
     // missing or malformed one leaves the proxy's own.
     if (fromProxy_) client_ = CanonicalAddress(std::string(req["X-Real-IP"])).value_or(peer_);
@@ -217,6 +222,9 @@ class Session : public std::enable_shared_from_this<Session> {
                                                                    req.version() ? req.version() : 11);
     res->set(http::field::server, "tolvek-board");
     res->set(http::field::content_type, response.contentType);
+    // Mended [browser-headers]: answers carried no policy, so pages could be framed and types
+    // guessed; every answer, a refusal of this layer's too, gets the browser headers here.
+    PutBrowserHeaders(response, std::string_view(req.target().data(), req.target().size()));
     for (auto& [name, value] : response.headers) res->set(name, value);
     res->keep_alive(keepAlive);
     const size_t bytes = response.body.size();

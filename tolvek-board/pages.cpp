@@ -194,7 +194,8 @@ std::string RankingPage(const RankingView& view) {
   });
 }
 
-std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_t placeAmongAll, int64_t placeOnBoard) {
+std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_t placeAmongAll, int64_t placeOnBoard,
+                     bool watchable) {
   return Page("ゲーム " + std::to_string(g.id), [&](HtmlWriter& html) {
     html.Open("h1").Text("ゲーム " + std::to_string(g.id)).Element("span", "game", {{"class", "en"}}).Close();
     html.Open("p").Element("span", "リプレイで検証済み — verified by replay", {{"class", "verified"}});
@@ -227,6 +228,12 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
                             {"download", "tolvek-game-" + std::to_string(g.id) + ".tlvrec"},
                             {"id", "download"}});
     html.Text(" — check it yourself with tolvek-verify FILE.").Close();
+    if (watchable) {
+      html.Open("p")
+          .Element("a", "ブラウザで再生 (watch it in your browser)",
+                   {{"href", "/play/?watch=" + std::to_string(g.id)}, {"id", "watch"}})
+          .Close();
+    }
     Heading(html, "h2", "スコアの推移", "score through the game");
     ScoreChart(html, trace);
     Heading(html, "h2", "レベルごとの命中とミス", "hits and misses per level");
@@ -256,6 +263,16 @@ std::string NotFoundPage(const std::string& what) {
   return Page("見つかりません", [&](HtmlWriter& html) {
     Heading(html, "h1", "見つかりません", "not found");
     html.Element("p", what);
+  });
+}
+
+std::string RefusedPage(const std::string& why) {
+  return Page("受け付けません", [&](HtmlWriter& html) {
+    Heading(html, "h1", "受け付けません", "refused");
+    html.Element("p", why);
+    html.Open("p")
+        .Element("a", "ボードのページから送ってください — send it from the board's own page", {{"href", "/"}})
+        .Close();
   });
 }
 

@@ -17,10 +17,13 @@ struct RankingView {
 };
 
 std::string RankingPage(const RankingView& view);
+// `watchable`: the board serves the game at /play, which can play this one back.
 std::string GamePage(const StoredGame& game, const verify::GameTrace& trace, int64_t placeAmongAll,
-                     int64_t placeOnBoard);
+                     int64_t placeOnBoard, bool watchable = false);
 std::string PlayerPage(const std::string& name, const std::vector<StoredGame>& games, const SeedTally& seeds);
 std::string NotFoundPage(const std::string& what);
+// A request the board will not take from where it came, with the sentence why.
+std::string RefusedPage(const std::string& why);
 
 extern const char* const kStyleSheet;
 

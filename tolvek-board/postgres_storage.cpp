@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "contract/player_name.h"
 #include "tolvek-board/game_key.h"
 #include "tolvek-board/schema.h"
 #include "tolvek-board/storage_sql.h"
@@ -165,6 +166,14 @@ void PostgresStorage::Migrate() {
               {key, N(after)});
       }
     }
+    if (m == kNameLooksMigration) {
+      // Each name stored before gets its look, oldest player first; a later one that looks the same keeps none.
+      const Result names = Run(*c, sql::kNamesOldestFirst);
+      for (int row = 0; row < names.Rows(); ++row) {
+        const std::string name = names.Text(row, 0), skeleton = NameSkeleton(name);
+        if (!skeleton.empty()) Run(*c, sql::kClaimLook, {skeleton, name});
+      }
+    }
   }
   if (read.Rows() > 0)
     Run(*c, "UPDATE board_schema SET version = $1", {N(static_cast<int64_t>(kMigrations.size()))});
@@ -176,6 +185,22 @@ void PostgresStorage::Migrate() {
 AddOutcome PostgresStorage::Add(const StoredGame& g) {
   Lease c(*this);
   Run(*c, "BEGIN");
+  if (!g.nameSkeleton.empty()) {
+    // A game stored before is 409 under any name, so the name is looked at only for a new game.
+    const Result same = Run(*c, sql::kSameGame, {g.gameKey, g.hash});
+    if (same.Rows() > 0) {
+      Run(*c, "ROLLBACK");
+      return {false, same.Int(0, 0)};
+    }
+    // The look's key decides a race of two look-alike new names: the second waits and is refused.
+    Run(*c, sql::kClaimLook, {g.nameSkeleton, g.name});
+    const Result taken = Run(*c, sql::kNameTakenFor, {g.nameSkeleton, g.name});
+    if (taken.Rows() > 0) {
+      const std::string owner = taken.Text(0, 0);
+      Run(*c, "ROLLBACK");
+      return {false, 0, false, owner};
+    }
+  }
   const GameFigures& f = g.figures;
   // The unique key and hash decide a race: the second of two at once waits for the first and adds nothing.
   const Result inserted = Run(

@@ -23,7 +23,7 @@ namespace tolvek::board {
 // Where the recording follows the game's columns in a query that asks for both.
 inline constexpr int kRecordingColumn = 16;
 
-inline constexpr std::array<std::string_view, 5> kMigrations = {
+inline constexpr std::array<std::string_view, 6> kMigrations = {
     // 1: the games, and each player's best usual game for the main board.
     "CREATE TABLE games ("
     " id {id},"
@@ -64,10 +64,17 @@ inline constexpr std::array<std::string_view, 5> kMigrations = {
     " address TEXT NOT NULL, client TEXT NOT NULL, name TEXT NOT NULL, game_id BIGINT);"
     "CREATE INDEX dealt_seeds_by_client ON dealt_seeds (client, issued_at);"
     "CREATE INDEX dealt_seeds_by_name ON dealt_seeds (name, issued_at);",
+    // 6: what each player's name looks like (its confusable skeleton, NameSkeleton), owned by
+    // the first name that looked so. The storage fills it from the games stored before, each
+    // name by its oldest game (kNameLooksMigration); two names stored before that look alike
+    // both stay players, and no new name may look like either.
+    "CREATE TABLE name_looks (skeleton TEXT PRIMARY KEY, name TEXT NOT NULL);",
 };
 
 // The migration after which the storage fills the game keys of the games stored before it.
 inline constexpr size_t kGameKeyMigration = 3;
+// The migration after which the storage fills name_looks from the names stored before it.
+inline constexpr size_t kNameLooksMigration = 5;
 
 // The tens a score is counted in (SQL's integer division, which rounds toward zero) and the
 // highest score counted there.

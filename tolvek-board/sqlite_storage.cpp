@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "contract/player_name.h"
 #include "tolvek-board/game_key.h"
 #include "tolvek-board/schema.h"
 #include "tolvek-board/storage_sql.h"
@@ -142,6 +143,7 @@ void SqliteStorage::Migrate() {
     for (size_t m = static_cast<size_t>(version); m < kMigrations.size(); ++m) {
       Exec(MigrationSql(m, "INTEGER PRIMARY KEY", "BLOB", "REAL").c_str());
       if (m == kGameKeyMigration) FillGameKeys();
+      if (m == kNameLooksMigration) FillNameLooks();
     }
     const std::string set = known ? "UPDATE board_schema SET version = " + std::to_string(kMigrations.size())
                                   : "INSERT INTO board_schema VALUES (" + std::to_string(kMigrations.size()) + ")";
@@ -168,6 +170,20 @@ void SqliteStorage::FillGameKeys() {
   }
 }
 
+void SqliteStorage::FillNameLooks() {
+  std::vector<std::string> names;
+  Statement all(db_, sql::kNamesOldestFirst, path_);
+  all.Start();
+  while (all.Step()) names.push_back(all.Text(0));
+  Statement claim(db_, sql::InSqliteWords(sql::kClaimLook).c_str(), path_);
+  for (const std::string& name : names) {
+    const std::string skeleton = NameSkeleton(name);
+    if (skeleton.empty()) continue;
+    claim.Start().Bind(skeleton).Bind(name);
+    claim.Step();
+  }
+}
+
 AddOutcome SqliteStorage::Add(const StoredGame& g) {
   std::lock_guard lock(mutex_);
   Exec("BEGIN IMMEDIATE");
@@ -178,6 +194,18 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
       const int64_t id = find.Int(0);
       Exec("ROLLBACK");
       return {false, id};
+    }
+    if (!g.nameSkeleton.empty()) {
+      Statement& claim = Prepared(sql::kClaimLook);
+      claim.Bind(g.nameSkeleton).Bind(g.name);
+      claim.Step();
+      Statement& taken = Prepared(sql::kNameTakenFor);
+      taken.Bind(g.nameSkeleton).Bind(g.name);
+      if (taken.Step()) {
+        AddOutcome refused{false, 0, false, taken.Text(0)};
+        Exec("ROLLBACK");
+        return refused;
+      }
     }
     Statement& insert = Prepared(
         "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "

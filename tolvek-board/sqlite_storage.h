@@ -38,6 +38,7 @@ class SqliteStorage : public Storage {
   void Exec(const char* sql);
   void Migrate();
   void FillGameKeys();
+  void FillNameLooks();
 
   std::string path_;
   sqlite3* db_ = nullptr;

@@ -23,6 +23,16 @@ inline constexpr char kGameAfter[] =
 inline constexpr char kPlayerGames[] =
     "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = $1 ORDER BY score DESC, id LIMIT $2";
 
+// Every player's name, in the order of each one's oldest game. No placeholder.
+inline constexpr char kNamesOldestFirst[] = "SELECT name FROM games GROUP BY name ORDER BY MIN(id)";
+// Gives a look to a name unless another name has it. $1 the skeleton, $2 the name.
+inline constexpr char kClaimLook[] = "INSERT INTO name_looks (skeleton, name) VALUES ($1, $2) ON CONFLICT DO NOTHING";
+// The player whose name a new name $2 would be taken for: the owner of its look $1, unless that is
+// $2 itself or $2 has games already (a player from before the look rules). No row: the name is free.
+inline constexpr char kNameTakenFor[] =
+    "SELECT name FROM name_looks WHERE skeleton = $1 AND name <> $2 AND NOT EXISTS (SELECT 1 FROM games WHERE name = "
+    "$2)";
+
 // Counts a usual game in its list's tens of scores. $1 its tens (ScoreTens).
 const char* CountInTens(bool dealtSeed);
 // Makes a usual game its player's best on its list when it beats the one there (the older game

@@ -13,6 +13,7 @@ namespace tolvek::board {
 struct StoredGame {
   int64_t id = 0;
   std::string name;            // the player's name, NFC, exactly as checked
+  std::string nameSkeleton;    // what the name looks like (NameSkeleton); empty: not compared
   std::string hash;            // SHA-256 of the recording's bytes, lower-case hex
   std::string gameKey;         // the game itself (game_key.h): one stored game per key
   GameFigures figures;         // as its replay gave them, the same as its recording says
@@ -62,12 +63,14 @@ struct SeedTally {
   int64_t dealt = 0, returned = 0;
 };
 
-// What adding a game came to: added, the same game was already there (its id), or its
-// ticket served another game before (ticketUsed, nothing added).
+// What adding a game came to: added, the same game was already there (its id), its
+// ticket served another game before (ticketUsed, nothing added), or its name is new and looks
+// like the name of a player the board has (nameLooksLike, that name; nothing added).
 struct AddOutcome {
   bool added = false;
   int64_t id = 0;
   bool ticketUsed = false;
+  std::string nameLooksLike = {};
 };
 
 // A stored game from one result row holding the columns of kGameColumns from `first` on, in

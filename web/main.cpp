@@ -4,11 +4,15 @@
 // picture, feeds the sound, and hands the board's answers back.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "media/media_devices.h"
+#include "platform/error_line.h"
+#include "ranking/recording_folder.h"
 #include "screen/form1.h"
 #include "web/web_devices.h"
 #include "web/web_host.h"
@@ -42,9 +46,12 @@ struct WebGame {
   MediaDevices media{&audio};
   WebMediaHooks hooks{media, kDataFolder};
   WebSeedDealer seeds;
+  std::optional<Recording> watched;
   std::unique_ptr<Form1> form;
 
-  explicit WebGame(bool boardSeeds) {
+  // `watch`: a recorded game to play back instead of a game to play (null: play).
+  WebGame(bool boardSeeds, const Recording* watch) {
+    if (watch != nullptr) watched = *watch;
     media.CloseSoundWhenIdle(host.Timers());
     form = std::make_unique<Form1>(
         Form1Devices{.text = &text,
@@ -58,6 +65,7 @@ struct WebGame {
                      .folder = kDataFolder,
                      .endNow = [] { PageEnded(); },
                      .rankingFile = std::string(kRankingFile),
+                     .watch = watched ? &*watched : nullptr,
                      .sound = &media.Sound(),
                      .seeds = boardSeeds ? &seeds : nullptr,
                      .gameRecorded = [](const SavedRecording& saved) { PageGameRecorded(saved.path.c_str()); }});
@@ -65,6 +73,12 @@ struct WebGame {
     host.Show(form->window(), &form->Pacing());
     // A game pauses when the page loses the keyboard, as the desktop's does with its window.
     host.onFocusLost = [this] { form->Form_LostFocus(); };
+    if (watched) {
+      // Watching, as the desktop's --watch: only P or Pause reach the game; the page's
+      // buttons and the board are left alone, and the replay starts at once.
+      form->window().keyFilter = [](const KeyEvent& key) { return key.key == Key::P || key.key == Key::Pause; };
+      form->NewGame_Click();
+    }
   }
 };
 
@@ -76,7 +90,20 @@ extern "C" {
 
 // Starts the game; `boardSeeds`: new games ask the page's board for their seeds.
 EMSCRIPTEN_KEEPALIVE void tolvek_start(int boardSeeds) {
-  if (game == nullptr) game = new WebGame(boardSeeds != 0);
+  if (game == nullptr) game = new WebGame(boardSeeds != 0, nullptr);
+}
+
+// Starts the game watching the recording at `path` (in the page's file system): 1 when it
+// plays, 0 when the recording is damaged (one console line saying why; no game starts).
+EMSCRIPTEN_KEEPALIVE int tolvek_start_watching(const char* path) {
+  if (game != nullptr) return 0;
+  const DecodedRecording decoded = ReadRecordingFile(path);
+  if (!decoded.recording) {
+    Complain(path, "cannot watch this recording: " + decoded.reason);
+    return 0;
+  }
+  game = new WebGame(false, &*decoded.recording);
+  return 1;
 }
 
 // One pass: the milliseconds until the next is due, 0 for at once, -1 for none until input.
@@ -102,6 +129,17 @@ EMSCRIPTEN_KEEPALIVE void tolvek_mouse(int what, int x, int y, int inside, int s
 EMSCRIPTEN_KEEPALIVE void tolvek_finger(int what, int finger, int x, int y, int inside) {
   game->host.FingerAt(static_cast<WebHost::Pointer>(what), finger, x, y, inside != 0);
 }
+// A game controller (the Gamepad API's index `pad`): `button` 0 up, 1 down, 2 left, 3 right,
+// 4 the south button, 5 Start, 6 Back; `axis` 0 the left stick's x, 1 its y, `value` of 32767.
+EMSCRIPTEN_KEEPALIVE void tolvek_pad_button(int pad, int button, int down) {
+  if (button >= 0 && button <= static_cast<int>(GamepadHoles::Button::Back))
+    game->host.PadButton(pad, static_cast<GamepadHoles::Button>(button), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void tolvek_pad_stick(int pad, int axis, int value) {
+  game->host.PadStick(pad, axis == 0 ? GamepadHoles::Axis::StickX : GamepadHoles::Axis::StickY,
+                      static_cast<int16_t>(std::clamp(value, -32768, 32767)));
+}
+EMSCRIPTEN_KEEPALIVE void tolvek_pad_gone(int pad) { game->host.PadGone(pad); }
 EMSCRIPTEN_KEEPALIVE void tolvek_focus_lost() { game->host.FocusLost(); }
 
 // The page's own buttons for the commands a browser may keep for itself: 1 a new game (F1),

@@ -121,6 +121,18 @@ void WebHost::MouseAt(Pointer what, int x, int y, bool inside, bool shift) {
   });
 }
 
+void WebHost::PadButton(int64_t pad, GamepadHoles::Button button, bool down) {
+  Post([this, pad, button, down] { pads_.Press(pad, button, down, window_); });
+}
+
+void WebHost::PadStick(int64_t pad, GamepadHoles::Axis axis, int16_t value) {
+  Post([this, pad, axis, value] { pads_.Lean(pad, axis, value, window_); });
+}
+
+void WebHost::PadGone(int64_t pad) {
+  Post([this, pad] { pads_.Forget(pad); });
+}
+
 void WebHost::FingerAt(Pointer what, int64_t finger, int x, int y, bool inside) {
   Post([this, what, finger, x, y, inside] {
     const HolePresses::Holder holder{HolePresses::Device::Finger, 0, finger};

@@ -14,6 +14,7 @@
 
 #include "platform/devices.h"
 #include "platform/event_loop.h"
+#include "platform/gamepad_holes.h"
 #include "platform/hole_presses.h"
 #include "platform/shown_screen.h"
 #include "platform/surface.h"
@@ -62,6 +63,11 @@ class WebHost : private LoopSteps {
   enum class Pointer { Down, Move, Up };
   void MouseAt(Pointer what, int x, int y, bool inside, bool shift);
   void FingerAt(Pointer what, int64_t finger, int x, int y, bool inside);
+  // A game controller's button or left stick, read by the page from the Gamepad API
+  // (`pad`: its index there); Forget when it went away.
+  void PadButton(int64_t pad, GamepadHoles::Button button, bool down);
+  void PadStick(int64_t pad, GamepadHoles::Axis axis, int16_t value);
+  void PadGone(int64_t pad);
   // The page lost the keyboard (another window, a hidden tab): every held key is let go.
   void FocusLost();
   // Anything else the page wants done in a pass's dispatch, in order with the input.
@@ -92,6 +98,7 @@ class WebHost : private LoopSteps {
   WebClock clock_;
   HolePresses presses_;
   WebKeySnapshot keys_{presses_};
+  GamepadHoles pads_{presses_};
   TimerSet timers_;
   Window* window_ = nullptr;
   FramePacing* frames_ = nullptr;

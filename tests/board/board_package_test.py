@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The board's own Debian package: `cpack --config CPackBoardConfig.cmake` makes one .deb named
-tolvek-board holding the program in /usr/bin and its documents, whose dependencies name SQLite
+tolvek-board holding the program in /usr/bin and its documents (and the browser build's page in
+/usr/share/tolvek-board/play when build-web/ beside the build holds one), whose dependencies name SQLite
 and libpq (from the program's libraries), on which lintian finds no error.
 
 usage: board_package_test.py BUILD_DIR"""
@@ -36,8 +37,17 @@ def main():
             if wanted not in depends:
                 failures.append("no dependency on %s: %s" % (wanted, depends.strip()))
         _, listing = output(["dpkg-deb", "-c", deb])
-        for wanted in ("./usr/bin/tolvek-board", "./usr/share/doc/tolvek-board/copyright",
-                       "./usr/share/doc/tolvek-board/board.md"):
+        wanted_files = ["./usr/bin/tolvek-board", "./usr/share/doc/tolvek-board/copyright",
+                        "./usr/share/doc/tolvek-board/board.md"]
+        # With the browser build made beside this one, the package serves it too.
+        page = os.path.join(os.path.dirname(os.path.abspath(build)), "build-web", "page")
+        if os.path.isfile(os.path.join(page, "game.wasm")):
+            wanted_files += ["./usr/share/tolvek-board/play/" + f for f in
+                             ("index.html", "tolvek.js", "tolvek.css", "game.js", "game.wasm", "game.data",
+                              "game.wasm.gz")]
+        else:
+            print("no browser build in %s: the package is checked without the page" % page)
+        for wanted in wanted_files:
             if wanted not in listing:
                 failures.append("%s missing from the package" % wanted)
         status, report = output(["lintian", "--fail-on", "error", deb])

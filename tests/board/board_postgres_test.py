@@ -72,6 +72,7 @@ def main():
     try:
         games = make_recordings(MAKER, os.path.join(work, "rec"), 300, 220)
         two_instances(cluster, games[:20])
+        look_alike_names(cluster, make_recordings(MAKER, os.path.join(work, "names"), 600, 3))
         created = kill_during_submissions(
             lambda: Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0", "--threads", "4"),
             games[20:], check)
@@ -123,6 +124,31 @@ def two_instances(cluster, games):
         check(told == [g["place"] for g in listed["games"]], "each game's own answer gives its place in the list")
         check(a.stop() == 0 and b.stop() == 0, "both instances stop cleanly on SIGTERM")
     finally:
+        a.close()
+        b.close()
+
+
+def look_alike_names(cluster, games):
+    """Two new names that look the same (Latin Pop, Cyrillic Рор), sent to two instances at the
+    same moment: the database lets one have the look, and the other is refused naming it."""
+    a = Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0")
+    b = Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0")
+    try:
+        names = ["Pop", "\u0420\u043e\u0440"]
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            sent = [pool.submit(board.submit, name, read_bytes(g)) for board, name, g in zip((a, b), names, games)]
+            answers = [f.result() for f in sent]
+        statuses = [status for status, _ in answers]
+        check(sorted(statuses) == [201, 422], f"two look-alike new names at once: one taken, one refused {statuses}")
+        if sorted(statuses) == [201, 422]:
+            winner = names[statuses.index(201)]
+            refused = answers[statuses.index(422)][1]
+            check(f'"{winner}"' in refused.get("error", ""), f"the refusal names the player: {refused}")
+            status, _ = b.submit(winner, read_bytes(games[2]))
+            check(status == 201, f"the player who has the look is taken again: {status}")
+    finally:
+        a.stop()
+        b.stop()
         a.close()
         b.close()
 

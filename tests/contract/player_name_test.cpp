@@ -99,3 +99,85 @@ TEST(PlayerName, OneRuleForTheGameAndTheBoard) {
 
 }  // namespace
 }  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+constexpr char kMixedScripts[] =
+    "The name mixes scripts whose letters look alike (such as Latin with Cyrillic or Greek); write it in one of them.";
+constexpr char kLoneMark[] = "The name holds a combining mark with no letter to sit on.";
+constexpr char kZalgo[] = "A letter of the name carries more than 3 combining marks.";
+constexpr char kSameMarkTwice[] = "The name repeats a combining mark on one letter.";
+constexpr char kMixedDigits[] = "The name mixes digits of different number systems.";
+
+// How a name looks: one script, or scripts written together that do not look alike; marks on
+// letters, a few at most.
+TEST(PlayerName, ANameLooksLikeWhatItIs) {
+  const NameCase cases[] = {
+      // Scripts written together are taken: Japanese with Latin, Korean with Latin, Latin with Arabic.
+      {"Taroたろう太郎", "", ""},
+      {"Hello안녕", "", ""},
+      {"Ali علي", "", ""},
+      {"Иван", "", ""},
+      // A look-alike letter of another script inside a name is refused.
+      {"\xd0\x90nn", kMixedScripts, ""},     // Cyrillic А + Latin nn
+      {"Ann\xce\x91", kMixedScripts, ""},    // Latin + Greek Α
+      {"Ivan Иван", kMixedScripts, ""},      // Latin and Cyrillic words side by side
+      {"p\xd0\xb0ypal", kMixedScripts, ""},  // Cyrillic а inside
+      // Marks: up to three on a letter or a digit, as Thai, Hindi and pointed Hebrew write.
+      {"\xe0\xb8\x81\xe0\xb8\xb4\xe0\xb9\x88\xe0\xb8\x87", "", ""},  // Thai กิ่ง: two marks on ก
+      {"क्षत्रिय", "", ""},
+      {"o\xcc\x81\xcc\xa3\xcc\x84", "", ""},  // three different marks on o
+      {"\xcc\x81"
+       "Ann",
+       kLoneMark, ""},                          // a mark at the start
+      {"Ann \xcc\x81", kLoneMark, ""},          // a mark on a space
+      {"Ann-\xcc\x81x", kLoneMark, ""},         // a mark on a hyphen
+      {"\xe2\x98\x85\xcc\x81", kLoneMark, ""},  // a mark on a symbol (★)
+      {"Z\xcc\xb5\xcd\x8c\xcd\x9d\xcc\x9a"
+       "algo",
+       kZalgo, ""},  // four marks on Z
+      {"x\xcc\x81\xcc\x82\xcc\x83\xcc\x84\xcc\x85\xcc\x86\xcc\x87\xcc\x88", kZalgo, ""},
+      {"a\xcc\x81\xcc\x81", kSameMarkTwice, ""},  // á with its accent again
+      // Digits of one number system.
+      {"Ann 2\xd9\xa3", kMixedDigits, ""},  // 2 and Arabic-Indic ٣
+      {"Ann 23", "", ""},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.given);
+    const NameCheck check = CheckPlayerName(c.given);
+    EXPECT_EQ(check.error, c.problem);
+    EXPECT_EQ(check.ok, c.problem.empty());
+    EXPECT_EQ(PlayerNameProblem(c.given), c.problem);
+    // Only the look is refused: the name's form stays what finds a player stored before.
+    EXPECT_TRUE(ComposePlayerName(c.given).ok);
+  }
+}
+
+// Two names look alike as wholes when their skeletons are equal.
+TEST(PlayerName, TwoNamesThatLookAlikeHaveOneSkeleton) {
+  struct Pair {
+    std::string first, second;
+    bool alike;
+  };
+  const Pair pairs[] = {
+      {"Pop", "\xd0\xa0\xd0\xbe\xd1\x80", true},  // all Cyrillic Рор
+      {"APP", "\xd0\x90\xd0\xa0\xd0\xa0", true},  // all Cyrillic АРР
+      {"Bill", "Bi11", true},
+      {"Bill", "BiII", true},
+      {"m", "rn", true},
+      {"Ann", "Anne", false},
+      {"Ann", "ann", false},
+      {"太郎", "次郎", false},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.first + " / " + p.second);
+    ASSERT_TRUE(CheckPlayerName(p.first).ok);
+    ASSERT_TRUE(CheckPlayerName(p.second).ok);
+    EXPECT_FALSE(NameSkeleton(p.first).empty());
+    EXPECT_EQ(NameSkeleton(p.first) == NameSkeleton(p.second), p.alike);
+  }
+}
+
+}  // namespace
+}  // namespace tolvek

@@ -22,6 +22,7 @@ import zlib
 import xlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import ahead_of_builds  # noqa: E402
 import with_xvfb  # noqa: E402  (the one way the tests start an X server)
 
 # ---------------------------------------------------------------------------------------------
@@ -180,30 +181,6 @@ def _show_program_output():
                     print("-- stderr of run %d of the program:\n%s" % (run_number, f.read().decode("utf-8", "replace")))
 
 
-def _ahead_of_builds():
-    """Many checks here are timed to the second (a start, an exit, a hint's few seconds), and
-    they are about the program, not about the machine. Where allowed (as root), this script and
-    all it starts (the X server, the program, xdotool) run ahead of the compilers and other
-    tests that may share the machine: in a session of its own, whose scheduling group (Linux
-    shares the processors out between sessions first) and processes get a higher priority, so
-    that a busy machine does not pass for a slow program. Elsewhere they run as they are. Out
-    of ctest's session, the script is told to stop (SIGTERM) should ctest go first."""
-    _libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-    try:
-        os.setsid()
-    except OSError:
-        pass
-    try:
-        with open("/proc/self/autogroup", "w") as f:
-            f.write("-10")
-    except OSError:
-        pass
-    try:
-        os.nice(-10)
-    except OSError:
-        pass
-
-
 def run(main, time_limit_s):
     """Runs one test: PASS and exit 0, or one FAIL line and exit 1. The time limit is the
     test's own, kept below ctest's so that a hang is reported by the test."""
@@ -216,7 +193,8 @@ def run(main, time_limit_s):
     signal.signal(signal.SIGALRM, on_alarm)
     signal.signal(signal.SIGTERM, on_term)
     signal.alarm(time_limit_s)
-    _ahead_of_builds()
+    # Timed checks are about the program, not about a machine busy with builds.
+    ahead_of_builds.ahead_of_builds()
     code = 0
     try:
         main()

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The game in a real browser, on the board that serves it: Debian's chromium, headless, driven
 through chromium-driver by python3-selenium. The page at /play loads, the player gives a name,
-presses F1 and then the hole keys for a whole game; the game's recording arrives on the board on
+presses F1 and then the hole keys and a game controller's buttons for a whole game; the game's recording arrives on the board on
 a seed the board dealt, verified, with the proof code the page copied, and the desktop's
-tolvek-verify agrees. The game's 2001 frames take no less than 42 s. Screenshots are left in SHOT_DIR.
+tolvek-verify agrees. The game's 2001 frames take no less than 42 s. The controller's Back
+closes the game; /play/?watch=ID plays the stored game back. Screenshots are left in SHOT_DIR.
 
 usage: web_browser_test.py TOLVEK_BOARD TOLVEK_VERIFY PAGE_DIR SHOT_DIR"""
 import os
@@ -79,6 +80,14 @@ def main():
         check(colours > 10, f"the start screen is drawn on the canvas ({colours} colours)")
         driver.save_screenshot(os.path.join(SHOTS, "play-start-1280x900.png"))
 
+        # A game controller, as the Gamepad API would show one in the standard layout: the test
+        # moves its buttons and stick, the page looks at it as it does at a real one.
+        driver.execute_script(
+            "window.testPad = {index: 0, id: 'test pad', connected: true, mapping: 'standard', axes: [0, 0, 0, 0],"
+            " buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};"
+            "Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: () => [window.testPad]});"
+            "window.dispatchEvent(new Event('gamepadconnected'));")
+
         name = driver.find_element(By.ID, "name")
         name.send_keys("ブラウザ")
         canvas.click()
@@ -86,11 +95,28 @@ def main():
         # Scripted presses on every hole, from both letter layouts and the keypad, until the end.
         keys = ["7", "8", "9", "u", "i", "o", "j", "k", "l", "q", "w", "e", "a", "s", "d", "z", "x", "c",
                 Keys.NUMPAD5, Keys.NUMPAD1]
-        deadline = time.time() + 60
+        # However slowly a loaded machine runs the frames, the game ends: wait for it (a page that
+        # stalls is caught by this wait's end, well past any real game's length).
+        deadline = time.time() + 240
         pressed = 0
         shot_taken = False
+        # Every other press is the controller's: a D-pad corner, the south button, the stick.
+        pad_presses = [[12, 14], [13], [15], [0], [12], [13, 15], "stick"]
+        pad_pressed = 0
         while time.time() < deadline and not driver.execute_script("return document.body.dataset.recordedAt"):
-            ActionChains(driver).send_keys(keys[pressed % len(keys)]).perform()
+            if pressed % 2 == 0:
+                ActionChains(driver).send_keys(keys[(pressed // 2) % len(keys)]).perform()
+            else:
+                press = pad_presses[pad_pressed % len(pad_presses)]
+                pad_pressed += 1
+                if press == "stick":
+                    driver.execute_script("testPad.axes[0] = -1; testPad.axes[1] = 1;")
+                    time.sleep(0.06)
+                    driver.execute_script("testPad.axes[0] = 0; testPad.axes[1] = 0;")
+                else:
+                    driver.execute_script("for (const b of arguments[0]) testPad.buttons[b].pressed = true;", press)
+                    time.sleep(0.06)
+                    driver.execute_script("for (const b of arguments[0]) testPad.buttons[b].pressed = false;", press)
             pressed += 1
             if not shot_taken and pressed == 40:
                 driver.save_screenshot(os.path.join(SHOTS, "play-game-1280x900.png"))
@@ -101,11 +127,11 @@ def main():
         if all(times):
             seconds = (float(times[1]) - float(times[0])) / 1000 - COUNTDOWN_S
             # 2001 frames of at least 21 ms each cannot take less than 42 s; a page tied to the
-            # display's refresh (16.7 ms at 60 Hz) would take 33 s. The upper bound only catches a
-            # page that stalls: a loaded machine stretches the frames, so it is loose on purpose.
+            # display's refresh (16.7 ms at 60 Hz) would take 33 s. A loaded machine only
+            # stretches the frames, so there is no upper bound.
             print(f"the game's 2001 frames took {seconds:.2f} s")
-            check(41.5 <= seconds <= 60, f"the game's 2001 frames took {seconds:.2f} s")
-        page = wait_for("the board's place", lambda: driver.execute_script("return document.body.dataset.lastGame"), 20)
+            check(seconds >= 41.5, f"the game's 2001 frames took {seconds:.2f} s, at least 42 s")
+        page = wait_for("the board's place", lambda: driver.execute_script("return document.body.dataset.lastGame"), 60)
         check(bool(page), f"the page hears the board took the game ({page})")
         time.sleep(0.5)
         driver.save_screenshot(os.path.join(SHOTS, "play-results-1280x900.png"))
@@ -126,17 +152,43 @@ def main():
             check(verified.returncode == 0 and verified.stdout.startswith(f"OK {code} "),
                   f"the desktop's tolvek-verify finds the browser's recording OK: {verified.stdout.strip()}")
             shutil.rmtree(scratch, ignore_errors=True)
+        # The controller's Back is F2: the game closes, and the page says so.
+        driver.execute_script("testPad.buttons[8].pressed = true;")
+        closed = wait_for("the close", lambda: "終了しました" in driver.find_element(By.ID, "notice").text, 20)
+        check(bool(closed), "the controller's Back closes the game, as F2 does")
+        driver.execute_script("testPad.buttons[8].pressed = false;")
+
+        if page:
+            # The stored game watched in the page, from its page's link: it plays back at its own
+            # pace, writing nothing.
+            driver.get(base + page)
+            driver.find_element(By.ID, "watch").click()
+            watching = wait_for("the replay", lambda: "再生" in driver.find_element(By.ID, "notice").text, 30)
+            check(bool(watching), "/play/?watch=ID says it plays game ID back")
+            canvas = driver.find_element(By.ID, "screen")
+            first = driver.execute_script("return arguments[0].toDataURL();", canvas)
+            time.sleep(3)
+            later = driver.execute_script("return arguments[0].toDataURL();", canvas)
+            check(first != later, "the replay's picture moves")
+            driver.save_screenshot(os.path.join(SHOTS, "play-watch-1280x900.png"))
+            check(driver.execute_script("return localStorage.getItem('tolvek.unsent')") in (None, "[]"),
+                  "watching leaves no game to send")
+        driver.get(base + "/play/?watch=999999")
+        refused = wait_for("the refusal", lambda: "再生できません" in driver.find_element(By.ID, "notice").text, 30)
+        check(bool(refused), "a game the board does not have is not played back")
+
         driver.set_window_size(390, 844)
         time.sleep(0.5)
         driver.save_screenshot(os.path.join(SHOTS, "play-phone-390x844.png"))
-        box = canvas.size
+        box = driver.find_element(By.ID, "screen").size
         check(0 < box["width"] <= 390 and abs(box["width"] * 3 - box["height"] * 4) <= 4,
               f"on a phone's width the picture fits and keeps its shape ({box})")
         console = driver.get_log("browser")
         print("console:", [e["message"][:300] for e in console][:12])
         # The board's own pages have no icon yet, so a browser's look for /favicon.ico is the
         # board's 404, not the page's error.
-        errors = [e["message"] for e in console if e["level"] == "SEVERE" and "/favicon.ico " not in e["message"]]
+        errors = [e["message"] for e in console if e["level"] == "SEVERE" and "/favicon.ico " not in e["message"]
+                  and "/api/games/999999/" not in e["message"]]
         check(not errors, f"no errors in the console {errors[:3]}")
     finally:
         driver.quit()

@@ -40,6 +40,9 @@
   };
   const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
 
+  // The ranking file as the game writes it: one record of 20,000 bytes.
+  const RANKING_BYTES = 20000;
+
   const nameBox = document.getElementById('name');
   nameBox.value = store.get('name') || '';
   nameBox.addEventListener('change', () => store.set('name', nameBox.value));
@@ -56,6 +59,7 @@
   function pass() {
     timer = null;
     if (!running) return;
+    if (padTimer !== null) readPads();
     const wait = Module._tolvek_pass();
     present();
     if (wait >= 0) timer = setTimeout(pass, wait);
@@ -88,6 +92,7 @@
   }
 
   function startSound() {
+    if (audio !== null && audio.state === 'suspended') audio.resume().catch(() => {});
     if (audio !== null || !soundWanted) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) {
@@ -165,15 +170,88 @@
       if (document.hidden) lost(); else { Module._tolvek_redraw_all(); passSoon(); }
     });
     window.addEventListener('resize', fit);
+    window.addEventListener('gamepadconnected', padConnected);
+    window.addEventListener('gamepaddisconnected', () => { if (readPads()) passSoon(); });
     const command = (n) => () => { startSound(); Module._tolvek_command(n); passSoon(); canvas.focus(); };
     document.getElementById('new-game').addEventListener('click', command(1));
     document.getElementById('end-game').addEventListener('click', command(2));
     document.getElementById('ranking').addEventListener('click', command(3));
+    // A ranking taken back from a download (or the desktop game's Tolvek.DAT): kept, and the
+    // game reads it from then on; the ranking view shows it at once.
+    document.getElementById('upload-ranking').addEventListener('change', async (event) => {
+      const file = event.target.files[0];
+      event.target.value = '';
+      if (!file) return;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (bytes.length !== RANKING_BYTES) {
+        say(file.name + ': Tolvek.DAT ではありません / not a ranking file (' + bytes.length + ' bytes)');
+        return;
+      }
+      Module.FS.writeFile('/save/Tolvek.DAT', bytes);
+      store.set('ranking', toBase64(bytes));
+      say('ランキングを読み込みました / ranking loaded');
+      Module._tolvek_command(3);
+      passSoon();
+    });
     document.getElementById('download-ranking').addEventListener('click', (event) => {
       const saved = store.get('ranking');
       if (saved === null) { event.preventDefault(); say('まだランキングがありません / no ranking saved yet'); return; }
       event.currentTarget.href = URL.createObjectURL(new Blob([fromBase64(saved)]));
     });
+  }
+
+  // Game controllers (the Gamepad API): the D-pad, the south button, Start and Back and the
+  // left stick, in the standard layout, play as on the desktop. The browser tells nothing when
+  // a button moves, so while a controller is connected the page looks at it every 50 ms (and
+  // before each pass), as the desktop looks at its controllers.
+  const PAD_BUTTONS = [12, 13, 14, 15, 0, 9, 8];  // up, down, left, right, south, Start, Back
+  const padsSeen = new Map();  // index -> { buttons: [bool], stick: [int, int] }
+  let padTimer = null;
+  function readPads() {
+    const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    let moved = false;
+    const present = new Set();
+    for (const pad of pads) {
+      if (!pad || !pad.connected) continue;
+      present.add(pad.index);
+      let seen = padsSeen.get(pad.index);
+      if (!seen) {
+        seen = { buttons: PAD_BUTTONS.map(() => false), stick: [0, 0] };
+        padsSeen.set(pad.index, seen);
+      }
+      PAD_BUTTONS.forEach((b, i) => {
+        const down = b < pad.buttons.length && pad.buttons[b].pressed;
+        if (down !== seen.buttons[i]) {
+          seen.buttons[i] = down;
+          Module._tolvek_pad_button(pad.index, i, down ? 1 : 0);
+          moved = true;
+        }
+      });
+      for (let axis = 0; axis < 2 && axis < pad.axes.length; ++axis) {
+        const value = Math.max(-32768, Math.min(32767, Math.round(pad.axes[axis] * 32767)));
+        if (value !== seen.stick[axis]) {
+          seen.stick[axis] = value;
+          Module._tolvek_pad_stick(pad.index, axis, value);
+          moved = true;
+        }
+      }
+    }
+    for (const index of Array.from(padsSeen.keys())) {
+      if (present.has(index)) continue;
+      padsSeen.delete(index);
+      Module._tolvek_pad_gone(index);
+      console.error('tolvek: game controller ' + index + ' went away; play goes on with the keyboard');
+      moved = true;
+    }
+    if (padsSeen.size === 0 && padTimer !== null) {
+      clearInterval(padTimer);
+      padTimer = null;
+    }
+    return moved;
+  }
+  function padConnected() {
+    if (padTimer === null) padTimer = setInterval(() => { if (readPads()) passSoon(); }, 50);
+    if (readPads()) passSoon();
   }
 
   // The board the page came from: a dealt seed for each new game, and the finished games.
@@ -229,12 +307,16 @@
           boardNotice('ボードに届きません', 'board unreachable');
           break;
         }
-        const body = await answer.json().catch(() => ({}));
-        if (answer.status >= 500 || answer.status === 429) {
+        const fromBoard = (answer.headers.get('Content-Type') || '').startsWith('application/json');
+        const body = fromBoard ? await answer.json().catch(() => ({})) : {};
+        // Only the board's own answer settles a game: taken, or refused with the board's
+        // sentence. Anything else (a proxy's or a portal's page, a busy board) keeps it for later.
+        const settled = (answer.status >= 200 && answer.status < 300) || answer.status === 409 ||
+            (answer.status >= 400 && answer.status < 500 && answer.status !== 429 && typeof body.error === 'string');
+        if (!settled) {
           boardNotice('ボードが混んでいます', 'board busy');
           break;
         }
-        // Sent, or refused for good (the board's own sentence says why): either way it leaves.
         keepUnsent(unsent().slice(1));
         if (answer.status >= 200 && answer.status < 300) {
           const place = body.placeOnBoard || body.place;
@@ -244,7 +326,7 @@
         } else if (answer.status === 409) {
           boardNotice('ボードに届きました', 'on the board');
         } else {
-          const why = typeof body.error === 'string' ? body.error : 'HTTP ' + answer.status;
+          const why = body.error;
           boardNotice('拒否: ' + why, 'refused: ' + why);
           say('ボードが受け取りませんでした / the board refused the game: ' + why);
         }
@@ -272,7 +354,46 @@
     }
   }
 
+  // /play/?watch=ID plays game ID of this board back, as the desktop's --watch does: the
+  // board's recording, at the game's own pace, writing nothing.
+  const watchId = new URLSearchParams(location.search).get('watch');
+
+  async function startWatching() {
+    const FS = Module.FS;
+    if (!/^[0-9]{1,18}$/.test(watchId)) {
+      say('再生できません / cannot replay: "' + watchId + '" is not a game number');
+      return;
+    }
+    let bytes;
+    try {
+      const answer = await fetch('/api/games/' + watchId + '/recording');
+      if (answer.status !== 200) throw new Error('HTTP ' + answer.status);
+      bytes = new Uint8Array(await answer.arrayBuffer());
+    } catch (e) {
+      say('再生できません / cannot replay game ' + watchId + ': ' + e.message);
+      return;
+    }
+    FS.mkdir('/save');
+    FS.writeFile('/watch.tlvrec', bytes);
+    context2d = canvas.getContext('2d', { alpha: false });
+    fit();
+    listen();
+    if (!Module.ccall('tolvek_start_watching', 'number', ['string'], ['/watch.tlvrec'])) {
+      say('再生できません / cannot replay game ' + watchId + ': the recording is damaged');
+      return;
+    }
+    document.body.classList.add('watching');
+    running = true;
+    say('再生 / replay: ' + watchId);
+    pass();
+    canvas.focus();
+  }
+
   function start() {
+    if (watchId !== null) {
+      startWatching();
+      return;
+    }
     const FS = Module.FS;
     FS.mkdir('/save');
     const saved = store.get('ranking');
