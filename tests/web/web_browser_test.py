@@ -3,7 +3,8 @@
 through chromium-driver by python3-selenium. The page at /play loads, the player gives a name,
 presses F1 and then the hole keys and a game controller's buttons for a whole game; the game's recording arrives on the board on
 a seed the board dealt, verified, with the proof code the page copied, and the desktop's
-tolvek-verify agrees. The game's 2001 frames take no less than 42 s. The controller's Back
+tolvek-verify agrees. The game's 2001 frames take no less than 42 s; a hidden tab pauses it; a
+damaged kept ranking is set aside and said. The controller's Back
 closes the game; /play/?watch=ID plays the stored game back. Screenshots are left in SHOT_DIR.
 
 usage: web_browser_test.py TOLVEK_BOARD TOLVEK_VERIFY PAGE_DIR SHOT_DIR"""
@@ -67,10 +68,16 @@ def main():
         driver.get(base + "/")
         links = driver.find_elements(By.CSS_SELECTOR, "a[href='/play/']")
         check(len(links) == 1, "the board's front page links to the game")
+        # A ranking kept by an earlier visit that storage damaged: set aside, said once.
+        driver.execute_script("localStorage.setItem('tolvek.ranking', '*not a ranking*');")
         driver.get(base + "/play")
         check(driver.current_url == base + "/play/", f"/play leads to /play/ ({driver.current_url})")
         started = wait_for("the game", lambda: "F1" in driver.find_element(By.ID, "notice").text, 30)
         check(started, "the page loads the game and says how to start")
+        notice = driver.find_element(By.ID, "notice").text
+        check("damaged" in notice, f"the page says the kept ranking was damaged ({notice})")
+        check(driver.execute_script("return localStorage.getItem('tolvek.ranking-damaged')") == "*not a ranking*",
+              "the damaged ranking is kept aside, not lost")
         canvas = driver.find_element(By.ID, "screen")
         # Something is drawn: the start screen is not one colour.
         colours = driver.execute_script(
@@ -118,6 +125,21 @@ def main():
                     time.sleep(0.06)
                     driver.execute_script("for (const b of arguments[0]) testPad.buttons[b].pressed = false;", press)
             pressed += 1
+            if pressed == 60:
+                # The tab hidden: the game pauses (nothing on the canvas moves), and a hole key
+                # once the tab is back sets it going again.
+                driver.execute_script(
+                    "Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
+                    "document.dispatchEvent(new Event('visibilitychange'));")
+                time.sleep(0.3)
+                before = driver.execute_script("return arguments[0].toDataURL();", canvas)
+                time.sleep(1.0)
+                after = driver.execute_script("return arguments[0].toDataURL();", canvas)
+                check(before == after, "a hidden tab pauses the game: nothing moves for a second")
+                driver.execute_script(
+                    "Object.defineProperty(document, 'hidden', {configurable: true, get: () => false});"
+                    "document.dispatchEvent(new Event('visibilitychange'));")
+                ActionChains(driver).send_keys("5").perform()
             if not shot_taken and pressed == 40:
                 driver.save_screenshot(os.path.join(SHOTS, "play-game-1280x900.png"))
                 shot_taken = True
@@ -188,8 +210,10 @@ def main():
         # The board's own pages have no icon yet, so a browser's look for /favicon.ico is the
         # board's 404, not the page's error.
         errors = [e["message"] for e in console if e["level"] == "SEVERE" and "/favicon.ico " not in e["message"]
-                  and "/api/games/999999/" not in e["message"]]
+                  and "/api/games/999999/" not in e["message"] and "the kept ranking is damaged" not in e["message"]]
         check(not errors, f"no errors in the console {errors[:3]}")
+        check(any("the kept ranking is damaged" in e["message"] for e in console),
+              "the damaged ranking gets its one line in the console")
     finally:
         driver.quit()
         board.close()

@@ -397,9 +397,14 @@
     const FS = Module.FS;
     FS.mkdir('/save');
     const saved = store.get('ranking');
+    let damaged = '';
     if (saved !== null) {
       try { FS.writeFile('/save/Tolvek.DAT', fromBase64(saved)); } catch (e) {
-        console.error('tolvek: the kept ranking is damaged (' + e + '); the game starts with an empty one');
+        // Kept aside, not lost: the next game's save would otherwise write over it.
+        store.set('ranking-damaged', saved);
+        console.error('tolvek: the kept ranking is damaged (' + e + '); it is kept aside as ' +
+                      'tolvek.ranking-damaged and the game starts with an empty one');
+        damaged = 'ランキングが壊れていたため空で始めます / the kept ranking was damaged: starting with an empty one. ';
       }
     }
     context2d = canvas.getContext('2d', { alpha: false });
@@ -407,8 +412,8 @@
     listen();
     Module._tolvek_start(onBoard ? 1 : 0);
     running = true;
-    say(onBoard ? 'F1 または「はじめる」で開始 / F1 or はじめる to play; games go to this board'
-                : 'F1 または「はじめる」で開始 / F1 or はじめる to play');
+    say(damaged + (onBoard ? 'F1 または「はじめる」で開始 / F1 or はじめる to play; games go to this board'
+                           : 'F1 または「はじめる」で開始 / F1 or はじめる to play'));
     pass();
     canvas.focus();
     sendWaiting();
