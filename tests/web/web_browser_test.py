@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game in a real browser, on the board that serves it: Debian's chromium, headless, driven
 through chromium-driver by python3-selenium. The page at /play loads, the player gives a name,
-presses F1 and then the hole keys and a game controller's buttons for a whole game; the game's recording arrives on the board on
+presses F1, a game controller's buttons, and then the keys of the holes where the canvas shows
+a mole, for a whole game; the game's recording arrives on the board on
 a seed the board dealt, verified, with the proof code the page copied, and the desktop's
 tolvek-verify agrees. The game's 2001 frames take no less than 42 s; a hidden tab pauses it; a
 damaged kept ranking is set aside and said. The controller's Back
@@ -99,23 +100,31 @@ def main():
         name.send_keys("ブラウザ")
         canvas.click()
         ActionChains(driver).send_keys(Keys.F1).perform()
-        # Scripted presses on every hole, from both letter layouts and the keypad, until the end.
-        keys = ["7", "8", "9", "u", "i", "o", "j", "k", "l", "q", "w", "e", "a", "s", "d", "z", "x", "c",
-                Keys.NUMPAD5, Keys.NUMPAD1]
+        # The player reads the canvas: a hole whose box shows a mole's light colours (not the dark
+        # hole, not a miss's red cross) gets its key, from the right hand's letters; first, a
+        # few presses of a game controller's D-pad, south button and stick.
+        holes_with_moles = (
+            "const d = arguments[0].getContext('2d').getImageData(0, 0, 640, 480).data; const up = [];"
+            "for (let h = 0; h < 9; ++h) {"
+            "  const x0 = 38 + 80 * (h % 3), y0 = 138 + 80 * Math.floor(h / 3); let n = 0;"
+            "  for (let y = y0; y < y0 + 52; y += 2) for (let x = x0; x < x0 + 52; x += 2) {"
+            "    const i = 4 * (640 * y + x);"
+            "    if (d[i] + d[i + 1] + d[i + 2] > 330 && d[i + 1] > 110) ++n; }"
+            "  if (n > 40) up.push(h); }"
+            "return up;")
+        hole_keys = ["7", "8", "9", "u", "i", "o", "j", "k", "l"]  # top row first
+        pad_presses = [[12, 14], [13], [15], [0], [12], [13, 15], "stick"]
         # However slowly a loaded machine runs the frames, the game ends: wait for it (a page that
         # stalls is caught by this wait's end, well past any real game's length).
         deadline = time.time() + 240
         pressed = 0
+        paused_once = False
+        last_press = [0.0] * 9
         shot_taken = False
-        # Every other press is the controller's: a D-pad corner, the south button, the stick.
-        pad_presses = [[12, 14], [13], [15], [0], [12], [13, 15], "stick"]
-        pad_pressed = 0
+        time.sleep(COUNTDOWN_S + 0.3)  # the controller's presses count once the frames run
         while time.time() < deadline and not driver.execute_script("return document.body.dataset.recordedAt"):
-            if pressed % 2 == 0:
-                ActionChains(driver).send_keys(keys[(pressed // 2) % len(keys)]).perform()
-            else:
-                press = pad_presses[pad_pressed % len(pad_presses)]
-                pad_pressed += 1
+            if pressed < 2 * len(pad_presses):
+                press = pad_presses[pressed % len(pad_presses)]
                 if press == "stick":
                     driver.execute_script("testPad.axes[0] = -1; testPad.axes[1] = 1;")
                     time.sleep(0.06)
@@ -124,8 +133,16 @@ def main():
                     driver.execute_script("for (const b of arguments[0]) testPad.buttons[b].pressed = true;", press)
                     time.sleep(0.06)
                     driver.execute_script("for (const b of arguments[0]) testPad.buttons[b].pressed = false;", press)
-            pressed += 1
-            if pressed == 60:
+                pressed += 1
+                continue
+            now = time.time()
+            for hole in driver.execute_script(holes_with_moles, canvas):
+                if now - last_press[hole] > 0.5:  # a hit mole's hole still shows it for a moment
+                    ActionChains(driver).send_keys(hole_keys[hole]).perform()
+                    last_press[hole] = now
+                    pressed += 1
+            if pressed >= 60 and not paused_once:
+                paused_once = True
                 # The tab hidden: the game pauses (nothing on the canvas moves), and a hole key
                 # once the tab is back sets it going again.
                 driver.execute_script(
@@ -140,10 +157,10 @@ def main():
                     "Object.defineProperty(document, 'hidden', {configurable: true, get: () => false});"
                     "document.dispatchEvent(new Event('visibilitychange'));")
                 ActionChains(driver).send_keys("5").perform()
-            if not shot_taken and pressed == 40:
+            if not shot_taken and pressed >= 40:
                 driver.save_screenshot(os.path.join(SHOTS, "play-game-1280x900.png"))
                 shot_taken = True
-            time.sleep(0.03)
+            time.sleep(0.02)
         times = driver.execute_script("return [document.body.dataset.newGameAt, document.body.dataset.recordedAt]")
         check(all(times), f"the game ended and was recorded ({times}, {pressed} presses)")
         if all(times):
@@ -164,7 +181,10 @@ def main():
             check(entry.get("name") == "ブラウザ", f"the game is on the board under the name given ({entry.get('name')})")
             check(entry.get("dealtSeed") is True, "the game was played on a seed the board dealt")
             check(entry.get("code") == code and code, f"the board's proof code is the one the page copied ({code})")
-            check(entry.get("hits", 0) > 0, f"the key presses hit moles ({entry.get('hits')} hits)")
+            check(entry.get("misses", 0) > 0, f"the controller's presses reach the holes ({entry.get('misses')} misses)")
+            check(entry.get("hits", 0) > entry.get("misses", 0),
+                  f"the player reading the canvas hits more moles than it misses "
+                  f"({entry.get('hits')} hits, {entry.get('misses')} misses)")
             status, _, recording = board.request("GET", f"/api/games/{game_id}/recording")
             scratch = tempfile.mkdtemp(prefix="tolvek-web-recording-")
             path = os.path.join(scratch, "browser.tlvrec")
