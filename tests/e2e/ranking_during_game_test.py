@@ -20,6 +20,16 @@ from e2e import check
 ZERO_CODE = "0" * 20
 
 
+def check_panel_gone(x, start_shot, after):
+    """Half a second `after` something: no code box, and the panel's part of the screen looks
+    as it did at start-up again (the background)."""
+    time.sleep(0.5)
+    shot = x.grab()
+    check(e2e.green_in_code_box(shot) == 0, "the code box is still shown after " + after)
+    same = e2e.count(zip(shot.pixels(*e2e.PANEL), start_shot.pixels(*e2e.PANEL)), lambda pair: pair[0] == pair[1])
+    check(same > len(shot.pixels(*e2e.PANEL)) * 0.95, "the panel is still shown after " + after)
+
+
 def main():
     x = e2e.XServer()
     game = e2e.Game(x, sys.argv[1])
@@ -70,11 +80,7 @@ def main():
     # A new game hides the panel and the code box: that part of the screen looks as it did at
     # start-up again (the panel's area shows the background).
     x.key("F1")
-    time.sleep(0.5)
-    shot = x.grab()
-    check(e2e.green_in_code_box(shot) == 0, "the code box is still shown after a new game")
-    same = e2e.count(zip(shot.pixels(*e2e.PANEL), start_shot.pixels(*e2e.PANEL)), lambda pair: pair[0] == pair[1])
-    check(same > len(shot.pixels(*e2e.PANEL)) * 0.95, "the results panel is still shown after a new game")
+    check_panel_gone(x, start_shot, "a new game")
     check(x.primary() == code, "the game end put %r in the primary selection, not its code %s" % (x.primary(), code))
 
     # The view again, in the new game's countdown: Esc takes it away, the code box with it.
@@ -82,11 +88,7 @@ def main():
     time.sleep(0.5)
     check(e2e.green_in_code_box(x.grab()) >= 15, "the ranking view did not come up again")
     x.key("Escape")
-    time.sleep(0.5)
-    shot = x.grab()
-    check(e2e.green_in_code_box(shot) == 0, "the code box is still shown after Esc")
-    same = e2e.count(zip(shot.pixels(*e2e.PANEL), start_shot.pixels(*e2e.PANEL)), lambda pair: pair[0] == pair[1])
-    check(same > len(shot.pixels(*e2e.PANEL)) * 0.95, "the ranking view is still shown after Esc")
+    check_panel_gone(x, start_shot, "Esc")
     game.check_alive()
 
 

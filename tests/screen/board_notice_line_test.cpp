@@ -85,9 +85,7 @@ std::vector<uint16_t> NoticeLineOver(Rgb background, bool saveFails) {
   rig.EndGameWith(500, 10, 2, 20);
   ::testing::internal::GetCapturedStderr();
   rig.f().ShowBoardNotice(PlaceThree);
-  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
-  rig.f().window().InvalidateAll();
-  rig.f().window().Compose(screen);
+  const Surface565 screen = ComposedScreen(rig.f());
   std::vector<uint16_t> line;
   for (int y = Form1::kNoticeTop; y < Form1::kNoticeTop + Form1::kNoticeHeight; ++y) {
     for (int x = Form1::kNoticeLeft; x < Form1::kNoticeLeft + Form1::kNoticeWidth; ++x)

@@ -164,9 +164,7 @@ TEST(Pause, TheAboutPanelOpensInAPausedCountdownOnly) {
 
 // The grid of holes as the screen shows it, from the first hole's corner to the last one's.
 std::vector<uint16_t> GridOnScreen(Form1& f) {
-  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
-  f.window().InvalidateAll();
-  f.window().Compose(screen);
+  const Surface565 screen = testing::ComposedScreen(f);
   std::vector<uint16_t> grid;
   for (int y = 110; y < 338; ++y) {
     for (int x = 30; x < 258; ++x) grid.push_back(screen.At(x, Window::kClientTop + y));

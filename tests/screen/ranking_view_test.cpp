@@ -180,13 +180,6 @@ TEST(RankingView, DuringAGameItLeavesTheGameAlone) {
   EXPECT_FALSE(f.Text2.Visible());
 }
 
-Surface565 ScreenOf(Form1& f) {
-  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
-  f.window().InvalidateAll();
-  f.window().Compose(screen);
-  return screen;
-}
-
 // Esc takes the view away, its panel and its code box, and the screen is as before it came
 // up. The about panel over the view closes first; the results of a game end are not the view
 // and stay; Esc with nothing shown changes nothing.
@@ -194,11 +187,11 @@ TEST(RankingView, EscClosesTheViewAndNothingElse) {
   FormRig rig;
   rig.Load();
   Form1& f = rig.f();
-  const Surface565 before = ScreenOf(f);
+  const Surface565 before = ComposedScreen(f);
   const KeyEvent esc{Key::Escape};
 
   f.window().OnKeyDown(esc);
-  EXPECT_EQ(ScreenOf(f).pixels, before.pixels) << "Esc with nothing shown";
+  EXPECT_EQ(ComposedScreen(f).pixels, before.pixels) << "Esc with nothing shown";
 
   f.runking_Click();
   ASSERT_TRUE(f.Picture1.Visible());
@@ -207,7 +200,7 @@ TEST(RankingView, EscClosesTheViewAndNothingElse) {
   f.window().OnKeyDown(esc);
   EXPECT_FALSE(f.Picture1.Visible());
   EXPECT_FALSE(f.Text2.Visible());
-  EXPECT_EQ(ScreenOf(f).pixels, before.pixels);
+  EXPECT_EQ(ComposedScreen(f).pixels, before.pixels);
 
   // The about panel lies over the view: the first Esc closes it, the second the view.
   f.runking_Click();

@@ -121,14 +121,6 @@ TEST_F(GameTextsFit, EveryValueACaptionCanShowFitsItsBox) {
   }
 }
 
-// The window as the screen shows it.
-Surface565 Composed(Form1& f) {
-  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
-  f.window().InvalidateAll();
-  f.window().Compose(screen);
-  return screen;
-}
-
 // "Ready!!" and "Go!!" are drawn at the label's 20 pt, 27 pixels, never smaller: the screen
 // shows exactly the full-size caption cut at the inside of the frame (24 pixels high), so the
 // tail of the y and whatever slides past the right edge are lost and nothing else is.
@@ -143,9 +135,9 @@ TEST_F(GameTextsFit, CountdownWordsAreDrawnFullSizeAndCutOnlyByTheFrame) {
   for (const std::string& caption : captions) {
     SCOPED_TRACE("[" + caption + "]");
     moji.SetCaption("");
-    Surface565 expected = Composed(f);
+    Surface565 expected = ComposedScreen(f);
     moji.SetCaption(caption);
-    const Surface565 shown = Composed(f);
+    const Surface565 shown = ComposedScreen(f);
 
     const FontSpec drawn = moji.DrawnFont(&rig.real);
     EXPECT_EQ(PixelsForPoints(drawn.points), 27);
