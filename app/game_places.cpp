@@ -7,13 +7,18 @@
 #include <filesystem>
 
 #include "media/media_devices.h"
+#include "platform/file_io.h"
 #include "ranking/rank_file.h"
+#include "ranking/recording_folder.h"
 #include "screen/form1.h"
+#include "settings/settings_file.h"
 
 namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr size_t kLargestNote = 4096;  // a path and a sentence
 
 std::string Join(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
 
@@ -34,7 +39,13 @@ GamePlaces FindGamePlaces(const std::string& programFolder, const std::string& i
   places.dataFolder = installedData ? installed : programFolder;
 
   const std::string beside = Join(programFolder, kRankingFileName);
-  if (!installedData && probes.writableFolder(programFolder)) {
+  const bool playerFolder = Usable(environment.xdgDataHome) || Usable(environment.home);
+  // Mended [build-folder]: the build's own folder kept the player's things, lost with the
+  // build. It keeps nothing of the player's while the player has a folder of their own;
+  // without one it keeps the ranking beside the program, as it did before.
+  places.buildFolder =
+      !installedData && besideProgram && playerFolder && probes.builtHere && probes.builtHere(programFolder);
+  if (!installedData && !places.buildFolder && probes.writableFolder(programFolder)) {
     places.rankingFile = beside;
     places.portable = true;
     return places;
@@ -73,7 +84,66 @@ PlaceProbes RealPlaceProbes() {
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), R_OK) == 0;
   };
+  probes.builtHere = [](const std::string& folder) {
+    // The same folder, not the same name: a copy elsewhere, or a note left in a folder the
+    // build no longer makes, names another one.
+    const FileBytes note = ReadFileBounded(Join(folder, kBuiltHereNote), kLargestNote, BeyondLimit::Refuse);
+    if (!note.Read()) return false;
+    std::string named(note.bytes.begin(), note.bytes.end());
+    named = named.substr(0, named.find('\n'));
+    std::error_code error;
+    return !named.empty() && fs::equivalent(named, folder, error) && !error;
+  };
   return probes;
+}
+
+namespace {
+
+// Moves `from` to `to` (a file or a whole folder) when `from` is there and `to` is not; across
+// file systems as a copy that is removed only once it is whole. The line says what happened.
+std::optional<std::string> MoveIfAlone(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  if (fs::symlink_status(from, error).type() == fs::file_type::not_found) return std::nullopt;
+  // Anything in the new place (a file, a link, something that cannot even be looked at) is
+  // taken to be the player's and wins.
+  if (fs::symlink_status(to, error).type() != fs::file_type::not_found) {
+    return from.string() + " stays where it is: " + to.string() + " is there already and is the one used";
+  }
+  error.clear();
+  fs::create_directories(to.parent_path(), error);
+  if (!error) fs::rename(from, to, error);
+  if (error == std::errc::cross_device_link) {
+    error.clear();
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (!error) {
+      fs::remove_all(from, error);
+    } else {
+      std::error_code ignored;
+      fs::remove_all(to, ignored);  // no half copy in the new place
+    }
+  }
+  if (error)
+    return from.string() + " stays where it is: it could not be moved to " + to.string() + " (" + error.message() + ")";
+  return "moved " + from.string() + " to " + to.string();
+}
+
+}  // namespace
+
+std::vector<std::string> MoveEarlierFiles(const std::string& programFolder, const std::string& rankingFile,
+                                          const std::string& settingsFile) {
+  std::vector<std::string> lines;
+  auto move = [&lines](const fs::path& from, const fs::path& to) {
+    if (std::optional<std::string> line = MoveIfAlone(from, to)) lines.push_back(*line);
+  };
+  const fs::path folder(programFolder);
+  if (!rankingFile.empty()) {
+    const std::string earlier = (folder / kRankingFileName).string();
+    move(earlier, rankingFile);
+    move(earlier + ".bak", rankingFile + ".bak");
+    move(RecordingsFolderBeside(earlier), RecordingsFolderBeside(rankingFile));
+  }
+  if (!settingsFile.empty()) move(folder / kSettingsFileName, settingsFile);
+  return lines;
 }
 
 PlaceEnvironment ProcessEnvironment() {

@@ -40,7 +40,12 @@ std::string WhereTheRankingLives(const GamePlaces& places) {
     return text + "nowhere (neither XDG_DATA_HOME nor HOME is set): results last until the game ends\n";
   }
   text += places.rankingFile + (places.portable ? " (beside the program)\n" : "\n");
-  if (!places.rankingReadOnly.empty()) {
+  if (places.buildFolder) {
+    text +=
+        "This is the build's own game folder: it keeps nothing of yours (a copy of it elsewhere keeps\n"
+        "its ranking beside the program). A ranking, recordings or settings an earlier run left in it\n"
+        "are moved to your folders when the game starts.\n";
+  } else if (!places.rankingReadOnly.empty()) {
     text += "Until it is first saved, the table in " + places.rankingReadOnly + " is shown (and never written).\n";
   }
   text += "Back it up by copying that file while the game is not running.\n";
@@ -54,13 +59,17 @@ struct SettingsPlace {
   Settings remembered;
 };
 
-SettingsPlace ReadSettings(const GamePlaces& places) {
+std::string SettingsPathOf(const GamePlaces& places) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
+  return SettingsFilePath(config != nullptr ? std::optional<std::string>(config) : std::nullopt,
+                          home != nullptr ? std::optional<std::string>(home) : std::nullopt, ProgramFolder(),
+                          places.portable);
+}
+
+SettingsPlace ReadSettings(const GamePlaces& places) {
   SettingsPlace place;
-  place.path = SettingsFilePath(config != nullptr ? std::optional<std::string>(config) : std::nullopt,
-                                home != nullptr ? std::optional<std::string>(home) : std::nullopt, ProgramFolder(),
-                                places.portable);
+  place.path = SettingsPathOf(places);
   if (place.path.empty()) return place;
   const LoadedSettings loaded = LoadSettings(place.path);
   if (!loaded.problem.empty()) Complain(loaded.problem);
@@ -161,6 +170,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!places.problem.empty()) Complain(places.problem);
+  // Run from the build's own folder: what earlier runs kept there goes to the player's folders
+  // once, so that nothing is lost with the build folder.
+  if (places.buildFolder) {
+    for (const std::string& line : MoveEarlierFiles(ProgramFolder(), places.rankingFile, SettingsPathOf(places)))
+      Complain(line);
+  }
 
   const SettingsPlace settings = ReadSettings(places);
   int status = 0;

@@ -106,9 +106,12 @@ TextRasterizer* Picture::TextService() const {
 void Picture::PrintText(std::string_view utf8) {
   TextRasterizer* text = TextService();
   if (text == nullptr || utf8.empty()) return;  // no text service: nothing drawn, x stays
-  const TextMask mask = fitTextToWidth
-                            ? FitText(text, font, utf8, area_.width, 0, [x = currentX](int) { return x; }).mask
-                            : text->Render(font, utf8);
+  // A floor at or above the line's top cannot be kept: the width alone is fitted then.
+  const int room = fitInkFloor > currentY ? fitInkFloor - currentY : 0;
+  const TextMask mask =
+      fitTextToWidth
+          ? FitText(text, font, utf8, area_.width - fitMarginRight, room, [x = currentX](int) { return x; }).mask
+          : text->Render(font, utf8);
   BlendMask(area_, mask, currentX, currentY, foreColor, Bounds(area_));
   Damage(currentX, currentY, mask.width, mask.height);
   currentX += mask.width;

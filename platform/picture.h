@@ -40,6 +40,10 @@ class Picture : public Control {
   // edge in `font` (a face wider than the one the picture was made for); lines still
   // advance by the height of `font`.
   bool fitTextToWidth = false;
+  // With fitTextToWidth: the blank columns a fitted text keeps before the right edge, and,
+  // when above 0, the y its ink must end above (a box laid over the picture below the text).
+  int fitMarginRight = 0;
+  int fitInkFloor = 0;
 
   // A straight line from (x1, y1) to (x2, y2) with the pen width, both ends included.
   void Line(int x1, int y1, int x2, int y2, Rgb c);

@@ -13,6 +13,10 @@ struct FontSpec {
   std::string face = "ＭＳ Ｐゴシック";  // the game's proportional Gothic face
   float points = 9.0f;                   // at 96 dots per inch
   bool bold = false;
+  // The Japanese Gothic faces give their lines almost no descent (1 pixel at 16), so the tails
+  // of Latin g, p, y and commas reach two or three pixels below a line. A line's mask is cut
+  // at the line's height unless this is set; then it is as tall as the ink (English texts).
+  bool inkBelowLine = false;
   bool operator==(const FontSpec&) const = default;
 };
 

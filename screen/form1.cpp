@@ -131,14 +131,23 @@ Form1::Form1(Form1Devices devices)
   LanguageHint.SetForeColor(Rgb{232, 240, 224});  // chalk
   LanguageHint.SetTransparent(true);
 
+  // Intended [watch-sign]: a replay says so in the sky right of the captions.
+  WatchSign.Move(kWatchSignLeft, 8, 0, 25);
+  WatchSign.SetFont(Font(kCaptionPoints, true));
+  WatchSign.SetForeColor(Rgb{255, 96, 96});
+  WatchSign.SetBackColor(Rgb{0, 0, 0});
+  WatchSign.SetBorderSingle(true);
+  WatchSign.SetAutoSize(true);
+  WatchSign.SetVisible(d_.watch != nullptr);
+
   BuildAboutPanel();
 
   for (Control* c : std::initializer_list<Control*>{&Label3, &Label1, &Label6, &Label4, &Label5, &Label2, &Picture3})
     window_.Add(*c);
   for (int h = 1; h <= 9; ++h) window_.Add(Houl[h]);
   // The hint lies on the blackboard, under the results panel that covers it after a game.
-  for (Control* c :
-       std::initializer_list<Control*>{&Moji, &Command1, &LanguageHint, &Picture1, &Text2, &pause_.Sign(), &Picture4})
+  for (Control* c : std::initializer_list<Control*>{&Moji, &Command1, &LanguageHint, &Picture1, &Text2, &pause_.Cover(),
+                                                    &pause_.Sign(), &Picture4})
     window_.Add(*c);
   window_.onHolePress = [this](Key key) {
     pause_.HolePressed();
@@ -156,6 +165,7 @@ Form1::Form1(Form1Devices devices)
     return 0;
   };
   window_.Add(SaveNotice);
+  window_.Add(WatchSign);
 
   BuildMenu();
   ApplyTexts();  // the words of the button, the notice, the hint and the pause sign
@@ -217,7 +227,11 @@ void Form1::BuildAboutPanel() {
     if (key.ctrl || key.alt) return;
     // Esc and Return answer the about panel as its O.K button does.
     const bool dismiss = key.key == Key::Escape || key.key == Key::Return;
-    if (dismiss && Picture4.Visible()) Command2_Click();
+    if (dismiss && Picture4.Visible()) {
+      Command2_Click();
+    } else if (key.key == Key::Escape) {
+      CloseRankingView();  // the about panel lies above it: one Esc closes one of them
+    }
     if (key.key == Key::M) ToggleMute();
     if (key.key == Key::P || key.key == Key::Pause) Pause_Key();
     if (key.key == Key::L) Language_Key();  // L where it is no hole's key (another layout)
@@ -370,6 +384,7 @@ void Form1::ShowNotice() {
     // Intended [save-notice-wins]: the not-saved notice keeps the line; the board's word waits
     // behind it and is not shown while it lasts.
     SaveNotice.SetForeColor(kSaveNoticeColour);
+    SaveNotice.SetTransparent(true);
     SaveNotice.SetFitToBox(false);
     SaveNotice.SetCaption(std::string(TextOf(TextId::SaveNotice, language_)));
     SaveNotice.SetAutoSize(true);
@@ -378,6 +393,10 @@ void Form1::ShowNotice() {
     // The board's word keeps to the room left of the results panel: a long reason is drawn
     // smaller rather than run under the panel.
     SaveNotice.SetForeColor(kBoardNoticeColour);
+    // On a dark plate: the grass and the daisies under the line would swallow the small pale
+    // letters.
+    SaveNotice.SetBackColor(kBoardNoticePlate);
+    SaveNotice.SetTransparent(false);
     SaveNotice.SetAutoSize(false);
     SaveNotice.Move(kNoticeLeft, kNoticeTop, kNoticeWidth, kNoticeHeight);
     SaveNotice.SetFitToBox(true);
@@ -436,6 +455,15 @@ void Form1::runking_Click() {
   ShowRankingView(Results());
   panelShows_ = PanelShows::Ranking;
 }
+// Intended [esc-closes-view]: Esc takes the ranking view away, its panel and its code box, and the holes show
+// whole again (with a game going on behind the view, that game). The results of a game end
+// are not the view: they stay until the next game, as they always did.
+void Form1::CloseRankingView() {
+  if (panelShows_ != PanelShows::Ranking || !Picture1.Visible()) return;
+  Picture1.SetVisible(false);
+  Text2.SetVisible(false);
+  panelShows_ = PanelShows::Nothing;
+}
 void Form1::Timer3_Timer() { FadeTick(state, Picture1, Picture2, Timer3); }
 
 bool Form1::GameUnderWay() const { return state.Playing || Timer2.Enabled() || pause_.Paused(); }
@@ -457,6 +485,17 @@ void Form1::SetLanguage(TextLanguage language) {
 // Every caption the window shows, from the texts' table in the current language.
 void Form1::ApplyTexts() {
   auto text = [this](TextId id) { return std::string(TextOf(id, language_)); };
+  // Mended [english-tails]: English words have descenders the Japanese face's lines do not make room for: their
+  // tails are drawn whole, and a panel line drawn smaller to fit keeps a margin from the
+  // panel's edge. The Japanese texts keep the look the game always gave them.
+  const bool english = language_ == TextLanguage::English;
+  Picture2.font.inkBelowLine = english;
+  Picture2.fitMarginRight = english ? kEnglishPanelMargin : 0;
+  for (Label* l : {&SaveNotice, &Label8, &Label9, &Label11, &Label12, &WatchSign}) {
+    FontSpec font = l->Font();
+    font.inkBelowLine = english;
+    l->SetFont(font);
+  }
   MenuBar& menu = window_.Menu();
   menu.SetCaption(0, -1, text(TextId::MenuGame));
   menu.SetCaption(0, 0, text(TextId::MenuNewGame));
@@ -476,6 +515,7 @@ void Form1::ApplyTexts() {
   Label11.SetCaption(text(TextId::AboutAuthor));
   Label12.SetCaption(text(TextId::AboutComments));
   pause_.SetPausedText(text(TextId::Paused));
+  WatchSign.SetCaption(text(TextId::Watching));
   // The panel's words too: the results or the ranking view written again as they were (the
   // same table and code; no file is read, nothing is copied).
   if (!Picture1.Visible()) return;

@@ -81,6 +81,7 @@ class Form1 : public GameEnder {
   void Command1_Click();                         // the 終了 button
   void runking_Click();                          // the ランキング menu: the ranking view
   void Varsion_Click();                          // the バージョン情報 menu: the about panel
+  void CloseRankingView();                       // ours: Esc takes the ranking view away
   void Command2_Click();                         // the about panel's O.K button
   void ToggleMute();                             // M: all sound off, or back on (ours, not the window's)
   void Timer2_Timer();                           // a countdown tick
@@ -152,13 +153,19 @@ class Form1 : public GameEnder {
   // Ours: on the blackboard below its how-to, which language L switches to; shown while no
   // game is counting down or being played (then L is a hole's key).
   Label LanguageHint;
+  // Ours: while a recording is watched (--watch), 「再生」 ("replay") on a dark plate in the sky
+  // right of the captions, the whole time, so that nobody takes the game shown for their own.
+  Label WatchSign;
   // The window's pictures in the data folder: the background, the sprite sheet, the empty hole.
   static constexpr std::array<const char*, 3> kPictureFiles = {"back.JPG", "char.jpg", "haikei.jpg"};
 
   // Text of the about panel that is ours to choose (the author line is in the texts' table).
   static constexpr Rgb kSaveNoticeColour{255, 0, 0};
   static constexpr int kNoticeLeft = 8, kNoticeTop = 434, kNoticeWidth = 258, kNoticeHeight = 16;
-  static constexpr Rgb kBoardNoticeColour{255, 255, 128};  // the board's word: pale yellow on the background
+  static constexpr Rgb kBoardNoticeColour{255, 255, 128};  // the board's word: pale yellow
+  static constexpr Rgb kBoardNoticePlate{16, 24, 16};      // on a dark plate over the grass
+  static constexpr int kEnglishPanelMargin = 2;            // columns a fitted English panel line keeps from the edge
+  static constexpr int kWatchSignLeft = 460;               // right of the level's box, which ends at 449
 
   static constexpr const char* kContactAddress = "dev@tolvek.invalid";  // fits the 121-pixel box
 

@@ -5,6 +5,11 @@
 namespace tolvek {
 
 GamePause::GamePause(PauseParts parts) : p_(parts) {
+  // The whole grid of holes, 30..258 by 110..338, and its frames.
+  cover_.Move(kCoverLeft, kCoverTop, kCoverSize, kCoverSize);
+  cover_.SetBackColor(Rgb{0, 0, 0});
+  cover_.SetBorderSingle(true);
+  cover_.SetVisible(false);
   // Across the middle row of holes, wide as the grid.
   sign_.Move(30, 200, 228, 48);
   FontSpec font;
@@ -58,10 +63,15 @@ void GamePause::HolePressed() {
   if (state_ == State::Paused) StartResuming();
 }
 
+void GamePause::ShowSign(bool shown) {
+  cover_.SetVisible(shown);
+  sign_.SetVisible(shown);
+}
+
 void GamePause::Forget() {
   if (state_ == State::Running) return;
   resume_.SetEnabled(false);
-  sign_.SetVisible(false);
+  ShowSign(false);
   p_.engine.HoldFrames(false);
   state_ = State::Running;
   countdownHeld_ = false;
@@ -74,7 +84,7 @@ void GamePause::Pause() {
   p_.Timer2.SetEnabled(false);
   if (p_.sound != nullptr) p_.sound->GamePaused();
   sign_.SetCaption(pausedText_);
-  sign_.SetVisible(true);
+  ShowSign(true);
 }
 
 void GamePause::StartResuming() {
@@ -97,7 +107,7 @@ void GamePause::ResumeTick() {
 
 void GamePause::Release() {
   state_ = State::Running;
-  sign_.SetVisible(false);
+  ShowSign(false);
   p_.engine.HoldFrames(false);
   if (countdownHeld_) p_.Timer2.SetEnabled(true);
   countdownHeld_ = false;

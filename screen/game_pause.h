@@ -1,7 +1,8 @@
 #pragma once
 // Intended [pause]: ours, pausing a game. P or Pause (or the window losing the keyboard)
-// holds a running game or its countdown: no frame runs, no countdown tick, no sound, and a
-// sign over the holes says so; the program sleeps meanwhile. P, Pause or any hole key then
+// holds a running game or its countdown: no frame runs, no countdown tick, no sound, a dark
+// plate hides every hole (a pause is no time to study where the moles are) and a sign on it
+// says so; the program sleeps meanwhile. P, Pause or any hole key then
 // starts a short countdown shown on the sign, during which still no frame runs, and the game
 // goes on from the frame it stopped at. A frame never reads the wall clock beyond its own gap,
 // so a paused game plays, records and verifies exactly as if it had never stopped.
@@ -30,11 +31,17 @@ class GamePause {
   // The countdown before a paused game goes on: three steps shown as 3, 2, 1.
   static constexpr int kResumeSteps = 3;
   static constexpr int32_t kResumeStepMs = 400;
+  // The plate over the holes: from the first hole's corner (30, 110) to the last one's far
+  // corner (258, 338).
+  static constexpr int kCoverLeft = 30, kCoverTop = 110, kCoverSize = 228;
 
   explicit GamePause(PauseParts parts);
 
   // The sign over the holes, for the window to show; hidden unless paused.
   Label& Sign() { return sign_; }
+  // The plate under the sign that covers all nine holes while the sign shows; the window
+  // adds it just below the sign.
+  Label& Cover() { return cover_; }
   // What the sign says while paused (the game's language).
   void SetPausedText(std::string text);
 
@@ -58,7 +65,10 @@ class GamePause {
   void ResumeTick();
   void Release();
 
+  void ShowSign(bool shown);
+
   PauseParts p_;
+  Label cover_;
   Label sign_;
   Timer resume_;
   std::string pausedText_{TextOf(TextId::Paused, TextLanguage::Japanese)};

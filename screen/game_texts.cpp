@@ -28,7 +28,7 @@ constexpr std::array<GameText, static_cast<size_t>(TextId::Count)> kTexts = {{
     {"命", "Rate"},
     {"スコアの証明パスワード", "Score proof code"},
     {"1位のスコアの証明パスワード", "Proof code of place 1"},
-    {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)", "Copied to the clipboard (right-click to paste)"},
+    {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)", "Copied to the clipboard (Ctrl+V to paste)"},
     {"一時停止", "PAUSED"},
     {"L: English", "L: 日本語"},
     {"送信中…", "sending…"},
@@ -40,6 +40,7 @@ constexpr std::array<GameText, static_cast<size_t>(TextId::Count)> kTexts = {{
     {"ボードの応答が不正です", "bad answer from the board"},
     {"送信用に保存できませんでした", "not kept for the board"},
     {"ウィンドウ", "window"},
+    {"再生", "replay"},
 }};
 
 constexpr std::string_view kFillerMark = "{}";

@@ -56,6 +56,8 @@ enum class TextId {
   BoardNotKept,
   // The word for a window in the corner's hint on a full screen (FullScreenHint).
   FullScreenHintWindow,
+  // The sign that the screen shows a recorded game played back (--watch), not a game of one's own.
+  Watching,
   Count  // not a text: how many there are
 };
 

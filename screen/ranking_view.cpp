@@ -7,6 +7,8 @@
 namespace tolvek {
 namespace {
 
+constexpr int kCodeBoxClearance = 1;  // blank rows between the English heading's ink and the code box
+
 // The table's twenty lines, the heading over the code box, its row and the clipboard note.
 void WriteRankingCanvas(const ResultsParts& p) {
   p.Picture2.Cls();
@@ -15,7 +17,15 @@ void WriteRankingCanvas(const ResultsParts& p) {
     p.Picture2.foreColor = Rgb{255, 255, 255};
     PrintRankingLine(p.Picture2, p.table, i, p.language);
   }
+  // The code box lies over the panel just below the heading and hides what it covers. The
+  // Japanese heading keeps its size (the box takes the foot of its tallest letters, as it
+  // always did); the English one, whose p and f reach further down, is drawn smaller until
+  // its ink ends a pixel above the box.
+  if (p.language == TextLanguage::English) {
+    p.Picture2.fitInkFloor = p.Text2.Top() - p.Picture1.Top() - Picture::kBorder - kCodeBoxClearance;
+  }
   PrintItems(p.Picture2, {std::string(TextOf(TextId::BestCodeHeading, p.language))});
+  p.Picture2.fitInkFloor = 0;
   PrintItems(p.Picture2);  // the row where the code box lies over the panel
   p.Picture2.font.points = 9;
   PrintItems(p.Picture2,

@@ -60,11 +60,12 @@ TextMask SdlTextRasterizer::Render(const FontSpec& wanted, std::string_view utf8
   TTF_Font* font = Open(wanted);
   if (font == nullptr || utf8.empty()) return TextMask{};
   const int pixels = PixelSize(wanted.points);
-  if (const TextMask* kept = recent_.Find(pixels, wanted.bold, utf8)) return *kept;
-  return recent_.Keep(pixels, wanted.bold, utf8, Draw(font, utf8));
+  RecentTextMasks& recent = wanted.inkBelowLine ? recentWholeInk_ : recent_;
+  if (const TextMask* kept = recent.Find(pixels, wanted.bold, utf8)) return *kept;
+  return recent.Keep(pixels, wanted.bold, utf8, Draw(font, utf8, wanted.inkBelowLine));
 }
 
-TextMask SdlTextRasterizer::Draw(TTF_Font* font, std::string_view utf8) {
+TextMask SdlTextRasterizer::Draw(TTF_Font* font, std::string_view utf8, bool inkBelowLine) {
   TextMask mask;
   const std::string text(utf8);
   SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -77,7 +78,8 @@ TextMask SdlTextRasterizer::Draw(TTF_Font* font, std::string_view utf8) {
   if (argb == nullptr) return mask;
 
   mask.width = argb->w;
-  mask.height = TTF_FontHeight(font);
+  // Cut at the line's height, as the game's lines always were, unless the whole ink is wanted.
+  mask.height = inkBelowLine ? std::max(argb->h, TTF_FontHeight(font)) : TTF_FontHeight(font);
   mask.coverage.assign(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height), 0);
   SDL_LockSurface(argb);
   const int rows = std::min(argb->h, mask.height);

@@ -33,12 +33,13 @@ class SdlTextRasterizer : public TextRasterizer {
 
  private:
   _TTF_Font* Open(const FontSpec& font);
-  static TextMask Draw(_TTF_Font* font, std::string_view utf8);
+  static TextMask Draw(_TTF_Font* font, std::string_view utf8, bool inkBelowLine);
 
   FontChoice face_;
   bool ttfReady_ = false;
   std::map<std::pair<int, bool>, _TTF_Font*> fonts_;  // by (pixel size, bold); null: failed to open
   RecentTextMasks recent_;
+  RecentTextMasks recentWholeInk_;  // the same, with the ink below the line kept
 };
 
 }  // namespace tolvek

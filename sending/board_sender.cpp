@@ -42,7 +42,7 @@ std::optional<std::string> BoardSender::SendGame(const SavedRecording& recording
     // The copy is named and its bytes put in hand under one lock: a round that lists unsent/
     // meanwhile and finds the copy finds its bytes too.
     const std::lock_guard lock(mutex_);
-    kept = KeepUnsent(setup_.recordingsFolder, NameOf(recording.path), recording.bytes);
+    kept = KeepUnsent(setup_.recordingsFolder, NameOf(recording.path), recording.bytes, setup_.board);
     if (kept) inHand_[*kept] = recording.bytes;
   }
   SendUnsent();
@@ -136,7 +136,9 @@ void BoardSender::SendRound(std::unique_lock<std::mutex>& lock) {
   roundWanted_ = false;
   busy_ = true;
   lock.unlock();
-  const std::vector<std::string> waiting = UnsentRecordings(setup_.recordingsFolder);
+  // Mended [unsent-board]: games waiting for one board were sent to whichever board was set
+  // at the next start; each now goes to the board it was meant for only.
+  const std::vector<std::string> waiting = UnsentRecordings(setup_.recordingsFolder, setup_.board);
   std::optional<SendReport> failure;
   size_t left = waiting.size();
   for (const std::string& path : waiting) {

@@ -21,20 +21,25 @@ namespace tolvek {
 inline constexpr const char* kUnsentFolderName = "unsent";
 inline constexpr const char* kRefusedFolderName = "refused";
 inline constexpr const char* kReasonSuffix = ".reason.txt";
+// Beside a waiting game: the address of the board it was meant for (NAME.board).
+inline constexpr const char* kBoardNoteSuffix = ".board";
 
 // "<recordings>/unsent" and "<recordings>/refused".
 std::string UnsentFolderIn(const std::string& recordingsFolder);
 std::string RefusedFolderIn(const std::string& recordingsFolder);
 
 // Writes a saved recording's `bytes` into unsent/ of `recordingsFolder` (made if missing) under
-// the recording's `name` ("-2" ... if taken). The path of the copy, or nothing after one stderr
-// line (no partial file is left behind).
+// the recording's `name` ("-2" ... if taken), and, when `board` is given, the board it is meant
+// for beside it (NAME.board). The path of the copy, or nothing after one stderr line (no
+// partial file is left behind).
 std::optional<std::string> KeepUnsent(const std::string& recordingsFolder, const std::string& name,
-                                      const std::vector<uint8_t>& bytes);
+                                      const std::vector<uint8_t>& bytes, const std::string& board = "");
 
-// The recordings waiting in unsent/, oldest first (by name). Temporary files a stopped copy
-// left there are removed.
-std::vector<std::string> UnsentRecordings(const std::string& recordingsFolder);
+// The recordings waiting in unsent/, oldest first (by name); with `board` given, only those
+// meant for that board (and those kept without a board's name, by older versions): a game
+// meant for another board waits for it to be set again. Temporary files a stopped copy left
+// there are removed.
+std::vector<std::string> UnsentRecordings(const std::string& recordingsFolder, const std::string& board = "");
 
 // The board took it: the copy in unsent/ goes. False after one stderr line.
 bool ForgetSent(const std::string& unsentPath);

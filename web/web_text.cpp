@@ -81,11 +81,12 @@ int WebTextRasterizer::LineHeight(const FontSpec& font) {
 TextMask WebTextRasterizer::Render(const FontSpec& font, std::string_view utf8) {
   if (face_ == nullptr || utf8.empty()) return TextMask{};
   const int pixels = PixelSize(font.points);
-  if (const TextMask* kept = recent_.Find(pixels, font.bold, utf8)) return *kept;
-  return recent_.Keep(pixels, font.bold, utf8, Draw(pixels, font.bold, utf8));
+  RecentTextMasks& recent = font.inkBelowLine ? recentWholeInk_ : recent_;
+  if (const TextMask* kept = recent.Find(pixels, font.bold, utf8)) return *kept;
+  return recent.Keep(pixels, font.bold, utf8, Draw(pixels, font.bold, utf8, font.inkBelowLine));
 }
 
-TextMask WebTextRasterizer::Draw(int pixels, bool bold, std::string_view utf8) {
+TextMask WebTextRasterizer::Draw(int pixels, bool bold, std::string_view utf8, bool inkBelowLine) {
   const stbtt_fontinfo& info = face_->info;
   const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixels));
   int ascent = 0, descent = 0, gap = 0;
@@ -95,14 +96,20 @@ TextMask WebTextRasterizer::Draw(int pixels, bool bold, std::string_view utf8) {
   std::vector<char32_t> text;
   for (size_t at = 0; at < utf8.size();) text.push_back(NextCodePoint(utf8, at));
   float width = 0;
+  int inkBottom = 0;  // the lowest row any glyph reaches, from the line's top
   for (char32_t c : text) {
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&info, static_cast<int>(c), &advance, &bearing);
     width += static_cast<float>(advance) * scale;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&info, static_cast<int>(c), scale, scale, &x0, &y0, &x1, &y1);
+    inkBottom = std::max(inkBottom, baseline + y1);
   }
   TextMask mask;
   mask.width = static_cast<int>(std::ceil(width)) + (bold ? 1 : 0);
+  // Cut at the line's height, as the game's lines always were, unless the whole ink is wanted.
   mask.height = LineHeight(FontSpec{.points = static_cast<float>(pixels) * 72.0f / 96.0f});
+  if (inkBelowLine) mask.height = std::max(mask.height, inkBottom);
   if (mask.width <= 0 || mask.height <= 0) return TextMask{};
   mask.coverage.assign(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height), 0);
 

@@ -24,11 +24,12 @@ class WebTextRasterizer : public TextRasterizer {
  private:
   struct Face;
   static int PixelSize(float points);
-  TextMask Draw(int pixels, bool bold, std::string_view utf8);
+  TextMask Draw(int pixels, bool bold, std::string_view utf8, bool inkBelowLine);
 
   std::vector<unsigned char> bytes_;
   Face* face_ = nullptr;
   RecentTextMasks recent_;
+  RecentTextMasks recentWholeInk_;  // the same, with the ink below the line kept
 };
 
 }  // namespace tolvek

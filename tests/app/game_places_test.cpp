@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "doubles/temp_folder.h"
 
 namespace tolvek {
 namespace {
@@ -142,6 +148,132 @@ TEST(GamePlaces, DataAndRankingPlaces) {
     EXPECT_EQ(places.portable, c.portable);
     EXPECT_EQ(places.problem.empty(), !c.ranking.empty()) << places.problem;
   }
+}
+
+// The folder the build made (its note names it) keeps nothing of the player's while the player
+// has a folder of their own; a copy of it, or the same folder without that note, is portable.
+TEST(GamePlaces, TheBuildsOwnFolderKeepsNothingOfThePlayers) {
+  struct Case {
+    const char* name;
+    bool builtHere;
+    PlaceEnvironment environment;
+    std::string ranking;
+    bool portable, buildFolder;
+  };
+  const std::string build = "/home/ann/src/tolvek/build/game";
+  const Case cases[] = {
+      {"the build's folder", true, {"/home/ann/data", "/home/ann"}, "/home/ann/data/tolvek/Tolvek.DAT", false, true},
+      {"the build's folder, HOME only",
+       true,
+       {std::nullopt, "/home/ann"},
+       "/home/ann/.local/share/tolvek/Tolvek.DAT",
+       false,
+       true},
+      {"the build's folder, no folder of the player's: beside the program as before",
+       true,
+       {std::nullopt, std::nullopt},
+       build + "/Tolvek.DAT",
+       true,
+       false},
+      {"a copy of it (the note names another folder)",
+       false,
+       {"/home/ann/data", "/home/ann"},
+       build + "/Tolvek.DAT",
+       true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceProbes probes{[&](const std::string& f) { return f == build; },
+                       [&](const std::string& f) { return f == build; },
+                       [&](const std::string& f) { return f == build + "/Tolvek.DAT"; },
+                       [&](const std::string& f) { return c.builtHere && f == build; }};
+    const GamePlaces places = FindGamePlaces(build, kRelative, c.environment, probes);
+    EXPECT_EQ(places.dataFolder, build);
+    EXPECT_EQ(places.rankingFile, c.ranking);
+    EXPECT_EQ(places.portable, c.portable);
+    EXPECT_EQ(places.buildFolder, c.buildFolder);
+    EXPECT_TRUE(places.problem.empty()) << places.problem;
+  }
+  // Without the probe (an older caller) no folder is the build's.
+  const World plain{{build}, {build}, {}};
+  EXPECT_FALSE(FindGamePlaces(build, kRelative, {"/home/ann/data", "/home/ann"}, plain.Probes()).buildFolder);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes `bytes` as `name` under the folder, making the folders on its way.
+void Put(const doubles::TempFolder& root, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(root.File(name)).parent_path());
+  root.Write(name, bytes);
+}
+
+// The note on the real file system: it must name this very folder, by any path to it.
+TEST(GamePlaces, TheBuildsNoteNamesItsOwnFolder) {
+  doubles::TempFolder root("tolvek-places");
+  const std::string build = root.Path() + "/build/game", copy = root.Path() + "/copy";
+  std::filesystem::create_directories(build);
+  std::filesystem::create_directories(copy);
+  std::filesystem::create_directory_symlink(build, root.Path() + "/link");
+  const PlaceProbes probes = RealPlaceProbes();
+  EXPECT_FALSE(probes.builtHere(build)) << "no note";
+  const std::string text = "\nThis game folder was made by the build.\n";
+  Put(root, "build/game/built-here.txt", build + text);
+  Put(root, "copy/built-here.txt", build + text);
+  EXPECT_TRUE(probes.builtHere(build));
+  EXPECT_TRUE(probes.builtHere(root.Path() + "/link")) << "the same folder by another path";
+  EXPECT_FALSE(probes.builtHere(copy)) << "a copy names the folder it was copied from";
+  Put(root, "build/game/built-here.txt", root.Path() + "/build/../build/game" + text);
+  EXPECT_TRUE(probes.builtHere(build));
+  Put(root, "build/game/built-here.txt", "");
+  EXPECT_FALSE(probes.builtHere(build)) << "an empty note";
+}
+
+// What earlier runs left in the build's folder moves to the player's folders, whole, once; a
+// thing whose new place is taken stays where it was, and neither is touched.
+TEST(GamePlaces, EarlierFilesMoveToThePlayersFolders) {
+  doubles::TempFolder root("tolvek-places");
+  const std::string build = root.Path() + "/game";
+  const std::string ranking = root.Path() + "/data/tolvek/Tolvek.DAT";
+  const std::string settings = root.Path() + "/config/tolvek/settings";
+  Put(root, "game/Tolvek.DAT", "table");
+  Put(root, "game/Tolvek.DAT.bak", "older table");
+  Put(root, "game/recordings/20261213-031502-score01234-ranked.tlvrec", "game one");
+  Put(root, "game/recordings/unsent/20261213-031502-score01234-ranked.tlvrec", "game one");
+  Put(root, "game/recordings/refused/x.reason.txt", "why");
+  Put(root, "game/settings", "tolvek settings 1\n");
+  Put(root, "game/back.JPG", "picture");
+
+  const std::vector<std::string> lines = MoveEarlierFiles(build, ranking, settings);
+  EXPECT_EQ(lines.size(), 4u);
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("moved ", 0), 0u) << line;
+  EXPECT_EQ(Slurp(ranking), "table");
+  EXPECT_EQ(Slurp(ranking + ".bak"), "older table");
+  const std::string recordings = root.Path() + "/data/tolvek/recordings";
+  EXPECT_EQ(Slurp(recordings + "/20261213-031502-score01234-ranked.tlvrec"), "game one");
+  EXPECT_EQ(Slurp(recordings + "/unsent/20261213-031502-score01234-ranked.tlvrec"), "game one");
+  EXPECT_EQ(Slurp(recordings + "/refused/x.reason.txt"), "why");
+  EXPECT_EQ(Slurp(settings), "tolvek settings 1\n");
+  for (const char* gone : {"Tolvek.DAT", "Tolvek.DAT.bak", "recordings", "settings"})
+    EXPECT_FALSE(std::filesystem::exists(build + "/" + gone)) << gone;
+  EXPECT_EQ(Slurp(build + "/back.JPG"), "picture") << "the game's own files stay";
+
+  // The next start finds nothing to move.
+  EXPECT_TRUE(MoveEarlierFiles(build, ranking, settings).empty());
+
+  // A place already taken: both stay as they are, and the line says which is used.
+  Put(root, "game/Tolvek.DAT", "another table");
+  Put(root, "game/settings", "tolvek settings 1\nmute=yes\n");
+  const std::vector<std::string> kept = MoveEarlierFiles(build, ranking, settings);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_NE(kept[0].find("stays where it is"), std::string::npos) << kept[0];
+  EXPECT_NE(kept[0].find(ranking), std::string::npos) << kept[0];
+  EXPECT_EQ(Slurp(build + "/Tolvek.DAT"), "another table");
+  EXPECT_EQ(Slurp(ranking), "table");
+  EXPECT_EQ(Slurp(settings), "tolvek settings 1\n");
 }
 
 TEST(GamePlaces, DataFileNames) {

@@ -264,6 +264,12 @@ class XServer:
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
+    def primary(self):
+        """The PRIMARY selection's text (what a middle click pastes), or None while nobody holds it."""
+        r = subprocess.run(["xclip", "-o", "-selection", "primary"], env=self.env, timeout=10,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
+
     def menu_titles(self):
         """The x ranges of the menu bar's titles, left to right, found from the dark text
         pixels of the strip at the top (so the test does not depend on the font's widths)."""

@@ -6,7 +6,9 @@
   and the player's hits still count;
 - at the game's end the panel is redrawn with the results and faded in, the game's own code
   replaces the zeros on the clipboard, and the code box stays on screen;
-- the next new game hides both the panel and the code box.
+- the next new game hides both the panel and the code box;
+- the code goes to the primary selection too (a middle click pastes it), and Esc takes the
+  ranking view away again, the code box with it.
 """
 
 import sys
@@ -16,6 +18,16 @@ import e2e
 from e2e import check
 
 ZERO_CODE = "0" * 20
+
+
+def check_panel_gone(x, start_shot, after):
+    """Half a second `after` something: no code box, and the panel's part of the screen looks
+    as it did at start-up again (the background)."""
+    time.sleep(0.5)
+    shot = x.grab()
+    check(e2e.green_in_code_box(shot) == 0, "the code box is still shown after " + after)
+    same = e2e.count(zip(shot.pixels(*e2e.PANEL), start_shot.pixels(*e2e.PANEL)), lambda pair: pair[0] == pair[1])
+    check(same > len(shot.pixels(*e2e.PANEL)) * 0.95, "the panel is still shown after " + after)
 
 
 def main():
@@ -36,6 +48,8 @@ def main():
     e2e.check_ranking_view(x.grab())
     check(x.clipboard() == ZERO_CODE, "the ranking view of an empty ranking put %r on the clipboard, not %s"
           % (x.clipboard(), ZERO_CODE))
+    check(x.primary() == ZERO_CODE, "the ranking view put %r in the primary selection, not %s"
+          % (x.primary(), ZERO_CODE))
 
     # The game goes on behind the view, and hits still score.
     score_box = e2e.CAPTIONS["score"][0]
@@ -66,11 +80,15 @@ def main():
     # A new game hides the panel and the code box: that part of the screen looks as it did at
     # start-up again (the panel's area shows the background).
     x.key("F1")
+    check_panel_gone(x, start_shot, "a new game")
+    check(x.primary() == code, "the game end put %r in the primary selection, not its code %s" % (x.primary(), code))
+
+    # The view again, in the new game's countdown: Esc takes it away, the code box with it.
+    x.click_menu(1)
     time.sleep(0.5)
-    shot = x.grab()
-    check(e2e.green_in_code_box(shot) == 0, "the code box is still shown after a new game")
-    same = e2e.count(zip(shot.pixels(*e2e.PANEL), start_shot.pixels(*e2e.PANEL)), lambda pair: pair[0] == pair[1])
-    check(same > len(shot.pixels(*e2e.PANEL)) * 0.95, "the results panel is still shown after a new game")
+    check(e2e.green_in_code_box(x.grab()) >= 15, "the ranking view did not come up again")
+    x.key("Escape")
+    check_panel_gone(x, start_shot, "Esc")
     game.check_alive()
 
 

@@ -185,6 +185,10 @@ TEST(RecordedGame, WatchingPlaysTheSameGameAndSavesNothing) {
   EXPECT_EQ(watching.form->state.Score, played.form->state.Score);
   EXPECT_EQ(watching.form->state.Hits, played.form->state.Hits);
   EXPECT_EQ(watching.player.frame, 0);  // the keyboard is not read
+  // A replay says so the whole time, in the window's language; a game played never does.
+  EXPECT_TRUE(watching.form->WatchSign.Visible());
+  EXPECT_EQ(watching.form->WatchSign.Caption(), "再生");
+  EXPECT_FALSE(played.form->WatchSign.Visible());
   // The same panel, but for its last line: nothing was copied, so it does not say so.
   ASSERT_EQ(played.canvasText.lines.back().text, TextOf(TextId::ClipboardNote, TextLanguage::Japanese));
   std::vector<PrintedLine> playedAbove = played.canvasText.lines, watchedAbove = watching.canvasText.lines;
@@ -198,6 +202,9 @@ TEST(RecordedGame, WatchingPlaysTheSameGameAndSavesNothing) {
   EXPECT_EQ(watching.canvasText.lines[3].colour, (Rgb{255, 255, 0}));  // place 2 highlighted
   EXPECT_TRUE(watching.clipboard.texts.empty());
   EXPECT_FALSE(std::filesystem::exists(watching.folder.Path() + "/Tolvek.DAT"));
+  watching.form->SetLanguage(TextLanguage::English);
+  EXPECT_EQ(watching.form->WatchSign.Caption(), "replay");
+  EXPECT_TRUE(watching.form->WatchSign.Visible());
   EXPECT_FALSE(std::filesystem::exists(watching.Recordings()));
 
   // The recording holds one game: a new-game command then starts nothing.

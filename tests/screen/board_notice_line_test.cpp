@@ -3,7 +3,9 @@
 // notice.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/form_rig.h"
 
@@ -71,6 +73,51 @@ TEST(BoardNoticeLine, LSwitchesTheBoardsWordWithEveryOtherText) {
   EXPECT_EQ(f.SaveNotice.ForeColor(), Form1::kBoardNoticeColour);
   f.SetLanguage(TextLanguage::Japanese);
   EXPECT_EQ(f.SaveNotice.Caption(), "ボード 3位");
+}
+
+// The notice line as the screen shows it over a background of one colour.
+std::vector<uint16_t> NoticeLineOver(Rgb background, bool saveFails) {
+  FormRig rig;
+  rig.images.files["back.JPG"] = Surface565(640, 480, ToRgb565(background));
+  if (saveFails) std::filesystem::create_directory(rig.RankPath());
+  ::testing::internal::CaptureStderr();
+  rig.Load();
+  rig.EndGameWith(500, 10, 2, 20);
+  ::testing::internal::GetCapturedStderr();
+  rig.f().ShowBoardNotice(PlaceThree);
+  const Surface565 screen = ComposedScreen(rig.f());
+  std::vector<uint16_t> line;
+  for (int y = Form1::kNoticeTop; y < Form1::kNoticeTop + Form1::kNoticeHeight; ++y) {
+    for (int x = Form1::kNoticeLeft; x < Form1::kNoticeLeft + Form1::kNoticeWidth; ++x)
+      line.push_back(screen.At(x, Window::kClientTop + y));
+  }
+  return line;
+}
+
+// Relative luminance and contrast as the web's accessibility rules reckon them.
+double Luminance(Rgb c) {
+  auto channel = [](uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// The board's word lies on a dark plate over whatever the background has there (grass,
+// daisies, a white flower): the line shows the same over any of them, and its pale yellow
+// stands out from the plate at least 7 : 1. The red not-saved notice keeps its look, straight
+// on the background.
+TEST(BoardNoticeLine, TheBoardsWordIsReadableOnAnyBackground) {
+  const std::vector<uint16_t> overWhite = NoticeLineOver(Rgb{255, 255, 255}, false);
+  for (Rgb background : {Rgb{0, 0, 0}, Rgb{64, 160, 48}, Rgb{255, 255, 128}, Rgb{255, 240, 0}}) {
+    EXPECT_EQ(NoticeLineOver(background, false), overWhite)
+        << "the background shows through the board's word at " << int{background.r} << "," << int{background.g} << ","
+        << int{background.b};
+  }
+  const double text = Luminance(Form1::kBoardNoticeColour), plate = Luminance(Form1::kBoardNoticePlate);
+  EXPECT_GE((text + 0.05) / (plate + 0.05), 7.0);
+  EXPECT_NE(NoticeLineOver(Rgb{255, 255, 255}, true), NoticeLineOver(Rgb{0, 0, 0}, true))
+      << "the not-saved notice lies on the background, as it always did";
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ TEST(GameTexts, EveryTextHasBothLanguagesAndTheJapaneseIsTheGamesOwn) {
   EXPECT_EQ(Ja(TextId::SummaryTotal), "合計    ");
   EXPECT_EQ(Ja(TextId::RankAverage), "平");
   EXPECT_EQ(Ja(TextId::Paused), "一時停止");
+  // The note under the code: the game's own words in Japanese, a Linux desktop's paste in English.
+  EXPECT_EQ(Ja(TextId::ClipboardNote), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰされました(ﾏｳｽ右ｸﾘｯｸでﾍﾟｰｽﾄできます)");
+  EXPECT_EQ(En(TextId::ClipboardNote), "Copied to the clipboard (Ctrl+V to paste)");
+  EXPECT_EQ(Ja(TextId::Watching), "再生");
+  EXPECT_EQ(En(TextId::Watching), "replay");
   EXPECT_EQ(FullScreenHint(), "Alt+Enter: ウィンドウ / window") << "the same in either language";
   EXPECT_EQ(OtherLanguage(TextLanguage::Japanese), TextLanguage::English);
   EXPECT_EQ(OtherLanguage(TextLanguage::English), TextLanguage::Japanese);
@@ -185,6 +190,7 @@ TEST(GameLanguage, TheResultsAndTheRankingViewAreWrittenAgainWithTheSameFigures)
   const std::vector<PrintedLine> english = rig.canvasText.lines;
   ASSERT_EQ(english.size(), japanese.size());
   EXPECT_EQ(english[0].text, "Total    20  Net hits   9   Misses   3 ");
+  // "Net hits" above are hits minus misses; a ranking line's "Hit" counts all of them.
   EXPECT_EQ(english[2].text, " 1   850 Hit 12 Miss 3 Avg 70 Rate 45 %");
   for (size_t i = 0; i < japanese.size(); ++i) {
     EXPECT_EQ(english[i].text, InEnglish(japanese[i].text)) << i;

@@ -162,5 +162,50 @@ TEST(Pause, TheAboutPanelOpensInAPausedCountdownOnly) {
   EXPECT_FALSE(f.Picture4.Visible()) << "shown in a paused game";
 }
 
+// The grid of holes as the screen shows it, from the first hole's corner to the last one's.
+std::vector<uint16_t> GridOnScreen(Form1& f) {
+  const Surface565 screen = testing::ComposedScreen(f);
+  std::vector<uint16_t> grid;
+  for (int y = 110; y < 338; ++y) {
+    for (int x = 30; x < 258; ++x) grid.push_back(screen.At(x, Window::kClientTop + y));
+  }
+  return grid;
+}
+
+// Paused (and during the 3-2-1 back), a plate hides all nine holes: whatever the hole pictures
+// hold, the grid on the screen is the same. Once play goes on the plate is gone.
+TEST(Pause, ThePlateHidesEveryHoleUntilPlayGoesOn) {
+  SeededFormRig rig;
+  Form1& f = *rig.form;
+  f.NewGame_Click();
+  ASSERT_TRUE(rig.loop.RunUntil([&] { return rig.player.frame >= 300 && f.state.MolesOut > 0; }));
+  const std::vector<uint16_t> playing = GridOnScreen(f);
+
+  f.Pause_Key();
+  ASSERT_TRUE(f.Pause().Cover().Visible());
+  const std::vector<uint16_t> paused = GridOnScreen(f);
+  EXPECT_NE(paused, playing);
+  // Every hole painted over in a colour of its own: not one pixel of them reaches the screen.
+  for (int h = 1; h <= 9; ++h) {
+    f.Houl[h].Line(0, 0, 67, 67, Rgb{static_cast<uint8_t>(20 * h), 255, 0});
+    f.Houl[h].Line(67, 0, 0, 67, Rgb{255, static_cast<uint8_t>(20 * h), 255});
+  }
+  EXPECT_EQ(GridOnScreen(f), paused) << "a hole shows through the plate";
+
+  // The 3-2-1 back keeps the plate; the frame that follows takes it away.
+  f.Pause_Key();
+  ASSERT_TRUE(rig.loop.RunUntil([&] { return f.Pause().Sign().Caption() == "1"; }));
+  EXPECT_TRUE(f.Pause().Cover().Visible());
+  ASSERT_TRUE(rig.loop.RunUntil([&] { return !f.Pause().Paused(); }));
+  EXPECT_FALSE(f.Pause().Cover().Visible());
+  EXPECT_FALSE(f.Pause().Sign().Visible());
+
+  // F1 while paused takes the plate away at once too.
+  f.Pause_Key();
+  ASSERT_TRUE(f.Pause().Cover().Visible());
+  f.NewGame_Click();
+  EXPECT_FALSE(f.Pause().Cover().Visible());
+}
+
 }  // namespace
 }  // namespace tolvek

@@ -180,5 +180,79 @@ TEST(RankingView, DuringAGameItLeavesTheGameAlone) {
   EXPECT_FALSE(f.Text2.Visible());
 }
 
+// Esc takes the view away, its panel and its code box, and the screen is as before it came
+// up. The about panel over the view closes first; the results of a game end are not the view
+// and stay; Esc with nothing shown changes nothing.
+TEST(RankingView, EscClosesTheViewAndNothingElse) {
+  FormRig rig;
+  rig.Load();
+  Form1& f = rig.f();
+  const Surface565 before = ComposedScreen(f);
+  const KeyEvent esc{Key::Escape};
+
+  f.window().OnKeyDown(esc);
+  EXPECT_EQ(ComposedScreen(f).pixels, before.pixels) << "Esc with nothing shown";
+
+  f.runking_Click();
+  ASSERT_TRUE(f.Picture1.Visible());
+  f.window().OnKeyDown(KeyEvent{.key = Key::Escape, .ctrl = true});
+  EXPECT_TRUE(f.Picture1.Visible()) << "Ctrl+Esc is not Esc";
+  f.window().OnKeyDown(esc);
+  EXPECT_FALSE(f.Picture1.Visible());
+  EXPECT_FALSE(f.Text2.Visible());
+  EXPECT_EQ(ComposedScreen(f).pixels, before.pixels);
+
+  // The about panel lies over the view: the first Esc closes it, the second the view.
+  f.runking_Click();
+  f.Varsion_Click();
+  f.window().OnKeyDown(esc);
+  EXPECT_FALSE(f.Picture4.Visible());
+  EXPECT_TRUE(f.Picture1.Visible());
+  EXPECT_TRUE(f.Text2.Visible());
+  f.window().OnKeyDown(esc);
+  EXPECT_FALSE(f.Picture1.Visible());
+
+  // The results of a game end stay; a view opened over them closes, results and all (the
+  // view wrote its own canvas over them).
+  rig.EndGameWith(850, 12, 3, 20);
+  f.window().OnKeyDown(esc);
+  EXPECT_TRUE(f.Picture1.Visible()) << "the game end's results went away";
+  f.runking_Click();
+  f.window().OnKeyDown(esc);
+  EXPECT_FALSE(f.Picture1.Visible());
+  EXPECT_FALSE(f.Text2.Visible());
+}
+
+// A view opened and closed with Esc in the middle of a game leaves that game exactly as it
+// would have been: the same figures, code and ranking bytes as the same game never viewed.
+TEST(RankingView, EscDuringAGameLeavesTheGameAlone) {
+  struct Played {
+    GameState state;
+    std::string code;
+    std::vector<uint8_t> ranking;
+  };
+  auto play = [](bool view) {
+    FormRig rig;
+    rig.Load();
+    for (int i = 0; i < 30000; ++i) rig.random.queue.push_back(i % 37 == 0 ? 0.0f : 0.9f);
+    for (int frame = 250; frame < 900; frame += 3) rig.keys.Press(frame, 1 + frame % 9);
+    rig.afterEvents = [&] {
+      if (!view) return;
+      if (rig.keys.frame == 300 && !rig.f().Picture1.Visible()) rig.f().runking_Click();
+      if (rig.keys.frame == 340 && rig.f().Picture1.Visible()) rig.f().window().OnKeyDown(KeyEvent{Key::Escape});
+    };
+    EXPECT_TRUE(rig.PlayOneGame());
+    return Played{rig.state(), rig.clipboard.Last(), ReadBytes(rig.RankPath())};
+  };
+  const Played plain = play(false), viewed = play(true);
+  EXPECT_EQ(viewed.state.Score, plain.state.Score);
+  EXPECT_EQ(viewed.state.Hits, plain.state.Hits);
+  EXPECT_EQ(viewed.state.Misses, plain.state.Misses);
+  EXPECT_EQ(viewed.state.Appeared, plain.state.Appeared);
+  EXPECT_EQ(viewed.code, plain.code);
+  EXPECT_EQ(viewed.ranking, plain.ranking);
+  EXPECT_GT(plain.state.Hits, 0);
+}
+
 }  // namespace
 }  // namespace tolvek::testing

@@ -6,6 +6,7 @@
 // at their own sizes instead and cut by their box's edge, as they always were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class RecordingRealText : public TextRasterizer {
   TextMask Render(const FontSpec& font, std::string_view utf8) override {
     TextMask mask = real_.Render(font, utf8);
     last[std::string(utf8)] = mask;
+    if (picture != nullptr) y[std::string(utf8)] = picture->currentY;
     asked.emplace(std::string(utf8), font.points);  // the first size tried is the one asked for
     drawn[std::string(utf8)] = font.points;
     order.emplace_back(utf8);
@@ -37,6 +39,8 @@ class RecordingRealText : public TextRasterizer {
   std::map<std::string, TextMask> last;
   std::map<std::string, float> asked, drawn;  // point sizes, by text
   std::vector<std::string> order;
+  Picture* picture = nullptr;  // the picture printing, whose text position is kept by text
+  std::map<std::string, int> y;
 
  private:
   SdlTextRasterizer& real_;
@@ -48,6 +52,7 @@ struct RealFaceForm : FormRig {
   RealFaceForm() {
     MakeForm(&real);
     form->Picture2.SetTextRasterizer(&canvas);
+    canvas.picture = &form->Picture2;
     Load();
   }
 };
@@ -116,14 +121,6 @@ TEST_F(GameTextsFit, EveryValueACaptionCanShowFitsItsBox) {
   }
 }
 
-// The window as the screen shows it.
-Surface565 Composed(Form1& f) {
-  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
-  f.window().InvalidateAll();
-  f.window().Compose(screen);
-  return screen;
-}
-
 // "Ready!!" and "Go!!" are drawn at the label's 20 pt, 27 pixels, never smaller: the screen
 // shows exactly the full-size caption cut at the inside of the frame (24 pixels high), so the
 // tail of the y and whatever slides past the right edge are lost and nothing else is.
@@ -138,9 +135,9 @@ TEST_F(GameTextsFit, CountdownWordsAreDrawnFullSizeAndCutOnlyByTheFrame) {
   for (const std::string& caption : captions) {
     SCOPED_TRACE("[" + caption + "]");
     moji.SetCaption("");
-    Surface565 expected = Composed(f);
+    Surface565 expected = ComposedScreen(f);
     moji.SetCaption(caption);
-    const Surface565 shown = Composed(f);
+    const Surface565 shown = ComposedScreen(f);
 
     const FontSpec drawn = moji.DrawnFont(&rig.real);
     EXPECT_EQ(PixelsForPoints(drawn.points), 27);
@@ -271,9 +268,63 @@ TEST_P(GameTextsFitIn, ATypicalRankingIsDrawnFullSize) {
   for (size_t i = from; i < rig.canvas.order.size(); ++i) {
     const std::string& line = rig.canvas.order[i];
     if (line == TextOf(TextId::ClipboardNote, GetParam())) continue;  // a size smaller in both, as it always was
+    // Drawn smaller in English to end above the code box (EnglishDescendersStayInsideTheirBoxes).
+    if (GetParam() == TextLanguage::English && line == TextOf(TextId::BestCodeHeading, GetParam())) continue;
     const int smaller = GetParam() == TextLanguage::English ? 1 : 0;
     EXPECT_GE(PixelsForPoints(rig.canvas.drawn[line]), PixelsForPoints(rig.canvas.asked[line]) - smaller)
         << "[" << line << "] drawn smaller";
+  }
+}
+
+// English words reach below the Japanese face's lines (g, p, y, the commas and brackets):
+// on the panel their tails are drawn whole, inside the panel with a margin from its right
+// edge, and the ranking view's heading ends a pixel above the code box laid over the panel
+// under it (the box hides what it covers).
+TEST_F(GameTextsFit, EnglishDescendersStayInsideTheirBoxes) {
+  Form1& f = rig.f();
+  f.SetLanguage(TextLanguage::English);
+  RankTable table{};
+  table.RScore[1] = 32767;  // a wide line: it is drawn smaller to fit, and keeps its margin
+  table.RHits[1] = 999;
+  table.RMisses[1] = 999;
+  table.RAvg[1] = 100.0f;
+  table.RRate[1] = 85.0f;
+  ASSERT_TRUE(RankFile(rig.RankPath()).Write(table));
+  f.RankTable_ = table;
+  rig.EndGameWith(3050, 61, 2, 72);  // "Average 50": a descender in the summary
+  const std::map<std::string, int> afterGame = rig.canvas.y;
+  const std::map<std::string, TextMask> afterGameMasks = rig.canvas.last;
+  f.runking_Click();
+
+  const int width = f.Picture2.ScaleWidth();
+  const int codeBoxTop = f.Text2.Top() - f.Picture1.Top() - Picture::kBorder;  // on the canvas
+  struct Case {
+    const char* word;  // a line holding it
+    bool rankingView;  // printed by the ranking view (else by the game end)
+    bool tail;         // a letter of the line reaches below the line
+    int floor;         // its ink ends above this y of the canvas
+  };
+  const Case cases[] = {
+      {"Proof code of place 1", true, true, codeBoxTop - 1},      {"Avg", true, true, f.Picture2.ScaleHeight()},
+      {"Rate 85 %", true, false, f.Picture2.ScaleHeight()},       {"Average", false, true, f.Picture2.ScaleHeight()},
+      {"Ctrl+V to paste", false, true, f.Picture2.ScaleHeight()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::map<std::string, TextMask>& masks = c.rankingView ? rig.canvas.last : afterGameMasks;
+    const std::map<std::string, int>& ys = c.rankingView ? rig.canvas.y : afterGame;
+    auto line = std::find_if(masks.begin(), masks.end(),
+                             [&](const auto& m) { return m.first.find(c.word) != std::string::npos; });
+    ASSERT_NE(line, masks.end()) << "no line holds it";
+    const InkExtent ink = InkOf(line->second);
+    const int y = ys.at(line->first);
+    const FontSpec drawn{.points = rig.canvas.drawn[line->first], .inkBelowLine = true};
+    if (c.tail) {
+      EXPECT_GT(ink.bottom, rig.real.LineHeight(drawn)) << "[" << line->first << "] its tails are cut";
+    }
+    EXPECT_LE(ink.right + Form1::kEnglishPanelMargin, width) << "[" << line->first << "] " << Describe(ink, 0, y);
+    EXPECT_LE(y + ink.bottom, c.floor) << "[" << line->first << "] " << Describe(ink, 0, y);
+    EXPECT_GE(PixelsForPoints(drawn.points), kSmallestFitPixels + 3) << "[" << line->first << "] too small to read";
   }
 }
 

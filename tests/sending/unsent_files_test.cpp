@@ -48,6 +48,30 @@ struct Recordings {
   }
 };
 
+// Each waiting game remembers the board it was meant for: with another board set it is left
+// waiting, with its own board set again it is sent; one kept by an older version (no note)
+// goes to whichever board is set. Sent or refused, its note goes with it.
+TEST(UnsentFiles, AWaitingGameGoesToTheBoardItWasMeantFor) {
+  Recordings r;
+  const std::string a = "http://a.example:8080/", b = "https://b.example/";
+  const auto forA = KeepUnsent(r.folder, "20261201-101010-score00100.tlvrec", {'a'}, a);
+  const auto forB = KeepUnsent(r.folder, "20261201-111111-score00200.tlvrec", {'b'}, b);
+  const auto older = KeepUnsent(r.folder, "20261201-121212-score00300.tlvrec", {'o'});
+  ASSERT_TRUE(forA && forB && older);
+  EXPECT_EQ(Read(*forA + kBoardNoteSuffix), a + "\n");
+  struct Case {
+    std::string board;
+    std::vector<std::string> sent;
+  };
+  for (const Case& c : {Case{a, {*forA, *older}}, Case{b, {*forB, *older}}, Case{"http://c.example/", {*older}},
+                        Case{"", {*forA, *forB, *older}}}) {
+    EXPECT_EQ(UnsentRecordings(r.folder, c.board), c.sent) << c.board;
+  }
+  EXPECT_TRUE(ForgetSent(*forA));
+  EXPECT_TRUE(MoveToRefused(*forB, "no"));
+  EXPECT_EQ(Names(r.folder + "/unsent"), std::vector<std::string>{NameOf(*older)}) << "a note left behind";
+}
+
 TEST(UnsentFiles, ACopyIsKeptUnderTheSameNameNeverOverAnother) {
   Recordings r;
   const SavedRecording saved = r.Save("20261213-031502-score01234.tlvrec", std::string(4000, 'a'));

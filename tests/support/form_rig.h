@@ -167,6 +167,14 @@ class RecordingMedia : public MediaHooks {
 };
 
 // The bytes of a file, by the game's own bounded reader (nothing for a FIFO or a folder).
+// The window as the screen shows it, every control composed afresh.
+inline Surface565 ComposedScreen(Form1& f) {
+  Surface565 screen(Window::kScreenWidth, Window::kScreenHeight);
+  f.window().InvalidateAll();
+  f.window().Compose(screen);
+  return screen;
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   return ReadFileBounded(path, size_t{64} << 20, BeyondLimit::ReadTheStart).bytes;
 }
