@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/sdl_media_hooks.h"
+#include "doubles/fake_clock.h"
 #include "media/media_devices.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -19,11 +20,6 @@
 
 namespace tolvek {
 namespace {
-
-struct StillClock : MillisecondClock {
-  int32_t now = 1000;
-  int32_t NowMs() override { return now; }
-};
 
 // A game in play: a frame is always due.
 struct DueFrames : FramePacing {
@@ -44,7 +40,8 @@ class ClickNotes : public Control {
 };
 
 TEST(Unload, EventsQueuedBehindTheCloseAreHandledBeforeTheSoundIsReleased) {
-  StillClock clock;
+  doubles::FakeClock clock;  // stands still: no timer's time comes by itself
+  clock.now = 1000;
   SdlHost host;
   ASSERT_TRUE(host.Open(true));
   ASSERT_TRUE(host.FullScreen());
