@@ -41,7 +41,9 @@ constexpr int32_t kIdleWaitMs = 1000;
 
 }  // namespace
 
-SdlHost::SdlHost() : screen_(Window::kScreenWidth, Window::kScreenHeight) {
+SdlHost::SdlHost() : SdlHost(ownClock_) {}
+
+SdlHost::SdlHost(SdlClock& clock) : clock_(clock), screen_(Window::kScreenWidth, Window::kScreenHeight) {
   router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
   router_.onCloseRequested = [this] { RequestClose(); };
   router_.presses = &presses_;
@@ -167,7 +169,13 @@ void SdlHost::ReadInput(bool readDisplay) {
   }
 }
 
-bool SdlHost::TakeWake() { return TakeLoopWake(); }
+bool SdlHost::TakeWake() {
+  // A wake that came during a sleep on the clock alone left its descriptor readable: emptied
+  // here, so that it does not end the next sleep on the display for nothing.
+  if (!TakeLoopWake()) return false;
+  DrainLoopWake();
+  return true;
+}
 
 bool SdlHost::DispatchEvents() {
   if (!videoStarted_) return !quit_;
@@ -256,6 +264,14 @@ bool SdlHost::Sleep(std::optional<int32_t> deadline) {
   if (!videoStarted_) {
     clock_.SleepUntil(deadline ? *deadline : MillisecondsAfter(now, kIdleWaitMs));
     return false;
+  }
+  if (deadline && MillisecondsUntil(*deadline, now) <= kClockOnlySleepMs) {
+    // Events already in SDL's queue (pushed by a test, or another thread's wake) are not
+    // left waiting.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return displayWait_.HasData();
+    displayWait_.Flush();
+    clock_.SleepUntil(*deadline);
+    return displayWait_.Glance();
   }
   return displayWait_.Sleep(deadline, clock_);
 }
