@@ -89,7 +89,7 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
     const nfds_t count = p[1].fd >= 0 ? 2 : 1;
     if (deadline && clock.NanosecondsUntil(*deadline) <= 0) return HasData();
     const int ready = clock.PollUntil(p, count, deadline);
-    // A signal (SIGINT, SIGTERM) is turned into a close request by SDL's next read.
+    // A signal (SIGINT, SIGTERM) ends the sleep; the pass that follows takes it as a close.
     if (ready < 0) return errno == EINTR;
     if (ready == 0) break;
     // Woken through the eventfd: drained here, and the pass that follows takes the wake (the

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/error_line.h"
 #include "platform/milliseconds.h"
+#include "sdl/close_signals.h"
 #include "sdl/loop_wake.h"
 
 namespace tolvek {
@@ -57,7 +59,10 @@ SdlHost::~SdlHost() {
   presenter_.reset();
   gamepads_.CloseAll();
   if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (closeSignalsOurs_) ReleaseCloseSignals();
+  }
 }
 
 bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
@@ -92,6 +97,11 @@ bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
       return false;
     }
     videoStarted_ = true;
+    // On X the loop sleeps on the server's connection or on the clock alone, and SDL would
+    // turn SIGINT or SIGTERM into its quit only when the display is next read: the signals
+    // are ours there (sdl/close_signals.h). SDL's own event wait (other drivers) reads SDL's.
+    closeSignalsOurs_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+    if (closeSignalsOurs_) CatchCloseSignals();
   }
   // Controllers already plugged in are announced by SDL as if just added; the loop opens them.
   if (!controllersStarted_) {
@@ -179,7 +189,7 @@ bool SdlHost::TakeWake() {
 
 bool SdlHost::DispatchEvents() {
   if (!videoStarted_) return !quit_;
-  bool closeAsked = false;
+  bool closeAsked = TakeCloseSignal();
   SDL_Event event;
   while (!quit_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {

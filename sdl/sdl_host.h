@@ -144,6 +144,7 @@ class SdlHost : private LoopSteps {
   SdlClock ownClock_;
   SdlClock& clock_;
   bool videoStarted_ = false;
+  bool closeSignalsOurs_ = false;  // SIGINT and SIGTERM caught by sdl/close_signals.h
   std::unique_ptr<SdlPresenter> presenter_;
   HolePresses presses_;
   SdlGamepads gamepads_{presses_};
