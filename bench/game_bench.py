@@ -10,7 +10,9 @@ the end-to-end tests' player from a fresh copy of the game folder:
 - the X server's processor time over the same game (it copies what the game shows, and the
   player's screen reads);
 - wakeups per second of the program's threads during the game (voluntary and involuntary
-  context switches from /proc/PID/task/TID/status): the main thread and the sound thread;
+  context switches from /proc/PID/task/TID/status): the main thread and the sound thread, and
+  apart the voluntary ones alone (the times the thread slept; on a busy machine the others
+  are mostly the scheduler taking the processor away);
 - peak resident memory (VmHWM from /proc/PID/status) at the end of the game.
 
   bench/game_bench.py [--game build/game] [--starts 7] [--screen 1920x1080] [--env NAME=VALUE ...]
@@ -40,8 +42,9 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime and stime, fields 14 and 15
 
 
-def thread_switches(pid):
-    """Context switches so far of each thread of `pid`, by thread name ("main" for the first)."""
+def thread_switches(pid, voluntary_only=False):
+    """Context switches so far of each thread of `pid`, by thread name ("main" for the first);
+    with voluntary_only, only the times it slept (not those the scheduler took it off)."""
     out = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         try:
@@ -50,7 +53,9 @@ def thread_switches(pid):
             count = 0
             with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
                 for line in f:
-                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                    kinds = ("voluntary_ctxt_switches:",) if voluntary_only else (
+                        "voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")
+                    if line.startswith(kinds):
                         count += int(line.split()[1])
         except OSError:
             continue  # the thread ended meanwhile
@@ -133,31 +138,35 @@ def main():
     print("idle: %.2f %% of one core" % (100 * (cpu_seconds(pid) - c0) / (time.time() - t0)))
 
     shares, server_shares, code = [], [], None
-    wakes = {}
+    wakes, sleeps = {}, {}
     for number in range(args.games):
         if number > 0:
             time.sleep(3.0)  # the last results panel fades in
         game.new_game()
         c0, t0 = cpu_seconds(pid), game.f1_at
-        x0, s0 = cpu_seconds(x.proc.pid), thread_switches(pid)
+        x0, s0, v0 = cpu_seconds(x.proc.pid), thread_switches(pid), thread_switches(pid, True)
         player = e2e.Player(game)
         player.learn_empty_holes()
         code, ended = e2e.play_to_end(game, player, before=code)
-        c1, x1, s1 = cpu_seconds(pid), cpu_seconds(x.proc.pid), thread_switches(pid)
+        c1, x1, s1, v1 = cpu_seconds(pid), cpu_seconds(x.proc.pid), thread_switches(pid), thread_switches(pid, True)
         wall = ended - t0
         shares.append(100 * (c1 - c0) / wall)
         server_shares.append(100 * (x1 - x0) / wall)
         for name, count in s1.items():
             wakes.setdefault(name, []).append((count - s0.get(name, 0)) / wall)
+        for name, count in v1.items():
+            sleeps.setdefault(name, []).append((count - v0.get(name, 0)) / wall)
         print("whole game: %.2f s from F1 to the code %s, %.2f s of processor time = %.2f %% of one core; "
-              "X server %.2f %%; wakeups/s %s"
+              "X server %.2f %%; wakeups/s %s (of them voluntary: %s)"
               % (wall, code, c1 - c0, shares[-1], server_shares[-1],
-                 ", ".join("%s %.1f" % (n, w[-1]) for n, w in sorted(wakes.items()))))
+                 ", ".join("%s %.1f" % (n, w[-1]) for n, w in sorted(wakes.items())),
+                 ", ".join("%s %.1f" % (n, w[-1]) for n, w in sorted(sleeps.items()))))
     if len(shares) > 1:
         print("whole games: median %.2f %% of one core (min %.2f, max %.2f, %d games); X server median %.2f %%; "
-              "median wakeups/s %s"
+              "median wakeups/s %s (of them voluntary: %s)"
               % (statistics.median(shares), min(shares), max(shares), len(shares), statistics.median(server_shares),
-                 ", ".join("%s %.1f" % (n, statistics.median(w)) for n, w in sorted(wakes.items()))))
+                 ", ".join("%s %.1f" % (n, statistics.median(w)) for n, w in sorted(wakes.items())),
+                 ", ".join("%s %.1f" % (n, statistics.median(w)) for n, w in sorted(sleeps.items()))))
     print("peak resident memory (VmHWM) at the game's end: %.1f MB (now resident %.1f MB)"
           % (status_kb(pid, "VmHWM") / 1024, status_kb(pid, "VmRSS") / 1024))
 

@@ -59,7 +59,29 @@ bool Mixer::IsPlaying(int index) const {
 
 bool Mixer::AnyPlaying() const {
   std::lock_guard<std::mutex> hold(lock_);
+  return AnyPlayingLocked();
+}
+
+bool Mixer::AnyPlayingLocked() const {
   return std::any_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.playing; });
+}
+
+void Mixer::WaitForSound() {
+  std::unique_lock<std::mutex> hold(lock_);
+  started_.wait(hold, [this] { return waitsStopped_ || AnyPlayingLocked(); });
+}
+
+void Mixer::StopWaiting() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    waitsStopped_ = true;
+  }
+  started_.notify_all();
+}
+
+void Mixer::AllowWaiting() {
+  std::lock_guard<std::mutex> hold(lock_);
+  waitsStopped_ = false;
 }
 
 void Mixer::SetMuted(bool muted) {
@@ -101,7 +123,7 @@ void Mixer::Render(int16_t* out, int frames) {
   float mix[2 * kChunkFrames];
   std::lock_guard<std::mutex> hold(lock_);
   // Most of the time nothing sounds: the device gets its silence without any mixing.
-  if (std::none_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.playing; })) {
+  if (!AnyPlayingLocked()) {
     std::fill(out, out + 2 * frames, int16_t{0});
     return;
   }
@@ -135,9 +157,15 @@ void MixerVoice::SetCurrentPosition(int32_t position) {
 }
 
 void MixerVoice::Play(int32_t /*flags: the game only plays once, never looping*/) {
-  std::lock_guard<std::mutex> hold(mixer_.lock_);
-  Mixer::Buffer& b = mixer_.buffers_[static_cast<size_t>(index_)];
-  b.playing = b.frameCount > 0;
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> hold(mixer_.lock_);
+    Mixer::Buffer& b = mixer_.buffers_[static_cast<size_t>(index_)];
+    b.playing = b.frameCount > 0;
+    started = b.playing;
+  }
+  // The audio thread may be waiting for a sound (WaitForSound).
+  if (started) mixer_.started_.notify_one();
 }
 
 void MixerVoice::SetPan(int32_t pan) {

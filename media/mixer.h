@@ -2,8 +2,10 @@
 // Our sound device: five static buffers mixed into 44100 Hz stereo 16-bit. The game thread
 // works the buffers through their Voice (stop, rewind, play once, pan, frequency) while the
 // audio thread pulls the mix with Render; a short-held lock keeps the two apart, and Render
-// neither allocates nor waits on anything but that lock. Headless runs call Render themselves.
+// neither allocates nor waits on anything but that lock. Between sounds the audio thread waits
+// in WaitForSound until a buffer is started. Headless runs call Render themselves.
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -59,6 +61,11 @@ class Mixer : public AudioRenderer {
   bool Muted() const;
 
   void Render(int16_t* interleavedStereo, int frames) override;
+  // Waits while no buffer plays, until one is started (muted or not: a muted buffer still
+  // moves on) or StopWaiting is called.
+  void WaitForSound() override;
+  void StopWaiting() override;
+  void AllowWaiting() override;
 
  private:
   friend class MixerVoice;
@@ -78,7 +85,11 @@ class Mixer : public AudioRenderer {
   // Adds up to `frames` frames of `buffer` into `mix`; stops it at its end.
   static void MixInto(Buffer& buffer, float* mix, int frames);
 
+  bool AnyPlayingLocked() const;
+
   mutable std::mutex lock_;
+  std::condition_variable started_;  // a buffer was started, or the waits are over
+  bool waitsStopped_ = false;
   std::array<Buffer, kBufferCount> buffers_;
   std::array<MixerVoice, kBufferCount> voices_;
   bool muted_ = false;

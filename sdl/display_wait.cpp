@@ -6,7 +6,6 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "platform/milliseconds.h"
 #include "sdl/loop_wake.h"
@@ -46,6 +45,18 @@ bool DisplayWait::ReadBeyondShmCompletions() {
   return XEventsQueued(display_, QueuedAlready) > 0;
 }
 
+void DisplayWait::Flush() {
+  if (display_ != nullptr) XFlush(display_);
+}
+
+bool DisplayWait::Glance() {
+  if (display_ == nullptr) return true;
+  if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  return ReadBeyondShmCompletions();
+}
+
 bool DisplayWait::HasData() const {
   if (display_ == nullptr) return true;
   if (XEventsQueued(display_, QueuedAlready) > 0) return true;
@@ -59,11 +70,11 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
     // SDL_WaitEventTimeout reads the display itself; it is cut a little short and the clock's
     // exact sleep covers the rest when nothing came.
     if (!deadline) {
-      SDL_WaitEvent(nullptr);
+      clock.WaitForEvent(-1);
       return true;
     }
     const int32_t left = MillisecondsUntil(*deadline, clock.NowMs());
-    if (left > kWakeMarginMs && SDL_WaitEventTimeout(nullptr, left - kWakeMarginMs) != 0) return true;
+    if (left > kWakeMarginMs && clock.WaitForEvent(left - kWakeMarginMs)) return true;
     clock.SleepUntil(*deadline);
     return true;
   }
@@ -76,16 +87,9 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
     // score board).
     pollfd p[2] = {{fd_, POLLIN, 0}, {LoopWakeDescriptor(), POLLIN, 0}};
     const nfds_t count = p[1].fd >= 0 ? 2 : 1;
-    int ready = 0;
-    if (!deadline) {
-      ready = ppoll(p, count, nullptr, nullptr);
-    } else {
-      const int64_t left = clock.NanosecondsUntil(*deadline);
-      if (left <= 0) return HasData();
-      const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-      ready = ppoll(p, count, &timeout, nullptr);
-    }
-    // A signal (SIGINT, SIGTERM) is turned into a close request by SDL's next read.
+    if (deadline && clock.NanosecondsUntil(*deadline) <= 0) return HasData();
+    const int ready = clock.PollUntil(p, count, deadline);
+    // A signal (SIGINT, SIGTERM) ends the sleep; the pass that follows takes it as a close.
     if (ready < 0) return errno == EINTR;
     if (ready == 0) break;
     // Woken through the eventfd: drained here, and the pass that follows takes the wake (the
@@ -94,8 +98,8 @@ bool DisplayWait::Sleep(std::optional<int32_t> deadline, SdlClock& clock) {
       DrainLoopWake();
       return HasData();
     }
-    // The MIT-SHM completion event of the last frame's XShmPutImage comes every frame; it
-    // needs no pass of the loop, so the wait goes on.
+    // The MIT-SHM completion event of the picture last shown needs no pass of the loop, so
+    // the wait goes on.
     if (ReadBeyondShmCompletions()) return true;
   }
   // The poll's timeout may end a hair before the millisecond turns.

@@ -30,17 +30,20 @@ int WakeFd() {
 
 void WakeEventLoop() {
   woken = true;
-  const int fd = WakeFd();
-  if (fd >= 0) {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
-  }
+  NudgeEventLoop();
   // SDL's own event wait (Wayland, the stand-in drivers) ends on any event pushed.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_Event event{};
     event.type = SDL_USEREVENT;
     SDL_PushEvent(&event);
   }
+}
+
+void NudgeEventLoop() {
+  const int fd = WakeFd();
+  if (fd < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
 }
 
 bool TakeLoopWake() { return woken.exchange(false); }

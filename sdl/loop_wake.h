@@ -9,6 +9,10 @@ namespace tolvek {
 // Marks the loop woken and breaks its sleep (the poll on the X connection, or SDL's event wait).
 void WakeEventLoop();
 
+// Only breaks the loop's sleep on the X connection, for a signal handler (safe there: one
+// write to the descriptor); the pass that follows finds the handler's own flag.
+void NudgeEventLoop();
+
 // True once after each WakeEventLoop (read by the loop, which then calls its onWake).
 bool TakeLoopWake();
 

@@ -26,6 +26,7 @@ bool SdlAudio::Open(AudioRenderer& renderer) {
   want.samples = kBufferFrames;
   want.callback = &SdlAudio::Pull;
   want.userdata = this;
+  renderer.AllowWaiting();
   SDL_AudioSpec have{};
   // No changes allowed: if the hardware differs, SDL converts our 44100 Hz stereo for us.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -50,6 +51,8 @@ void SdlAudio::Say(Failure kind, const std::string& what) {
 
 void SdlAudio::Close() {
   if (device_ != 0) {
+    // The device's thread may be waiting in the mixer for a sound; closing waits for it.
+    renderer_->StopWaiting();
     SDL_CloseAudioDevice(device_);  // waits for a running callback to finish
     device_ = 0;
   }
@@ -62,6 +65,8 @@ void SdlAudio::Close() {
 
 void SdlAudio::Pull(void* self, uint8_t* stream, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
+  // Between sounds the thread sleeps here; the device plays out what it was given and rests.
+  audio->renderer_->WaitForSound();
   audio->renderer_->Render(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// One SDL audio device at 44100 Hz, 16-bit stereo, with a small buffer so that a hit is heard
-// within a frame or two of the key press.
+// One SDL audio device at 44100 Hz, 16-bit stereo. Its thread pulls a block of kBufferFrames
+// (11.6 ms) each time, about 86 times a second while something sounds: small, so that a hit is
+// heard within a frame or two of the key press (at most about 23 ms with the block SDL keeps
+// queued). While nothing sounds it sleeps in the mixer (AudioRenderer::WaitForSound) until a
+// sound starts, and the device plays out what it holds and then rests; a sound into a resting
+// device leaves the mixer at once.
 #include <cstdint>
 #include <string>
 

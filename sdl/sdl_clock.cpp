@@ -1,5 +1,8 @@
 #include "sdl/sdl_clock.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -40,6 +43,17 @@ void SdlClock::SleepUntil(int32_t tick) {
   timespec wake{static_cast<time_t>(wakeNs / 1000000000), static_cast<long>(wakeNs % 1000000000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
   }
+}
+
+int SdlClock::PollUntil(pollfd* fds, size_t count, std::optional<int32_t> tick) {
+  if (!tick) return ppoll(fds, count, nullptr, nullptr);
+  const int64_t left = std::max<int64_t>(NanosecondsUntil(*tick), 0);
+  const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+  return ppoll(fds, count, &timeout, nullptr);
+}
+
+bool SdlClock::WaitForEvent(int32_t timeoutMs) {
+  return timeoutMs < 0 ? SDL_WaitEvent(nullptr) != 0 : SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
 }
 
 }  // namespace tolvek

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/error_line.h"
 #include "platform/milliseconds.h"
+#include "sdl/close_signals.h"
 #include "sdl/loop_wake.h"
 
 namespace tolvek {
@@ -41,7 +43,9 @@ constexpr int32_t kIdleWaitMs = 1000;
 
 }  // namespace
 
-SdlHost::SdlHost() : screen_(Window::kScreenWidth, Window::kScreenHeight) {
+SdlHost::SdlHost() : SdlHost(ownClock_) {}
+
+SdlHost::SdlHost(SdlClock& clock) : clock_(clock), screen_(Window::kScreenWidth, Window::kScreenHeight) {
   router_.onToggleFullScreen = [this] { ToggleFullScreen(); };
   router_.onCloseRequested = [this] { RequestClose(); };
   router_.presses = &presses_;
@@ -55,7 +59,10 @@ SdlHost::~SdlHost() {
   presenter_.reset();
   gamepads_.CloseAll();
   if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (closeSignalsOurs_) ReleaseCloseSignals();
+  }
 }
 
 bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
@@ -90,6 +97,11 @@ bool SdlHost::Open(bool fullScreen, std::optional<WindowPlace> window) {
       return false;
     }
     videoStarted_ = true;
+    // On X the loop sleeps on the server's connection or on the clock alone, and SDL would
+    // turn SIGINT or SIGTERM into its quit only when the display is next read: the signals
+    // are ours there (sdl/close_signals.h). SDL's own event wait (other drivers) reads SDL's.
+    closeSignalsOurs_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+    if (closeSignalsOurs_) CatchCloseSignals();
   }
   // Controllers already plugged in are announced by SDL as if just added; the loop opens them.
   if (!controllersStarted_) {
@@ -167,11 +179,17 @@ void SdlHost::ReadInput(bool readDisplay) {
   }
 }
 
-bool SdlHost::TakeWake() { return TakeLoopWake(); }
+bool SdlHost::TakeWake() {
+  // A wake that came during a sleep on the clock alone left its descriptor readable: emptied
+  // here, so that it does not end the next sleep on the display for nothing.
+  if (!TakeLoopWake()) return false;
+  DrainLoopWake();
+  return true;
+}
 
 bool SdlHost::DispatchEvents() {
   if (!videoStarted_) return !quit_;
-  bool closeAsked = false;
+  bool closeAsked = TakeCloseSignal();
   SDL_Event event;
   while (!quit_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
@@ -256,6 +274,14 @@ bool SdlHost::Sleep(std::optional<int32_t> deadline) {
   if (!videoStarted_) {
     clock_.SleepUntil(deadline ? *deadline : MillisecondsAfter(now, kIdleWaitMs));
     return false;
+  }
+  if (deadline && MillisecondsUntil(*deadline, now) <= kClockOnlySleepMs) {
+    // Events already in SDL's queue (pushed by a test, or another thread's wake) are not
+    // left waiting.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return displayWait_.HasData();
+    displayWait_.Flush();
+    clock_.SleepUntil(*deadline);
+    return displayWait_.Glance();
   }
   return displayWait_.Sleep(deadline, clock_);
 }

@@ -34,6 +34,9 @@ inline constexpr const char* kWindowClass = "tolvek";
 class SdlHost : private LoopSteps {
  public:
   SdlHost();
+  // A host that reads and sleeps on `clock` (not owned) instead of the system's: a test's,
+  // which counts the loop's sleeps.
+  explicit SdlHost(SdlClock& clock);
   ~SdlHost();
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -65,6 +68,11 @@ class SdlHost : private LoopSteps {
   // SDL reads controllers only when asked, and the loop otherwise sleeps on the display alone.
   static constexpr int32_t kControllerLookMs = 50;
   MillisecondClock& Clock() { return clock_; }
+  // A wake at most this far off (each frame of a game, the countdown's ticks, the fade's) is
+  // slept on the clock alone; the display is read, without waiting, once it has passed. So
+  // nothing the display sends in the meantime wakes the loop (the shared picture's completion
+  // comes after every frame shown), and an event waits at most this long for its pass.
+  static constexpr int32_t kClockOnlySleepMs = 50;
   // Called when the window loses the keyboard to another window (unset: nothing happens).
   std::function<void()> onFocusLost;
   // Called for the desktop's close command (window close, Alt+F4, SIGINT); unset, it quits Run().
@@ -133,8 +141,10 @@ class SdlHost : private LoopSteps {
   // Sleeps until an event, `deadline` (none: no limit); true when the display should be read.
   bool Sleep(std::optional<int32_t> deadline);
 
-  SdlClock clock_;
+  SdlClock ownClock_;
+  SdlClock& clock_;
   bool videoStarted_ = false;
+  bool closeSignalsOurs_ = false;  // SIGINT and SIGTERM caught by sdl/close_signals.h
   std::unique_ptr<SdlPresenter> presenter_;
   HolePresses presses_;
   SdlGamepads gamepads_{presses_};

@@ -3,10 +3,11 @@
 // SDL's own window surface on X11 waits for the server after every update (a round trip that
 // puts the game to sleep and wakes it again each frame). Here the changed areas are written
 // into a shared-memory XImage, XShmPutImage asks the server to copy them to the window and to
-// send a completion event when it has, and the game goes on at once. By the next frame that
-// MIT-SHM completion event has normally arrived with the events the event loop's wait reads
-// anyway; only when it has not does the game wait (XSync) before writing into the image again,
-// so the server never reads a half-drawn frame. Where memory cannot be shared (a remote
+// send a completion event when it has, and the game goes on at once. That event never wakes
+// the event loop: between frames the loop sleeps on the clock alone and reads the connection,
+// without waiting, once the sleep is over, so by the next frame the completion has normally
+// been read with it. Only when it has not does the game wait (XSync) before writing into the
+// image again, so the server never reads a half-drawn frame. Where memory cannot be shared (a remote
 // server, no extension, a segment refused) the image lives in our memory and XPutImage sends
 // it over the connection.
 #include <SDL.h>
@@ -210,9 +211,9 @@ class X11SharedOutput : public ScreenOutput {
   std::string Name() const override { return shared_ ? "X11 shared memory" : "X11"; }
 
  private:
-  // The server may still be copying out of the shared image: the event loop's read normally
-  // brought the completion event already (the last request known processed is past the
-  // copy), and only otherwise is it waited for.
+  // The server may still be copying out of the shared image: the event loop's look at the
+  // connection after its sleep normally brought the completion event already (the last request known processed is past
+  // the copy), and only otherwise is it waited for.
   void WaitForServer() {
     if (lastCopy_ != 0 && XLastKnownRequestProcessed(display_) < lastCopy_) XSync(display_, False);
     lastCopy_ = 0;

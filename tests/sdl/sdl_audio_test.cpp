@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/media_devices.h"
+#include "media/mixer.h"
 #include "media/wav_file.h"
 
 namespace tolvek {
@@ -61,6 +62,55 @@ TEST(SdlAudio, PullsTheRendererInSmallBlocksUntilClosed) {
   EXPECT_TRUE(WaitFor([&] { return renderer.calls.load() > afterClose; }));
 }
 
+// The mixer as the device pulls it: every pull counted with its size.
+class CountedMixer : public AudioRenderer {
+ public:
+  explicit CountedMixer(Mixer& mixer) : mixer_(mixer) {}
+  void Render(int16_t* out, int frames) override {
+    mixer_.Render(out, frames);
+    largest = std::max(largest.load(), frames);
+    calls.fetch_add(1);
+  }
+  void WaitForSound() override { mixer_.WaitForSound(); }
+  void StopWaiting() override { mixer_.StopWaiting(); }
+  void AllowWaiting() override { mixer_.AllowWaiting(); }
+  std::atomic<int> calls{0};
+  std::atomic<int> largest{0};
+
+ private:
+  Mixer& mixer_;
+};
+
+// The device's thread pulls blocks of kBufferFrames only while a buffer plays: before the
+// first sound and after the last it sleeps in the mixer, and the device still closes then.
+TEST(SdlAudio, TheDevicePullsOnlyWhileSomethingSounds) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Mixer mixer;
+  WavSound tenth{44100, std::vector<int16_t>(2 * 4410, 1000)};  // 0.1 s
+  mixer.Load(0, tenth);
+  CountedMixer pulled(mixer);
+  SdlAudio audio;
+  for (int opening = 0; opening < 2; ++opening) {
+    ASSERT_TRUE(audio.Open(pulled)) << opening;
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(pulled.calls.load(), 0) << opening << ": silence was pulled before any sound";
+    mixer.Voices(0).SetCurrentPosition(0);
+    mixer.Voices(0).Play(0);
+    EXPECT_TRUE(WaitFor([&] { return !mixer.IsPlaying(0); })) << opening;
+    const int whileSounding = pulled.calls.load();
+    // 4410 frames: as many whole blocks as hold them, or one more if the first came late into one.
+    const int blocks = (4410 + SdlAudio::kBufferFrames - 1) / SdlAudio::kBufferFrames;
+    EXPECT_GE(whileSounding, blocks) << opening;
+    EXPECT_LE(whileSounding, blocks + 1) << opening;
+    EXPECT_EQ(pulled.largest.load(), SdlAudio::kBufferFrames) << opening;
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(pulled.calls.load(), whileSounding) << opening << ": silence was pulled after the sound";
+    audio.Close();  // while the device's thread waits for a sound
+    EXPECT_FALSE(audio.IsOpen());
+    pulled.calls = 0;
+  }
+}
+
 TEST(SdlAudio, WithoutADeviceTheGamePlaysSilentlyAfterOneLine) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   CountingRenderer renderer;
@@ -96,7 +146,8 @@ struct Stretch {
   int peakRight = 0;
 };
 
-std::vector<Stretch> Stretches(const std::vector<int16_t>& s) {
+// The stretches split by more than `gap` silent frames.
+std::vector<Stretch> Stretches(const std::vector<int16_t>& s, size_t gap) {
   std::vector<Stretch> found;
   size_t quiet = 0;
   for (size_t f = 0; f < s.size() / 2; ++f) {
@@ -106,7 +157,7 @@ std::vector<Stretch> Stretches(const std::vector<int16_t>& s) {
       ++quiet;
       continue;
     }
-    if (found.empty() || quiet > 2000) found.push_back(Stretch{f, 0, 0, 0});
+    if (found.empty() || quiet > gap) found.push_back(Stretch{f, 0, 0, 0});
     quiet = 0;
     Stretch& st = found.back();
     st.frames = f - st.start + 1;
@@ -130,26 +181,40 @@ TEST(SdlAudio, OurCuesReachTheDeviceWithTheirPansAndRates) {
       [](const std::string& name) { return std::string(TOLVEK_SOURCE_DIR) + "/assets/game/" + name.substr(1); });
   ASSERT_TRUE(audio.IsOpen());
 
-  // One cue, then 0.9 s more of device output before the next, so each sounds on its own.
-  auto heardFor = [&](double seconds) {
-    std::error_code ec;
-    const auto from = std::filesystem::file_size(file, ec);
-    return WaitFor([&] {
+  // Each cue is played out before the next. The device pulls nothing between sounds, so each
+  // cue's output starts on a fresh block right after the last one's: the sounds are told apart
+  // by the silence between them (the end of a sound's last block: 346 frames or more for our
+  // sounds), longer than any inside one (22 frames, 84 slowed to 11,500 Hz).
+  auto playOut = [&](double seconds) {
+    auto written = [&] {
       std::error_code e;
-      return std::filesystem::file_size(file, e) >= from + static_cast<uintmax_t>(seconds * 44100 * 4);
+      const uintmax_t size = std::filesystem::file_size(file, e);
+      return e ? uintmax_t{0} : size;
+    };
+    const uintmax_t atLeast = written() + static_cast<uintmax_t>(seconds * 44100) * 4;
+    uintmax_t last = written();
+    auto lastGrew = std::chrono::steady_clock::now();
+    return WaitFor([&] {
+      const uintmax_t now = written();
+      if (now != last) {
+        last = now;
+        lastGrew = std::chrono::steady_clock::now();
+        return false;
+      }
+      return now >= atLeast && std::chrono::steady_clock::now() - lastGrew > 250ms;
     });
   };
   SoundCues& cues = media.Cues();
   cues.Hit(0, 5000);  // hole 3, 6 or 9: right column
-  ASSERT_TRUE(heardFor(0.9));
+  ASSERT_TRUE(playOut(0.1));
   cues.Hit(1, -5000);  // left column
-  ASSERT_TRUE(heardFor(0.9));
+  ASSERT_TRUE(playOut(0.1));
   cues.Miss(2);
-  ASSERT_TRUE(heardFor(0.9));
+  ASSERT_TRUE(playOut(0.1));
   cues.LevelUp();
-  ASSERT_TRUE(heardFor(0.9));
+  ASSERT_TRUE(playOut(0.3));
   cues.End();
-  ASSERT_TRUE(heardFor(1.2));
+  ASSERT_TRUE(playOut(0.5));
   media.Release();
   EXPECT_FALSE(audio.IsOpen());
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -159,7 +224,7 @@ TEST(SdlAudio, OurCuesReachTheDeviceWithTheirPansAndRates) {
   in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
   std::filesystem::remove(file);
 
-  const std::vector<Stretch> heard = Stretches(samples);
+  const std::vector<Stretch> heard = Stretches(samples, 200);
   ASSERT_EQ(heard.size(), 5u);
   // Each file sounds from its first to its last sample that is not zero.
   auto soundingFrames = [](const char* file) {

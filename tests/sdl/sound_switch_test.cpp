@@ -48,16 +48,25 @@ class DiskAudio : public ::testing::Test {
     const uintmax_t size = std::filesystem::file_size(file_, ec);
     return ec ? 0 : size;
   }
-  // Waits until the device has played `seconds` more (generously: this is about what is
-  // heard, not how fast).
-  bool PlayFor(double seconds) const {
-    const uintmax_t until = Written() + static_cast<uintmax_t>(seconds * 44100) * 4;
+  // Waits until the device has played at least `seconds` more and then rests: its output stops
+  // growing, as it pulls nothing between sounds (generously: this is about what is heard, not
+  // how fast). False when it never rested.
+  bool PlayOut(double seconds) const {
+    const uintmax_t atLeast = Written() + static_cast<uintmax_t>(seconds * 44100) * 4;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (Written() < until) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    uintmax_t last = Written();
+    auto lastGrew = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(5ms);
+      const uintmax_t now = Written();
+      if (now != last) {
+        last = now;
+        lastGrew = std::chrono::steady_clock::now();
+      } else if (now >= atLeast && std::chrono::steady_clock::now() - lastGrew > 250ms) {
+        return true;
+      }
     }
-    return true;
+    return false;
   }
   std::vector<int16_t> Samples() const {
     std::ifstream in(file_, std::ios::binary);
@@ -75,6 +84,11 @@ struct Stretch {
   size_t start = 0;
   size_t frames = 0;
 };
+
+// Between two cues played out one after the other the device's output is silent for at least
+// the rest of the first one's last block and its sound's own silent end: 346 frames or more for
+// our sounds. Inside a sound no silence lasts longer than 22 frames (84 slowed to 11,500 Hz).
+constexpr size_t kGapBetweenCues = 200;
 
 std::vector<Stretch> Stretches(const std::vector<int16_t>& s, size_t gap = 2000) {
   std::vector<Stretch> found;
@@ -137,34 +151,40 @@ TEST_F(DiskAudio, TheMKeySilencesTheOutputAndASecondMBringsItBack) {
   const Letterbox box(640, 480, 640, 480);
   auto press = [&](SDL_Keycode key) { router.Route(KeyDown(key), form.window(), box); };
 
+  // Each cue is played out before the next. The device pulls nothing between sounds, so each
+  // cue's output starts on a fresh block right after the last one's: the sounds are told apart
+  // by the silence between them (the end of a sound's last block), longer than any inside one.
   SoundCues& cues = media.Cues();
   cues.Hit(0, 0);
-  ASSERT_TRUE(PlayFor(0.9));
+  ASSERT_TRUE(PlayOut(0.1));
   press(SDLK_m);
   EXPECT_TRUE(media.Sound().Muted());
   cues.Miss(2);
-  ASSERT_TRUE(PlayFor(0.9));
+  ASSERT_TRUE(PlayOut(0.1));
   cues.LevelUp();
-  ASSERT_TRUE(PlayFor(0.9));
+  ASSERT_TRUE(PlayOut(0.3));
   press(SDLK_m);
   EXPECT_FALSE(media.Sound().Muted());
   cues.Hit(1, 0);
-  ASSERT_TRUE(PlayFor(0.9));
+  ASSERT_TRUE(PlayOut(0.1));
   press(SDLK_n);  // another letter leaves the sound as it is
   EXPECT_FALSE(media.Sound().Muted());
   cues.Miss(3);
-  ASSERT_TRUE(PlayFor(0.9));
+  ASSERT_TRUE(PlayOut(0.1));
   media.Release();
 
-  const std::vector<Stretch> heard = Stretches(Samples());
+  const std::vector<Stretch> heard = Stretches(Samples(), kGapBetweenCues);
   const auto hit = SoundingSpan("SE03.wav");
   const auto miss = SoundingSpan("cho.wav");
+  const auto levelUp = SoundingSpan("levelup.wav");
   ASSERT_EQ(heard.size(), 3u) << "the hit, then nothing while muted, then the hit and the miss";
   EXPECT_NEAR(static_cast<double>(heard[0].frames), static_cast<double>(hit.second - hit.first + 1), 5);
   EXPECT_NEAR(static_cast<double>(heard[1].frames), static_cast<double>(hit.second - hit.first + 1), 5);
   EXPECT_NEAR(static_cast<double>(heard[2].frames), static_cast<double>(miss.second - miss.first + 1), 5);
-  EXPECT_GT(heard[1].start - heard[0].start, static_cast<size_t>(2.5 * 44100))
-      << "nothing was heard for the muted miss and level-up";
+  // Muted, the miss and the level-up moved on as if heard: the device played them through, in
+  // silence, between the two hits.
+  EXPECT_GE(heard[1].start - heard[0].start, hit.second + miss.second + levelUp.second)
+      << "the muted miss and level-up were not played through";
 }
 
 // Outside a game the device closes once the last sound has played out, and a cue given while
