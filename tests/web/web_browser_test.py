@@ -4,7 +4,8 @@ through chromium-driver by python3-selenium. The page at /play loads, the player
 presses F1, a game controller's buttons, and then the keys of the holes where the canvas shows
 a mole, for a whole game; the game's recording arrives on the board on
 a seed the board dealt, verified, with the proof code the page copied, and the desktop's
-tolvek-verify agrees. The game's 2001 frames take no less than 42 s; a hidden tab pauses it; a
+tolvek-verify agrees. A second game is played by clicking the holes that show a mole, and
+arrives the same way. The game's 2001 frames take no less than 42 s; a hidden tab pauses it; a
 damaged kept ranking is set aside and said. The controller's Back
 closes the game; /play/?watch=ID plays the stored game back. Screenshots are left in SHOT_DIR.
 
@@ -194,6 +195,45 @@ def main():
             check(verified.returncode == 0 and verified.stdout.startswith(f"OK {code} "),
                   f"the desktop's tolvek-verify finds the browser's recording OK: {verified.stdout.strip()}")
             shutil.rmtree(scratch, ignore_errors=True)
+        # A second game, played by clicking: the same reading of the canvas, and a click at the
+        # middle of each hole that shows a mole, where the page draws that hole on the scaled
+        # canvas.
+        first_recorded = driver.execute_script("return document.body.dataset.recordedAt")
+        scale = canvas.size["width"] / 640
+        ActionChains(driver).send_keys(Keys.F1).perform()
+        deadline = time.time() + 240
+        clicks = 0
+        last_click = [0.0] * 9
+        time.sleep(COUNTDOWN_S + 0.3)
+        while time.time() < deadline and driver.execute_script(
+                "return document.body.dataset.recordedAt") == first_recorded:
+            now = time.time()
+            for hole in driver.execute_script(holes_with_moles, canvas):
+                if now - last_click[hole] > 0.5:
+                    x = 38 + 80 * (hole % 3) + 26
+                    y = 138 + 80 * (hole // 3) + 26
+                    ActionChains(driver).move_to_element_with_offset(
+                        canvas, round((x - 320) * scale), round((y - 240) * scale)).click().perform()
+                    last_click[hole] = now
+                    clicks += 1
+            time.sleep(0.02)
+        second_recorded = driver.execute_script("return document.body.dataset.recordedAt")
+        check(second_recorded and second_recorded != first_recorded,
+              f"the clicked game ended and was recorded ({clicks} clicks)")
+        clicked_page = wait_for("the board's place",
+                                lambda: (driver.execute_script("return document.body.dataset.lastGame") or page) != page
+                                and driver.execute_script("return document.body.dataset.lastGame"), 60)
+        check(bool(clicked_page), f"the board took the clicked game too ({clicked_page})")
+        if clicked_page:
+            time.sleep(0.5)
+            driver.save_screenshot(os.path.join(SHOTS, "play-clicked-results-1280x900.png"))
+            clicked_code = driver.execute_script("return document.body.dataset.code")
+            status, entry = board.json("GET", "/api/games/" + clicked_page.rstrip("/").split("/")[-1])
+            check(entry.get("dealtSeed") is True and entry.get("code") == clicked_code and clicked_code,
+                  f"the clicked game is on a dealt seed with the page's code ({entry.get('code')}, {clicked_code})")
+            check(entry.get("hits", 0) >= 10 and entry.get("hits", 0) > entry.get("misses", 0),
+                  f"the clicks hit the moles they aimed at ({entry.get('hits')} hits, {entry.get('misses')} misses)")
+
         # The controller's Back is F2: the game closes, and the page says so.
         driver.execute_script("testPad.buttons[8].pressed = true;")
         closed = wait_for("the close", lambda: "終了しました" in driver.find_element(By.ID, "notice").text, 20)
