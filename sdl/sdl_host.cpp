@@ -233,7 +233,7 @@ bool SdlHost::DispatchEvents() {
 }
 
 void SdlHost::WindowPlaceMaybeChanged() {
-  if (presenter_ == nullptr) return;
+  if (presenter_ == nullptr || presenter_->SettlePlace()) return;
   // A maximised window's place is the desktop's; the place to come back to is its own.
   if ((SDL_GetWindowFlags(presenter_->Window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
   const std::optional<WindowPlace> place = presenter_->WindowedPlace();

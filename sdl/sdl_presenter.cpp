@@ -61,6 +61,7 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(bool fullScreen, std::optiona
     Complain("display", std::string("cannot open the game window (") + SDL_GetError() + "); nothing can be shown");
     return nullptr;
   }
+  if (!fullScreen && p->windowed_) p->settling_ = p->windowed_;
   // Mended [smallest-window]: the window could be shrunk until nothing in it could be read.
   SDL_SetWindowMinimumSize(p->window_, kSmallestWindowWidth, kSmallestWindowHeight);
   // Writing only the changed areas, enlarged, into the window's own pixels costs a fraction
@@ -117,6 +118,35 @@ std::optional<WindowPlace> SdlPresenter::WindowedPlace() const {
   return place;
 }
 
+// Mended [window-creep]: a window manager takes the place a window asks for as its frame's
+// until it has told the window how large its frame is, so a window opened at its kept place
+// (or back from full screen) came out a title bar lower and a border further right, and that
+// place was kept: at every start the window crept down the screen. Once the frame is known
+// the window is put at its place again; the frame then goes where it must for the window to
+// be there. Without a window manager it is there already and nothing moves.
+bool SdlPresenter::SettlePlace() {
+  if (!settling_ || FullScreen()) return false;
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (x == settling_->x && y == settling_->y) {
+    settling_.reset();
+    return false;
+  }
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0 || (top == 0 && left == 0)) {
+    return true;  // the frame is not known yet
+  }
+  // A manager that puts the window elsewhere on purpose is left to it after a few tries.
+  if (++settleTries_ > kSettleTries) {
+    settling_.reset();
+    return false;
+  }
+  SDL_SetWindowPosition(window_, settling_->x, settling_->y);
+  return true;
+}
+
 void SdlPresenter::ToggleFullScreen() {
   const bool toWindow = FullScreen();
   if (!toWindow) windowed_ = WindowedPlace();  // where it comes back to
@@ -139,6 +169,8 @@ void SdlPresenter::ToggleFullScreen() {
       const WindowPlace place = PlaceOnScreens(*windowed_, Screens());
       SDL_SetWindowSize(window_, place.width, place.height);
       SDL_SetWindowPosition(window_, place.x, place.y);
+      settling_ = place;
+      settleTries_ = 0;
       return;
     }
     const SDL_Rect size = WindowedSizeOn(SDL_GetWindowDisplayIndex(window_));

@@ -44,6 +44,9 @@ class SdlPresenter {
   void ToggleFullScreen();
   // The window's place and size on the desktop; none while it is full screen.
   std::optional<WindowPlace> WindowedPlace() const;
+  // After the window was put at a kept place: moves it there again once its window manager's
+  // frame is known (see the .cpp). True while it is not yet there, so its place is not kept.
+  bool SettlePlace();
 
   // A caption over the enlarged picture (null: none; not owned); shown from the next Present
   // of the areas under it.
@@ -70,6 +73,9 @@ class SdlPresenter {
   std::unique_ptr<ScreenOutput> output_;
   // Where the window goes back to when it leaves full screen; none: the largest multiple.
   std::optional<WindowPlace> windowed_;
+  static constexpr int kSettleTries = 3;
+  std::optional<WindowPlace> settling_;  // where the window was put and is not yet
+  int settleTries_ = 0;
   int64_t presents_ = 0;
   ScaleMode scaleMode_ = ScaleMode::Sharp;
 };

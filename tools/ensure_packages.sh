@@ -31,6 +31,6 @@ TOLVEK_BOARD_PACKAGES=(libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libpq-
 # desktop entry, AppStream metainfo, manual page; the Debian package: shlibdeps and lintian;
 # the browser build: emscripten, its font rasteriser and JPEG decoder, the font cut down).
 TOLVEK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool xclip imagemagick
-  x11-utils xauth desktop-file-utils appstream man-db groff-base dpkg-dev lintian clang-format clang-tidy
+  x11-utils xauth openbox desktop-file-utils appstream man-db groff-base dpkg-dev lintian clang-format clang-tidy
   "${TOLVEK_BOARD_PACKAGES[@]}" postgresql-15 chromium chromium-driver python3-selenium wrk curl
   emscripten libstb-dev python3-fonttools)
