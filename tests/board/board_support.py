@@ -152,3 +152,64 @@ def kill_during_submissions(start_board, recordings, check):
         again.stop()
         again.close()
     return created
+
+
+def check_moderation(board, moderate, recordings, check):
+    """`tolvek-board hide` and `unhide` against a running board: `moderate(*words)` runs the
+    program with those words and the board's own --data or --database and gives the finished
+    process. Four games of Ann and Bo (own seeds) are sent; a hidden game, then all of a name's
+    games, leave every list and ranking answer (the board's cache lasts a second) while their
+    pages answer and say "hidden", and unhiding gives back the very lists."""
+    import time
+    from urllib.parse import quote
+    ids = {}
+    for n, path in enumerate(recordings[:4]):
+        name = "Ann" if n < 2 else "Bo"
+        status, entry = board.submit(name, read_bytes(path))
+        check(status == 201, f"moderation: game {n} is stored ({status})")
+        ids[n] = entry.get("id")
+    queries = ["/api/ranking?list=own", "/api/ranking?list=own&all=1", "/api/ranking?list=own&all=1&unusual=1"]
+
+    def lists():
+        time.sleep(1.1)  # past the ranking's cache
+        return [[(g["id"], g["place"]) for g in board.json("GET", q + "&limit=1000")[1]["games"]] for q in queries]
+
+    def listed(game):
+        return any(game == id_ for answer in lists() for id_, _ in answer)
+
+    def player_page_lists(name, game):
+        _, _, page = board.request("GET", "/players/" + quote(name))
+        return f'/games/{game}"' in page.decode()
+
+    before = lists()
+    check(all(ids[n] in [i for i, _ in before[2]] for n in ids), "moderation: every game is listed at first")
+    one = ids[0]
+    done = moderate("hide", str(one))
+    check(done.returncode == 0 and done.stderr.count("\n") == 1 and f"hid game {one} (Ann, score" in done.stderr,
+          f"hide GAME: exit 0 and one line naming the game ({done.returncode}: {done.stderr!r})")
+    check(not listed(one), "a hidden game is on no list of the ranking API")
+    _, _, front = board.request("GET", "/?list=own&all=1&unusual=1")
+    check(f'/games/{one}"' not in front.decode(), "a hidden game is not on the front page's lists")
+    check(not player_page_lists("Ann", one), "a hidden game is not on its player's page")
+    status, entry = board.json("GET", f"/api/games/{one}")
+    check(status == 200 and entry.get("hidden") is True and entry.get("place") is None,
+          f"its entry answers, hidden, with no place: {status} {entry.get('hidden')} {entry.get('place')}")
+    status, _, page = board.request("GET", f"/games/{one}")
+    check(status == 200 and "非表示 / hidden" in page.decode(), f"its page answers and says hidden ({status})")
+    status, _, _ = board.request("GET", f"/api/games/{one}/recording")
+    check(status == 200, "its recording is kept")
+    again = moderate("hide", str(one))
+    check(again.returncode == 0 and "hidden already" in again.stderr, f"hiding it again: {again.stderr!r}")
+    done = moderate("hide", "--name", "Bo")
+    check(done.returncode == 0 and "hid 2 games of Bo" in done.stderr, f"hide --name: {done.stderr!r}")
+    check(not listed(ids[2]) and not listed(ids[3]), "a hidden name's games are on no list")
+    check(listed(ids[1]), "the other game of Ann is still listed")
+    nobody = moderate("hide", "999999")
+    check(nobody.returncode == 1 and "no game 999999" in nobody.stderr, f"no such game: exit 1 {nobody.stderr!r}")
+    wrong = moderate("hide")
+    check(wrong.returncode == 2, f"hide without a game: exit 2 ({wrong.returncode})")
+    check(moderate("unhide", str(one)).returncode == 0 and moderate("unhide", "--name=Bo").returncode == 0,
+          "unhide GAME and unhide --name=NAME")
+    check(lists() == before, "unhiding gives back the very lists and places")
+    check(player_page_lists("Ann", one), "an unhidden game is on its player's page again")
+    return ids
