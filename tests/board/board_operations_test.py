@@ -6,7 +6,9 @@ tolvek-board on a free loopback port over files made here.
 - --reverify: 0 when every game verifies, 1 when a game's stored unusual flag differs from
   what its inputs give, 2 when the database cannot be opened;
 - `tolvek-board hide` and `unhide` on the SQLite file of a running board (check_moderation),
-  and their audit rows.
+  and their audit rows;
+- --play naming a folder without the game's page (the unit's, from a package made without the
+  browser build): one line, and no /play.
 
 usage: board_operations_test.py TOLVEK_BOARD BOARD_RECORDINGS"""
 import os
@@ -82,6 +84,17 @@ db.close()
 result = run(sound, "--reverify")
 check(result.returncode == 1 and "its inputs mark it unusual" in result.stdout,
       f"--reverify re-derives the unusual flag: exit 1 ({result.returncode}: {result.stdout!r})")
+
+# The unit's --play on a package without the page.
+board = Board(BOARD, "--play", os.path.join(work, "no-page"), data=os.path.join(work, "no-page-data"))
+try:
+    check("holds no game page (index.html); /play is not served" in board.stderr(), "--play without a page: one line")
+    status, _, _ = board.request("GET", "/play/")
+    _, _, front = board.request("GET", "/")
+    check(status == 404 and b'href="/play' not in front, f"and no /play, nor a link to it ({status})")
+finally:
+    board.stop()
+    board.close()
 
 # Moderation on a running board's file.
 moderated = os.path.join(work, "moderated")

@@ -10,17 +10,16 @@ still verifies (--reverify) and the tables agree with each other. `tolvek-board 
 usage: board_postgres_test.py TOLVEK_BOARD BOARD_RECORDINGS"""
 import concurrent.futures
 import os
-import pwd
 import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_support import Board, check_moderation, kill_during_submissions, make_recordings, read_bytes  # noqa: E402
+from board_support import (Board, PostgresCluster, check_moderation, kill_during_submissions,  # noqa: E402
+                           make_recordings, read_bytes)
 
 BOARD, MAKER = sys.argv[1:3]
-PG_BIN = "/usr/lib/postgresql/15/bin"
 failures = []
 
 
@@ -30,46 +29,9 @@ def check(condition, what):
         failures.append(what)
 
 
-class Cluster:
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="tolvek-board-pg-")
-        os.chmod(self.folder, 0o755)
-        self.data = os.path.join(self.folder, "data")
-        self.socket = os.path.join(self.folder, "socket")
-        os.makedirs(self.socket)
-        self.user = None
-        if os.geteuid() == 0:
-            self.user = "nobody"
-            nobody = pwd.getpwnam("nobody")
-            os.chown(self.folder, nobody.pw_uid, nobody.pw_gid)
-            os.chown(self.socket, nobody.pw_uid, nobody.pw_gid)
-        self.run([f"{PG_BIN}/initdb", "-D", self.data, "-U", "board", "--auth=trust", "-E", "UTF8",
-                  "--locale=C.UTF-8"])
-        self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "-o",
-                  f"-k {self.socket} -c listen_addresses='' -c max_connections=60 -c fsync=on", "start"])
-        self.run([f"{PG_BIN}/createdb", "-h", self.socket, "-U", "board", "tolvek_board"])
-        self.address = f"postgresql:///tolvek_board?host={self.socket}&user=board"
-
-    def run(self, args):
-        if self.user:
-            args = ["runuser", "-u", self.user, "--"] + args
-        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, timeout=120, cwd="/")
-
-    def sql(self, query):
-        args = [f"{PG_BIN}/psql", "-h", self.socket, "-U",
-                "board", "-d", "tolvek_board", "-At", "-c", query]
-        return subprocess.run(args, check=True, capture_output=True, text=True, timeout=60).stdout.strip()
-
-    def remove(self):
-        try:
-            self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-m", "immediate", "stop"])
-        finally:
-            shutil.rmtree(self.folder, ignore_errors=True)
-
-
 def main():
     work = tempfile.mkdtemp(prefix="tolvek-board-pg-games-")
-    cluster = Cluster()
+    cluster = PostgresCluster()
     try:
         games = make_recordings(MAKER, os.path.join(work, "rec"), 300, 220)
         two_instances(cluster, games[:20])

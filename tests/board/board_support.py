@@ -3,6 +3,7 @@ log and stderr kept, real recordings from whole headless games."""
 import http.client
 import json
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -102,6 +103,57 @@ class Board:
         self.out.close()
         self.err.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+PG_BIN = "/usr/lib/postgresql/15/bin"
+
+
+class PostgresCluster:
+    """A throw-away PostgreSQL cluster made with Debian's postgresql-15 initdb and pg_ctl, on a
+    Unix socket in a temporary folder, removed by remove(). By default its superuser is the role
+    board, every local connection trusted, and it runs as the user nobody when run as root (initdb
+    refuses root), with the database tolvek_board made. As Debian's own cluster instead
+    (owner="postgres", superuser="postgres", auth="peer", database=None): run by the OS user
+    postgres, peer authentication on the socket, no database made."""
+
+    def __init__(self, owner=None, superuser="board", auth="trust", database="tolvek_board"):
+        self.folder = tempfile.mkdtemp(prefix="tolvek-board-pg-")
+        os.chmod(self.folder, 0o755)
+        self.data = os.path.join(self.folder, "data")
+        self.socket = os.path.join(self.folder, "socket")
+        os.makedirs(self.socket)
+        self.user = owner
+        if self.user is None and os.geteuid() == 0:
+            self.user = "nobody"
+        if self.user:
+            account = pwd.getpwnam(self.user)
+            os.chown(self.folder, account.pw_uid, account.pw_gid)
+            os.chown(self.socket, account.pw_uid, account.pw_gid)
+        self.superuser = superuser
+        self.run([f"{PG_BIN}/initdb", "-D", self.data, "-U", superuser, f"--auth={auth}", "-E", "UTF8",
+                  "--locale=C.UTF-8"])
+        self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "-o",
+                  f"-k {self.socket} -c listen_addresses='' -c max_connections=60 -c fsync=on", "start"])
+        if database:
+            self.run([f"{PG_BIN}/createdb", "-h", self.socket, "-U", superuser, database])
+        self.address = f"postgresql:///{database}?host={self.socket}&user={superuser}"
+
+    def run(self, args, env=None):
+        if self.user:
+            args = ["runuser", "-u", self.user, "--"] + args
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, timeout=120, cwd="/", env=env)
+
+    def sql(self, query, database="tolvek_board"):
+        args = [f"{PG_BIN}/psql", "-h", self.socket, "-U", self.superuser, "-d", database, "-At", "-c", query]
+        if self.user and self.user != "nobody":  # peer authentication: as the superuser's OS user
+            args = ["runuser", "-u", self.user, "--"] + args
+        return subprocess.run(args, check=True, capture_output=True, text=True, timeout=60).stdout.strip()
+
+    def remove(self):
+        try:
+            self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-m", "immediate", "stop"])
+        finally:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def read_bytes(path):
