@@ -49,6 +49,16 @@ int main(int argc, char** argv) {
     std::printf("tolvek-board %s\n", tolvek::kVersion);
     return 0;
   }
+  if (!o.moderation.empty() && o.database.empty()) {
+    // Moderation names a board that is there: a mistyped --data makes no empty board.
+    const std::string file = (o.dataFolder.empty() ? DefaultDataFolder() : o.dataFolder) + "/board.sqlite";
+    if (!std::filesystem::is_regular_file(file)) {
+      tolvek::ErrorLine(kBoardProgram, file +
+                                           ": no board's database here (give the board's --data or --database); "
+                                           "nothing was changed");
+      return 2;
+    }
+  }
   std::unique_ptr<Storage> storage;
   try {
     storage = OpenStorage(o);
@@ -59,7 +69,7 @@ int main(int argc, char** argv) {
     tolvek::ErrorLine(kBoardProgram, why + "; nothing was changed, stopping");
     // Mended [reverify-exit]: --reverify on a database it could not open exited 1 ("some games no
     // longer verify"); it is 2, the database failed, as documented.
-    return o.reverify ? 2 : 1;
+    return o.reverify || !o.moderation.empty() ? 2 : 1;
   }
   if (!o.moderation.empty()) return RunModeration(*storage, o, stderr);
   if (o.reverify) {

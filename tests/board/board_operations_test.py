@@ -109,6 +109,11 @@ finally:
 with sqlite3.connect(os.path.join(moderated, "board.sqlite")) as db:
     rows = db.execute("SELECT action, game_id IS NULL, name, games FROM moderation ORDER BY id").fetchall()
 db.close()
+nowhere = subprocess.run([BOARD, "hide", "1", "--data", os.path.join(work, "nowhere")], capture_output=True, text=True,
+                         timeout=60)
+check(nowhere.returncode == 2 and "no board's database here" in nowhere.stderr
+      and not os.path.exists(os.path.join(work, "nowhere")),
+      f"hide on a folder without a board: exit 2, nothing made ({nowhere.returncode}: {nowhere.stderr!r})")
 check([r[0] for r in rows] == ["hide", "hide", "hide", "unhide", "unhide"] and rows[2][1:] == (1, "Bo", 2),
       f"each hide and unhide keeps an audit row: {rows}")
 
