@@ -108,18 +108,38 @@ include(CPack)
 
 # The score board's own Debian package, tolvek-board, made beside the game's from the board's
 # install component (left out of a plain install and of the game's package):
-#   cd build && cpack --config CPackBoardConfig.cmake
+#   cd build-board && cpack --config CPackBoardConfig.cmake     (after ./board; or in build/ after ./test)
+# It holds the program, its manual page (section 8), the systemd unit (installed, not enabled),
+# maintainer scripts that tell systemd of the unit and stop or restart a running board, the
+# documents, and the browser build's page when one was built. A build folder configured without
+# the board has no CPackBoardConfig.cmake at all (./play's build/ after ./test's), so cpack there
+# fails at once instead of making a package of nothing.
+set(TOLVEK_SYSTEMD_UNIT_DIR "/lib/systemd/system" CACHE STRING "Where the board's package puts its systemd unit")
 if(TARGET tolvek-board)
+  add_custom_command(OUTPUT ${TOLVEK_DATA_OUT}/tolvek-board.8.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLVEK_DATA_OUT}
+    COMMAND ${TOLVEK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/data/board/tolvek-board.8 > ${TOLVEK_DATA_OUT}/tolvek-board.8.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/board/tolvek-board.8)
+  # Building the board (./board builds that target alone) makes every file its package takes.
+  add_custom_target(tolvek_board_docs DEPENDS ${TOLVEK_DATA_OUT}/tolvek-board.8.gz)
+  add_dependencies(tolvek_board_docs tolvek_docs)
+  add_dependencies(tolvek-board tolvek_board_docs)
   install(TARGETS tolvek-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT board EXCLUDE_FROM_ALL)
+  install(FILES ${TOLVEK_DATA_OUT}/tolvek-board.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT board
+    EXCLUDE_FROM_ALL)
+  install(FILES data/board/tolvek-board.service DESTINATION ${TOLVEK_SYSTEMD_UNIT_DIR} COMPONENT board
+    EXCLUDE_FROM_ALL)
   install(FILES data/copyright ${TOLVEK_DATA_OUT}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek-board COMPONENT board EXCLUDE_FROM_ALL)
   install(FILES docs/board.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvek-board COMPONENT board
     EXCLUDE_FROM_ALL)
   # The game's browser build, when it was built (./test and ./board build it with Debian's
-  # emscripten): served with --play /usr/share/tolvek-board/play.
+  # emscripten): served with --play /usr/share/tolvek-board/play, as the unit does.
   set(TOLVEK_WEB_PAGE ${CMAKE_SOURCE_DIR}/build-web/page CACHE PATH "The browser build's page for the board's package")
   install(DIRECTORY ${TOLVEK_WEB_PAGE}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/tolvek-board/play COMPONENT board
     EXCLUDE_FROM_ALL OPTIONAL FILES_MATCHING PATTERN "index.html*" PATTERN "tolvek.*" PATTERN "game.*")
+  set(TOLVEK_BOARD_SCRIPTS ${CMAKE_SOURCE_DIR}/data/board/postinst ${CMAKE_SOURCE_DIR}/data/board/prerm
+    ${CMAKE_SOURCE_DIR}/data/board/postrm)
   file(WRITE ${CMAKE_BINARY_DIR}/CPackBoardConfig.cmake "
 set(CPACK_GENERATOR DEB)
 set(CPACK_CMAKE_GENERATOR \"${CMAKE_GENERATOR}\")
@@ -132,7 +152,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY \"score board service for the Tolvek game\
 set(CPACK_PACKAGE_DESCRIPTION \"tolvek-board receives the recordings of finished Tolvek games over HTTP,
 replays each on the game's own engine, and lists those whose score follows
 from their inputs on a web page and in a JSON API. It keeps its games in
-SQLite or, for several instances, in PostgreSQL.\")
+SQLite or, for several instances, in PostgreSQL. The package carries a
+hardened systemd unit, installed but not enabled.\")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TOLVEK_HOMEPAGE})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -146,6 +167,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA \"${TOLVEK_BOARD_SCRIPTS}\")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackBoardConfig.cmake)
 ")
+else()
+  file(REMOVE ${CMAKE_BINARY_DIR}/CPackBoardConfig.cmake)
 endif()

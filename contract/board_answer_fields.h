@@ -24,6 +24,7 @@ inline constexpr char kVerified[] = "verified";
 inline constexpr char kUnusual[] = "unusual";
 inline constexpr char kUnusualWhy[] = "unusualWhy";
 inline constexpr char kDealtSeed[] = "dealtSeed";  // true: played on a seed this board dealt
+inline constexpr char kHidden[] = "hidden";        // true: hidden by the board's operator, on no list
 inline constexpr char kPage[] = "page";
 inline constexpr char kRecording[] = "recording";
 inline constexpr char kPlace[] = "place";                // among all usual games of its list, or null

@@ -9,6 +9,7 @@ namespace tolvek::board {
 
 const char* const kBoardUsage =
     "usage: tolvek-board [OPTION]...\n"
+    "       tolvek-board hide|unhide GAME|--name NAME [--data DIR|--database postgresql://…]\n"
     "The Tolvek score board: receives recorded games over HTTP, replays each on the game's engine,\n"
     "and lists those that verify on a web page and in a JSON API.\n"
     "\n"
@@ -40,7 +41,11 @@ const char* const kBoardUsage =
     "                              script, the game's wasm and data; build-web/page)\n"
     "  --reverify                  replay every stored game, report any that no longer verifies, exit\n"
     "                              (status 0: all verify; 1: some do not; 2: the database failed)\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "\n"
+    "hide GAME, hide --name NAME: keep the game (or every game of the name) but take it off every\n"
+    "list, count and place; its own page still answers and says it is hidden. unhide: list it again.\n"
+    "Each prints one line, logs it to syslog (the journal) and keeps an audit row (table moderation).\n";
 
 namespace {
 
@@ -62,7 +67,25 @@ std::string TicketKeyPath(const BoardOptions& o) {
 
 ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
   BoardOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
+  size_t first = 0;
+  if (!args.empty() && (args[0] == "hide" || args[0] == "unhide")) {
+    o.moderation = args[0];
+    const std::string what = o.moderation + " wants a game's number or --name NAME";
+    if (args.size() < 2) return {std::nullopt, what};
+    if (args[1] == "--name" || args[1].rfind("--name=", 0) == 0) {
+      const bool inlineName = args[1] != "--name";
+      if (!inlineName && args.size() < 3) return {std::nullopt, what};
+      o.moderatedName = inlineName ? args[1].substr(7) : args[2];
+      if (o.moderatedName.empty()) return {std::nullopt, what};
+      first = inlineName ? 2 : 3;
+    } else {
+      const auto game = Number(args[1], INT64_MAX / 2);
+      if (!game || *game == 0) return {std::nullopt, what + " (got " + args[1] + ")"};
+      o.moderatedGame = *game;
+      first = 2;
+    }
+  }
+  for (size_t i = first; i < args.size(); ++i) {
     const std::string& a = args[i];
     // "--name value" and "--name=value" both work.
     std::string name = a, value;
@@ -151,6 +174,7 @@ ParsedOptions ParseBoardOptions(const std::vector<std::string>& args) {
     }
   }
   if (!o.database.empty() && !o.dataFolder.empty()) return {std::nullopt, "--data and --database exclude each other"};
+  if (!o.moderation.empty() && o.reverify) return {std::nullopt, o.moderation + " and --reverify exclude each other"};
   return {o, ""};
 }
 

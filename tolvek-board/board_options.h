@@ -31,6 +31,10 @@ struct BoardOptions {
   int32_t idleSeconds = 30;           // between requests on a kept-alive connection
   bool accessLog = true;
   std::string playFolder;  // the browser build's page, served at /play; empty: none
+  // `tolvek-board hide|unhide GAME` or `hide|unhide --name NAME`: moderate, then exit.
+  std::string moderation;  // "hide", "unhide", or empty: serve
+  int64_t moderatedGame = 0;
+  std::string moderatedName;  // as given on the command line
 };
 
 struct ParsedOptions {

@@ -100,6 +100,7 @@ json GameJsonValue(const StoredGame& g) {
               {field::kUnusual, g.unusual},
               {field::kUnusualWhy, g.unusualWhy},
               {field::kDealtSeed, g.dealtSeed},
+              {field::kHidden, g.hidden},
               {field::kPage, GamePagePath(g.id)},
               {field::kRecording, RecordingPath(g.id)}};
 }

@@ -13,6 +13,7 @@
 #include "tolvek-board/board_options.h"
 #include "tolvek-board/board_service.h"
 #include "tolvek-board/http_server.h"
+#include "tolvek-board/moderation.h"
 #include "tolvek-board/open_storage.h"
 #include "tolvek-board/reverify.h"
 #include "tolvek-board/ticket_key_file.h"
@@ -48,6 +49,16 @@ int main(int argc, char** argv) {
     std::printf("tolvek-board %s\n", tolvek::kVersion);
     return 0;
   }
+  if (!o.moderation.empty() && o.database.empty()) {
+    // Moderation names a board that is there: a mistyped --data makes no empty board.
+    const std::string file = (o.dataFolder.empty() ? DefaultDataFolder() : o.dataFolder) + "/board.sqlite";
+    if (!std::filesystem::is_regular_file(file)) {
+      tolvek::ErrorLine(kBoardProgram, file +
+                                           ": no board's database here (give the board's --data or --database); "
+                                           "nothing was changed");
+      return 2;
+    }
+  }
   std::unique_ptr<Storage> storage;
   try {
     storage = OpenStorage(o);
@@ -58,8 +69,9 @@ int main(int argc, char** argv) {
     tolvek::ErrorLine(kBoardProgram, why + "; nothing was changed, stopping");
     // Mended [reverify-exit]: --reverify on a database it could not open exited 1 ("some games no
     // longer verify"); it is 2, the database failed, as documented.
-    return o.reverify ? 2 : 1;
+    return o.reverify || !o.moderation.empty() ? 2 : 1;
   }
+  if (!o.moderation.empty()) return RunModeration(*storage, o, stderr);
   if (o.reverify) {
     try {
       return ReverifyAll(*storage, stdout).failed == 0 ? 0 : 1;
@@ -81,6 +93,13 @@ int main(int argc, char** argv) {
     tolvek::ErrorLine(kBoardProgram, std::string(e.what()) + "; stopping");
     return 1;
   }
+  // A --play folder without the game's page (a package built before the browser build) serves
+  // no /play and shows no link to it, rather than a link that leads nowhere.
+  std::string playFolder = o.playFolder;
+  if (!playFolder.empty() && !std::filesystem::is_regular_file(playFolder + "/index.html")) {
+    tolvek::ErrorLine(kBoardProgram, playFolder + " holds no game page (index.html); /play is not served");
+    playFolder.clear();
+  }
   RaiseDescriptorLimit();
   const int threads = o.threads > 0 ? o.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   Board board(*storage, BoardSettings{.submissionsPerMinute = o.submissionsPerMinute,
@@ -91,7 +110,7 @@ int main(int argc, char** argv) {
                                       .ticketKey = std::move(ticketKey),
                                       .soonestGame = o.soonestGameSeconds,
                                       .dealtSeedsOnly = o.dealtSeedsOnly,
-                                      .playFolder = o.playFolder});
+                                      .playFolder = playFolder});
   try {
     HttpServer server(ServerSettings{.address = o.listenAddress,
                                      .port = o.listenPort,

@@ -201,6 +201,8 @@ std::string GamePage(const StoredGame& g, const verify::GameTrace& trace, int64_
     html.Open("p").Element("span", "リプレイで検証済み — verified by replay", {{"class", "verified"}});
     if (g.unusual)
       html.Text(" ").Element("strong", "変わったゲーム (unusual): " + g.unusualWhy, {{"class", "unusual"}});
+    if (g.hidden)
+      html.Text(" ").Element("strong", "非表示 / hidden: by the board's operator, on no list", {{"class", "hidden"}});
     html.Close();
     html.Open("dl");
     const auto row = [&](std::string_view term, const std::string& value) {

@@ -29,6 +29,7 @@ class Result {
   Result(const Result&) = delete;
   Result& operator=(const Result&) = delete;
   int Rows() const { return PQntuples(r_); }
+  PGresult* Get() const { return r_; }
   std::string Text(int row, int column) const {
     return std::string(PQgetvalue(r_, row, column), static_cast<size_t>(PQgetlength(r_, row, column)));
   }
@@ -267,7 +268,7 @@ std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, in
 }
 
 int64_t PostgresStorage::PlaceAmongAll(const StoredGame& g) {
-  if (g.unusual) return 0;
+  if (g.unusual || g.hidden) return 0;
   Lease c(*this);
   const int64_t tens = ScoreTens(g.figures.score);
   const Result r =
@@ -303,7 +304,7 @@ void PostgresStorage::EachGame(const std::function<void(const StoredGame&)>& vis
 
 int64_t PostgresStorage::GameCount() {
   Lease c(*this);
-  return Run(*c, "SELECT COUNT(*) FROM games").Int(0, 0);
+  return Run(*c, sql::kShownGameCount).Int(0, 0);
 }
 
 DealOutcome PostgresStorage::RecordDeal(const DealRecord& d, const DealLimits& limits) {
@@ -331,6 +332,34 @@ SeedTally PostgresStorage::PlayerSeeds(const std::string& name) {
   Lease c(*this);
   const Result r = Run(*c, "SELECT COUNT(*), COUNT(game_id) FROM dealt_seeds WHERE name = $1", {name});
   return {r.Int(0, 0), r.Int(0, 1)};
+}
+
+ModerationOutcome PostgresStorage::Moderate(const Moderation& m) {
+  Lease c(*this);
+  Run(*c, "BEGIN");
+  // No game is added meanwhile (an insert waits for the commit, and this waits for the inserts
+  // under way), so the counts made again below are whole on every instance.
+  Run(*c, "LOCK TABLE games IN SHARE ROW EXCLUSIVE MODE");
+  ModerationOutcome out;
+  const Result named =
+      m.gameId != 0 ? Run(*c, sql::kModeratedGame, {N(m.gameId)}) : Run(*c, sql::kModeratedName, {m.name});
+  if (named.Rows() == 0) {
+    Run(*c, "ROLLBACK");
+    return out;
+  }
+  out.name = named.Text(0, 0);
+  out.games = named.Int(0, 1);
+  const Result set = Run(*c, sql::kSetHidden, {N(m.hide ? 1 : 0), N(m.gameId), out.name});
+  out.changed = std::stoll(PQcmdTuples(set.Get()));
+  if (out.changed > 0) {
+    Result(PQexec(*c, sql::kRecountTens));
+    for (const char* text : {sql::kForgetBests, sql::kChooseBest, sql::kForgetDealtBests, sql::kChooseDealtBest})
+      Run(*c, text, {out.name});
+  }
+  Run(*c, sql::kModerationRow,
+      {N(m.at), m.hide ? "hide" : "unhide", N(m.gameId), out.name, N(out.changed), m.operatorName});
+  Run(*c, "COMMIT");
+  return out;
 }
 
 }  // namespace tolvek::board

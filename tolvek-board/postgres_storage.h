@@ -34,6 +34,7 @@ class PostgresStorage : public Storage {
   int64_t GameCount() override;
   DealOutcome RecordDeal(const DealRecord& deal, const DealLimits& limits) override;
   SeedTally PlayerSeeds(const std::string& name) override;
+  ModerationOutcome Moderate(const Moderation& moderation) override;
 
   class Lease;  // one pooled connection, given back when it goes
 

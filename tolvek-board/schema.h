@@ -12,18 +12,18 @@
 // that each storage's statements stay string literals).
 #define TOLVEK_BOARD_GAME_COLUMNS                                                                                 \
   "id, name, hash, score, hits, misses, appeared, rate, average, code, program_version, played_at, received_at, " \
-  "unusual, unusual_why, dealt_seed"
+  "unusual, unusual_why, dealt_seed, hidden"
 // The same columns of `games g`, for a query that joins a list's best games.
 #define TOLVEK_BOARD_BEST_COLUMNS                                                                               \
   "g.id, g.name, g.hash, g.score, g.hits, g.misses, g.appeared, g.rate, g.average, g.code, g.program_version, " \
-  "g.played_at, g.received_at, g.unusual, g.unusual_why, g.dealt_seed"
+  "g.played_at, g.received_at, g.unusual, g.unusual_why, g.dealt_seed, g.hidden"
 
 namespace tolvek::board {
 
 // Where the recording follows the game's columns in a query that asks for both.
-inline constexpr int kRecordingColumn = 16;
+inline constexpr int kRecordingColumn = 17;
 
-inline constexpr std::array<std::string_view, 6> kMigrations = {
+inline constexpr std::array<std::string_view, 7> kMigrations = {
     // 1: the games, and each player's best usual game for the main board.
     "CREATE TABLE games ("
     " id {id},"
@@ -69,6 +69,13 @@ inline constexpr std::array<std::string_view, 6> kMigrations = {
     // name by its oldest game (kNameLooksMigration); two names stored before that look alike
     // both stay players, and no new name may look like either.
     "CREATE TABLE name_looks (skeleton TEXT PRIMARY KEY, name TEXT NOT NULL);",
+    // 7: moderation (`tolvek-board hide`). A hidden game is kept, and its page and entry answer,
+    // but it is off every list, count and place: `players`, `dealt_players`, `score_tens` and
+    // `dealt_tens` hold only games that are usual and shown. Each hide or unhide leaves one row in
+    // `moderation`: when, which, by whom (the operator's user) and how many games it changed.
+    "ALTER TABLE games ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE moderation (id {id}, at BIGINT NOT NULL, action TEXT NOT NULL, game_id BIGINT,"
+    " name TEXT NOT NULL, games BIGINT NOT NULL, operator TEXT NOT NULL);",
 };
 
 // The migration after which the storage fills the game keys of the games stored before it.

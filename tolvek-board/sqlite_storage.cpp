@@ -72,6 +72,26 @@ class SqliteStorage::Statement {
 
 struct SqliteStorage::Cache {
   std::map<const char*, std::unique_ptr<Statement>> bySql;
+  std::vector<Statement*> used;  // by the call under way
+};
+
+// One call: the connection to itself, and every statement it used reset at its end.
+// Mended [sqlite-stale-read]: a statement left on a row held its read transaction open, so the
+// board kept seeing the file as it was and missed what another process (tolvek-board hide)
+// wrote to it; every statement is reset when its call ends.
+class SqliteStorage::Call {
+ public:
+  explicit Call(SqliteStorage& s) : s_(s), lock_(s.mutex_) {}
+  ~Call() {
+    for (Statement* used : s_.statements_->used) used->Start();
+    s_.statements_->used.clear();
+  }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+ private:
+  SqliteStorage& s_;
+  std::lock_guard<std::mutex> lock_;
 };
 
 namespace {}  // namespace
@@ -128,6 +148,7 @@ void SqliteStorage::Exec(const char* sql) {
 SqliteStorage::Statement& SqliteStorage::Prepared(const char* text) {
   auto& slot = statements_->bySql[text];
   if (!slot) slot = std::make_unique<Statement>(db_, sql::InSqliteWords(text).c_str(), path_);
+  statements_->used.push_back(slot.get());
   return slot->Start();
 }
 
@@ -185,7 +206,7 @@ void SqliteStorage::FillNameLooks() {
 }
 
 AddOutcome SqliteStorage::Add(const StoredGame& g) {
-  std::lock_guard lock(mutex_);
+  Call call(*this);
   Exec("BEGIN IMMEDIATE");
   try {
     Statement& find = Prepared(sql::kSameGame);
@@ -247,7 +268,7 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
 }
 
 std::optional<StoredGame> SqliteStorage::Game(int64_t id, bool withRecording) {
-  std::lock_guard lock(mutex_);
+  Call call(*this);
   Statement& s = Prepared("SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id = ?");
   s.Bind(id);
   if (!s.Step()) return std::nullopt;
@@ -257,7 +278,7 @@ std::optional<StoredGame> SqliteStorage::Game(int64_t id, bool withRecording) {
 }
 
 std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
-  std::lock_guard lock(mutex_);
+  Call call(*this);
   Statement& s = Prepared(sql::Ranking(q));
   s.Bind(int64_t{q.dealtSeeds ? 1 : 0}).Bind(q.limit).Bind(q.offset);
   std::vector<RankedGame> out;
@@ -266,7 +287,7 @@ std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
 }
 
 std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int64_t limit) {
-  std::lock_guard lock(mutex_);
+  Call call(*this);
   Statement& s = Prepared(sql::kPlayerGames);
   s.Bind(name).Bind(limit);
   std::vector<StoredGame> out;
@@ -275,8 +296,8 @@ std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int6
 }
 
 int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
-  if (g.unusual) return 0;
-  std::lock_guard lock(mutex_);
+  if (g.unusual || g.hidden) return 0;
+  Call call(*this);
   Statement& s = Prepared(sql::GamesAbove(g.dealtSeed));
   const int64_t tens = ScoreTens(g.figures.score);
   s.Bind(tens).Bind(int64_t{g.figures.score}).Bind(HighestInTens(tens)).Bind(g.id);
@@ -285,7 +306,7 @@ int64_t SqliteStorage::PlaceAmongAll(const StoredGame& g) {
 }
 
 int64_t SqliteStorage::PlaceOnBoard(const StoredGame& g) {
-  std::lock_guard lock(mutex_);
+  Call call(*this);
   Statement& mine = Prepared(sql::PlayersBest(g.dealtSeed));
   mine.Bind(g.name);
   if (!mine.Step() || mine.Int(0) != g.id) return 0;
@@ -301,7 +322,7 @@ void SqliteStorage::EachGame(const std::function<void(const StoredGame&)>& visit
   for (;;) {
     std::optional<StoredGame> g;
     {
-      std::lock_guard lock(mutex_);
+      Call call(*this);
       Statement& s = Prepared(sql::kGameAfter);
       s.Bind(after);
       if (s.Step()) {
@@ -316,14 +337,14 @@ void SqliteStorage::EachGame(const std::function<void(const StoredGame&)>& visit
 }
 
 int64_t SqliteStorage::GameCount() {
-  std::lock_guard lock(mutex_);
-  Statement& s = Prepared("SELECT COUNT(*) FROM games");
+  Call call(*this);
+  Statement& s = Prepared(sql::kShownGameCount);
   s.Step();
   return s.Int(0);
 }
 
 DealOutcome SqliteStorage::RecordDeal(const DealRecord& d, const DealLimits& limits) {
-  std::lock_guard lock(mutex_);
+  Call call(*this);
   Exec("BEGIN IMMEDIATE");
   try {
     const auto over = [&](const char* sql, const std::string& who, int32_t most) {
@@ -354,11 +375,51 @@ DealOutcome SqliteStorage::RecordDeal(const DealRecord& d, const DealLimits& lim
 }
 
 SeedTally SqliteStorage::PlayerSeeds(const std::string& name) {
-  std::lock_guard lock(mutex_);
+  Call call(*this);
   Statement& s = Prepared("SELECT COUNT(*), COUNT(game_id) FROM dealt_seeds WHERE name = ?");
   s.Bind(name);
   s.Step();
   return {s.Int(0), s.Int(1)};
+}
+
+ModerationOutcome SqliteStorage::Moderate(const Moderation& m) {
+  Call call(*this);
+  Exec("BEGIN IMMEDIATE");
+  try {
+    ModerationOutcome out;
+    Statement& named = m.gameId != 0 ? Prepared(sql::kModeratedGame) : Prepared(sql::kModeratedName);
+    if (m.gameId != 0)
+      named.Bind(m.gameId);
+    else
+      named.Bind(m.name);
+    if (!named.Step()) {
+      Exec("ROLLBACK");
+      return out;
+    }
+    out.name = named.Text(0);
+    out.games = named.Int(1);
+    Statement& set = Prepared(sql::kSetHidden);
+    set.Bind(int64_t{m.hide ? 1 : 0}).Bind(m.gameId).Bind(out.name);
+    set.Step();
+    out.changed = sqlite3_changes(db_);
+    if (out.changed > 0) {
+      Exec(sql::kRecountTens);
+      for (const char* text : {sql::kForgetBests, sql::kChooseBest, sql::kForgetDealtBests, sql::kChooseDealtBest}) {
+        Statement& step = Prepared(text);
+        step.Bind(out.name);
+        step.Step();
+      }
+    }
+    Statement& row = Prepared(sql::kModerationRow);
+    row.Bind(m.at).Bind(std::string(m.hide ? "hide" : "unhide")).Bind(m.gameId).Bind(out.name).Bind(out.changed);
+    row.Bind(m.operatorName);
+    row.Step();
+    Exec("COMMIT");
+    return out;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 }  // namespace tolvek::board

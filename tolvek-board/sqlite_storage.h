@@ -31,9 +31,11 @@ class SqliteStorage : public Storage {
   int64_t GameCount() override;
   DealOutcome RecordDeal(const DealRecord& deal, const DealLimits& limits) override;
   SeedTally PlayerSeeds(const std::string& name) override;
+  ModerationOutcome Moderate(const Moderation& moderation) override;
 
  private:
   class Statement;
+  class Call;
   Statement& Prepared(const char* sql);
   void Exec(const char* sql);
   void Migrate();

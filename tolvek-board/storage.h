@@ -27,10 +27,14 @@ class Storage {
   virtual int64_t PlaceOnBoard(const StoredGame& game) = 0;
   // Every game with its recording, oldest first (for --reverify).
   virtual void EachGame(const std::function<void(const StoredGame&)>& visit) = 0;
+  // How many games are listed (every stored game but the hidden ones).
   virtual int64_t GameCount() = 0;
   // Keeps a dealt seed, unless the client or the name has had `limits` seeds since then.
   virtual DealOutcome RecordDeal(const DealRecord& deal, const DealLimits& limits) = 0;
   virtual SeedTally PlayerSeeds(const std::string& name) = 0;
+  // Hides a game or a name's games (kept, off every list, count and place) or shows them again,
+  // and keeps an audit row; one transaction, while no game is being added.
+  virtual ModerationOutcome Moderate(const Moderation& moderation) = 0;
 };
 
 }  // namespace tolvek::board

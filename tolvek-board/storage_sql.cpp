@@ -23,9 +23,11 @@ const char* KeepPlayersBest(bool dealtSeed) {
 
 const char* Ranking(const RankingQuery& q) {
   return q.unusual ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                     " FROM games WHERE dealt_seed = $1 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
-         : q.allGames ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
-                        " FROM games WHERE dealt_seed = $1 AND unusual = 0 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
+                     " FROM games WHERE dealt_seed = $1 AND hidden = 0 ORDER BY score DESC, id LIMIT $2 OFFSET $3"
+         : q.allGames
+             ? "SELECT " TOLVEK_BOARD_GAME_COLUMNS
+               " FROM games WHERE dealt_seed = $1 AND unusual = 0 AND hidden = 0 ORDER BY score DESC, id LIMIT $2 "
+               "OFFSET $3"
          : q.dealtSeeds
              ? "SELECT " TOLVEK_BOARD_BEST_COLUMNS
                " FROM dealt_players p JOIN games g ON g.id = p.best_id WHERE $1 = 1 ORDER BY p.best_score DESC, "
@@ -36,13 +38,16 @@ const char* Ranking(const RankingQuery& q) {
 }
 
 const char* GamesAbove(bool dealtSeed) {
-  return dealtSeed
-             ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > $1) + "
-               "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score > $2 AND score <= $3) + "
-               "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND score = $2 AND id < $4)"
-             : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
-               "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score > $2 AND score <= $3) + "
-               "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND score = $2 AND id < $4)";
+  return dealtSeed ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > $1) + "
+                     "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND hidden = 0 AND score > $2 "
+                     "AND score <= $3) + "
+                     "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND hidden = 0 AND score = $2 "
+                     "AND id < $4)"
+                   : "SELECT (SELECT COALESCE(SUM(games), 0) FROM score_tens WHERE tens > $1) + "
+                     "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND hidden = 0 AND score > $2 "
+                     "AND score <= $3) + "
+                     "(SELECT COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = 0 AND hidden = 0 AND score = $2 "
+                     "AND id < $4)";
 }
 
 const char* PlayersBest(bool dealtSeed) {

@@ -21,7 +21,9 @@ inline constexpr char kGameAfter[] =
     "SELECT " TOLVEK_BOARD_GAME_COLUMNS ", recording FROM games WHERE id > $1 ORDER BY id LIMIT 1";
 // A player's games, best first. $1 the name, $2 how many.
 inline constexpr char kPlayerGames[] =
-    "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = $1 ORDER BY score DESC, id LIMIT $2";
+    "SELECT " TOLVEK_BOARD_GAME_COLUMNS " FROM games WHERE name = $1 AND hidden = 0 ORDER BY score DESC, id LIMIT $2";
+// How many games are listed: every stored game but the hidden ones. No placeholder.
+inline constexpr char kShownGameCount[] = "SELECT COUNT(*) FROM games WHERE hidden = 0";
 
 // Every player's name, in the order of each one's oldest game. No placeholder.
 inline constexpr char kNamesOldestFirst[] = "SELECT name FROM games GROUP BY name ORDER BY MIN(id)";
@@ -49,6 +51,37 @@ const char* GamesAbove(bool dealtSeed);
 const char* PlayersBest(bool dealtSeed);
 // How many players' bests stand above a best game on its list. $1 its score, $2 its id.
 const char* BestsAbove(bool dealtSeed);
+
+// Moderation (Storage::Moderate), in one transaction, in this order:
+// the name of game $1 and how many games it is (0 or 1); no row: no such game.
+inline constexpr char kModeratedGame[] = "SELECT name, 1 FROM games WHERE id = $1";
+// how many games a name $1 has.
+inline constexpr char kModeratedName[] = "SELECT name, COUNT(*) FROM games WHERE name = $1 GROUP BY name";
+// hides ($1 = 1) or shows ($1 = 0) game $2, or every game of name $3 ($2 = 0), where it is not so yet.
+inline constexpr char kSetHidden[] =
+    "UPDATE games SET hidden = $1 WHERE hidden <> $1 AND ((id = $2 AND $2 <> 0) OR ($2 = 0 AND name = $3))";
+// the tens of both lists counted again from the usual, shown games; no placeholder.
+inline constexpr char kRecountTens[] =
+    "DELETE FROM score_tens;"
+    "INSERT INTO score_tens (tens, games) SELECT score / 10, COUNT(*) FROM games WHERE dealt_seed = 0 AND unusual = "
+    "0 AND hidden = 0 GROUP BY score / 10;"
+    "DELETE FROM dealt_tens;"
+    "INSERT INTO dealt_tens (tens, games) SELECT score / 10, COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = "
+    "0 AND hidden = 0 GROUP BY score / 10;";
+// the player's bests on both lists chosen again from their usual, shown games (none: no row). $1 the name.
+inline constexpr char kForgetBests[] = "DELETE FROM players WHERE name = $1";
+inline constexpr char kChooseBest[] =
+    "INSERT INTO players (name, best_id, best_score) SELECT name, id, score FROM games WHERE name = $1 AND "
+    "dealt_seed = 0 AND unusual = 0 AND hidden = 0 ORDER BY score DESC, id LIMIT 1";
+inline constexpr char kForgetDealtBests[] = "DELETE FROM dealt_players WHERE name = $1";
+inline constexpr char kChooseDealtBest[] =
+    "INSERT INTO dealt_players (name, best_id, best_score) SELECT name, id, score FROM games WHERE name = $1 AND "
+    "dealt_seed = 1 AND unusual = 0 AND hidden = 0 ORDER BY score DESC, id LIMIT 1";
+// the audit row. $1 when, $2 "hide" or "unhide", $3 the game (NULL for a name), $4 the name,
+// $5 the games changed, $6 who asked.
+inline constexpr char kModerationRow[] =
+    "INSERT INTO moderation (at, action, game_id, name, games, operator) VALUES ($1, $2, NULLIF(CAST($3 AS BIGINT), "
+    "0), $4, $5, $6)";
 
 // `sql` in SQLite's words: every $N written ?N.
 std::string InSqliteWords(std::string_view sql);

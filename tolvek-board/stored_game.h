@@ -24,6 +24,7 @@ struct StoredGame {
   std::string unusualWhy;          // one sentence, empty for a usual game
   bool dealtSeed = false;          // played on a seed this board dealt (main board), else own seed
   std::string ticketNonce;         // a dealt seed's ticket's nonce, kept so the ticket serves once
+  bool hidden = false;             // hidden by the operator (tolvek-board hide): off every list
   std::vector<uint8_t> recording;  // filled only when asked for
 };
 
@@ -73,6 +74,22 @@ struct AddOutcome {
   std::string nameLooksLike = {};
 };
 
+// What `tolvek-board hide` and `unhide` ask: one game by its id, or every game of a name.
+struct Moderation {
+  bool hide = true;          // false: show again
+  int64_t gameId = 0;        // the game, or 0 for
+  std::string name;          // every game of this name (NFC, as stored)
+  int64_t at = 0;            // Unix seconds, for the audit row
+  std::string operatorName;  // who asked (the user running the command), for the audit row
+};
+
+// What it came to: how many games the request named (0: no such game or name), how many of them
+// changed (the others were so already), and the player's name.
+struct ModerationOutcome {
+  int64_t games = 0, changed = 0;
+  std::string name;
+};
+
 // A stored game from one result row holding the columns of kGameColumns from `first` on, in
 // their order; `row` reads a column as Int, Real or Text (SQLite's statement, a PostgreSQL row).
 template <typename Row>
@@ -95,6 +112,7 @@ StoredGame GameFromColumns(const Row& row, int first = 0) {
   g.unusual = row.Int(c++) != 0;
   g.unusualWhy = row.Text(c++);
   g.dealtSeed = row.Int(c++) != 0;
+  g.hidden = row.Int(c++) != 0;
   return g;
 }
 

@@ -4,7 +4,11 @@ tolvek-board on a free loopback port over files made here.
 - a 0-byte file and a file with a damaged page: one stderr line naming the file, exit 1, the
   file as it was and nothing made beside it;
 - --reverify: 0 when every game verifies, 1 when a game's stored unusual flag differs from
-  what its inputs give, 2 when the database cannot be opened.
+  what its inputs give, 2 when the database cannot be opened;
+- `tolvek-board hide` and `unhide` on the SQLite file of a running board (check_moderation),
+  and their audit rows;
+- --play naming a folder without the game's page (the unit's, from a package made without the
+  browser build): one line, and no /play.
 
 usage: board_operations_test.py TOLVEK_BOARD BOARD_RECORDINGS"""
 import os
@@ -14,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_support import Board, make_recordings, read_bytes  # noqa: E402
+from board_support import Board, check_moderation, make_recordings, read_bytes  # noqa: E402
 
 BOARD, MAKER = sys.argv[1:3]
 failures = []
@@ -80,6 +84,38 @@ db.close()
 result = run(sound, "--reverify")
 check(result.returncode == 1 and "its inputs mark it unusual" in result.stdout,
       f"--reverify re-derives the unusual flag: exit 1 ({result.returncode}: {result.stdout!r})")
+
+# The unit's --play on a package without the page.
+board = Board(BOARD, "--play", os.path.join(work, "no-page"), data=os.path.join(work, "no-page-data"))
+try:
+    check("holds no game page (index.html); /play is not served" in board.stderr(), "--play without a page: one line")
+    status, _, _ = board.request("GET", "/play/")
+    _, _, front = board.request("GET", "/")
+    check(status == 404 and b'href="/play' not in front, f"and no /play, nor a link to it ({status})")
+finally:
+    board.stop()
+    board.close()
+
+# Moderation on a running board's file.
+moderated = os.path.join(work, "moderated")
+board = Board(BOARD, "--submissions-per-minute", "0", data=moderated)
+try:
+    check_moderation(board, lambda *words: subprocess.run([BOARD] + list(words) + ["--data", moderated],
+                                                          capture_output=True, text=True, timeout=60),
+                     make_recordings(MAKER, os.path.join(work, "moderation"), 50, 4), check)
+finally:
+    board.stop()
+    board.close()
+with sqlite3.connect(os.path.join(moderated, "board.sqlite")) as db:
+    rows = db.execute("SELECT action, game_id IS NULL, name, games FROM moderation ORDER BY id").fetchall()
+db.close()
+nowhere = subprocess.run([BOARD, "hide", "1", "--data", os.path.join(work, "nowhere")], capture_output=True, text=True,
+                         timeout=60)
+check(nowhere.returncode == 2 and "no board's database here" in nowhere.stderr
+      and not os.path.exists(os.path.join(work, "nowhere")),
+      f"hide on a folder without a board: exit 2, nothing made ({nowhere.returncode}: {nowhere.stderr!r})")
+check([r[0] for r in rows] == ["hide", "hide", "hide", "unhide", "unhide"] and rows[2][1:] == (1, "Bo", 2),
+      f"each hide and unhide keeps an audit row: {rows}")
 
 if failures:
     print(f"{len(failures)} failed", flush=True)

@@ -4,22 +4,22 @@ postgresql-15 initdb and pg_ctl, on a Unix socket in a temporary folder (as the 
 run as root, since initdb refuses root), removed afterwards. The same recordings sent to both
 instances at once are each stored once and both give the same ranking; a SIGKILL during 200
 concurrent submissions, then a restart: every game that got a 201 is there, every stored game
-still verifies (--reverify) and the tables agree with each other.
+still verifies (--reverify) and the tables agree with each other. `tolvek-board hide` and
+`unhide` on the database of a running instance (check_moderation), with their audit rows.
 
 usage: board_postgres_test.py TOLVEK_BOARD BOARD_RECORDINGS"""
 import concurrent.futures
 import os
-import pwd
 import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_support import Board, kill_during_submissions, make_recordings, read_bytes  # noqa: E402
+from board_support import (Board, PostgresCluster, check_moderation, kill_during_submissions,  # noqa: E402
+                           make_recordings, read_bytes)
 
 BOARD, MAKER = sys.argv[1:3]
-PG_BIN = "/usr/lib/postgresql/15/bin"
 failures = []
 
 
@@ -29,50 +29,14 @@ def check(condition, what):
         failures.append(what)
 
 
-class Cluster:
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="tolvek-board-pg-")
-        os.chmod(self.folder, 0o755)
-        self.data = os.path.join(self.folder, "data")
-        self.socket = os.path.join(self.folder, "socket")
-        os.makedirs(self.socket)
-        self.user = None
-        if os.geteuid() == 0:
-            self.user = "nobody"
-            nobody = pwd.getpwnam("nobody")
-            os.chown(self.folder, nobody.pw_uid, nobody.pw_gid)
-            os.chown(self.socket, nobody.pw_uid, nobody.pw_gid)
-        self.run([f"{PG_BIN}/initdb", "-D", self.data, "-U", "board", "--auth=trust", "-E", "UTF8",
-                  "--locale=C.UTF-8"])
-        self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "-o",
-                  f"-k {self.socket} -c listen_addresses='' -c max_connections=60 -c fsync=on", "start"])
-        self.run([f"{PG_BIN}/createdb", "-h", self.socket, "-U", "board", "tolvek_board"])
-        self.address = f"postgresql:///tolvek_board?host={self.socket}&user=board"
-
-    def run(self, args):
-        if self.user:
-            args = ["runuser", "-u", self.user, "--"] + args
-        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, timeout=120, cwd="/")
-
-    def sql(self, query):
-        args = [f"{PG_BIN}/psql", "-h", self.socket, "-U",
-                "board", "-d", "tolvek_board", "-At", "-c", query]
-        return subprocess.run(args, check=True, capture_output=True, text=True, timeout=60).stdout.strip()
-
-    def remove(self):
-        try:
-            self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-m", "immediate", "stop"])
-        finally:
-            shutil.rmtree(self.folder, ignore_errors=True)
-
-
 def main():
     work = tempfile.mkdtemp(prefix="tolvek-board-pg-games-")
-    cluster = Cluster()
+    cluster = PostgresCluster()
     try:
         games = make_recordings(MAKER, os.path.join(work, "rec"), 300, 220)
         two_instances(cluster, games[:20])
         look_alike_names(cluster, make_recordings(MAKER, os.path.join(work, "names"), 600, 3))
+        moderation(cluster, make_recordings(MAKER, os.path.join(work, "moderation"), 700, 4))
         created = kill_during_submissions(
             lambda: Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0", "--threads", "4"),
             games[20:], check)
@@ -83,7 +47,7 @@ def main():
         # The tables agree: one game per hash; each player's best is their best usual game.
         check(cluster.sql("SELECT COUNT(*) - COUNT(DISTINCT hash) FROM games") == "0", "one game per recording")
         wrong = cluster.sql("SELECT COUNT(*) FROM players p WHERE best_score <> "
-                            "(SELECT MAX(score) FROM games g WHERE g.name = p.name AND unusual = 0)")
+                            "(SELECT MAX(score) FROM games g WHERE g.name = p.name AND unusual = 0 AND hidden = 0)")
         check(wrong == "0", "each player's best is their best game")
     finally:
         cluster.remove()
@@ -126,6 +90,26 @@ def two_instances(cluster, games):
     finally:
         a.close()
         b.close()
+
+
+def moderation(cluster, games):
+    board = Board(BOARD, "--database", cluster.address, "--submissions-per-minute", "0")
+    try:
+        check_moderation(board, lambda *words: subprocess.run([BOARD] + list(words) + ["--database", cluster.address],
+                                                              capture_output=True, text=True, timeout=60),
+                         games, check)
+    finally:
+        board.stop()
+        board.close()
+    rows = cluster.sql("SELECT action || ' ' || COALESCE(game_id::text, '-') || ' ' || name || ' ' || games "
+                       "FROM moderation ORDER BY id").splitlines()
+    check(len(rows) == 5 and rows[2] == "hide - Bo 2" and rows[4] == "unhide - Bo 2",
+          f"each hide and unhide keeps an audit row: {rows}")
+    # The lists' own tables agree with the games after hiding and showing again.
+    tens = cluster.sql("SELECT COUNT(*) FROM (SELECT score / 10 AS tens, COUNT(*) AS n FROM games WHERE dealt_seed = 0 "
+                       "AND unusual = 0 AND hidden = 0 GROUP BY score / 10) c FULL JOIN score_tens s USING (tens) "
+                       "WHERE c.n IS DISTINCT FROM s.games")
+    check(tens == "0", "the counts in tens agree with the shown games")
 
 
 def look_alike_names(cluster, games):

@@ -3,6 +3,7 @@ log and stderr kept, real recordings from whole headless games."""
 import http.client
 import json
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -104,6 +105,57 @@ class Board:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+PG_BIN = "/usr/lib/postgresql/15/bin"
+
+
+class PostgresCluster:
+    """A throw-away PostgreSQL cluster made with Debian's postgresql-15 initdb and pg_ctl, on a
+    Unix socket in a temporary folder, removed by remove(). By default its superuser is the role
+    board, every local connection trusted, and it runs as the user nobody when run as root (initdb
+    refuses root), with the database tolvek_board made. As Debian's own cluster instead
+    (owner="postgres", superuser="postgres", auth="peer", database=None): run by the OS user
+    postgres, peer authentication on the socket, no database made."""
+
+    def __init__(self, owner=None, superuser="board", auth="trust", database="tolvek_board"):
+        self.folder = tempfile.mkdtemp(prefix="tolvek-board-pg-")
+        os.chmod(self.folder, 0o755)
+        self.data = os.path.join(self.folder, "data")
+        self.socket = os.path.join(self.folder, "socket")
+        os.makedirs(self.socket)
+        self.user = owner
+        if self.user is None and os.geteuid() == 0:
+            self.user = "nobody"
+        if self.user:
+            account = pwd.getpwnam(self.user)
+            os.chown(self.folder, account.pw_uid, account.pw_gid)
+            os.chown(self.socket, account.pw_uid, account.pw_gid)
+        self.superuser = superuser
+        self.run([f"{PG_BIN}/initdb", "-D", self.data, "-U", superuser, f"--auth={auth}", "-E", "UTF8",
+                  "--locale=C.UTF-8"])
+        self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "-o",
+                  f"-k {self.socket} -c listen_addresses='' -c max_connections=60 -c fsync=on", "start"])
+        if database:
+            self.run([f"{PG_BIN}/createdb", "-h", self.socket, "-U", superuser, database])
+        self.address = f"postgresql:///{database}?host={self.socket}&user={superuser}"
+
+    def run(self, args, env=None):
+        if self.user:
+            args = ["runuser", "-u", self.user, "--"] + args
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, timeout=120, cwd="/", env=env)
+
+    def sql(self, query, database="tolvek_board"):
+        args = [f"{PG_BIN}/psql", "-h", self.socket, "-U", self.superuser, "-d", database, "-At", "-c", query]
+        if self.user and self.user != "nobody":  # peer authentication: as the superuser's OS user
+            args = ["runuser", "-u", self.user, "--"] + args
+        return subprocess.run(args, check=True, capture_output=True, text=True, timeout=60).stdout.strip()
+
+    def remove(self):
+        try:
+            self.run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-m", "immediate", "stop"])
+        finally:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
@@ -152,3 +204,64 @@ def kill_during_submissions(start_board, recordings, check):
         again.stop()
         again.close()
     return created
+
+
+def check_moderation(board, moderate, recordings, check):
+    """`tolvek-board hide` and `unhide` against a running board: `moderate(*words)` runs the
+    program with those words and the board's own --data or --database and gives the finished
+    process. Four games of Ann and Bo (own seeds) are sent; a hidden game, then all of a name's
+    games, leave every list and ranking answer (the board's cache lasts a second) while their
+    pages answer and say "hidden", and unhiding gives back the very lists."""
+    import time
+    from urllib.parse import quote
+    ids = {}
+    for n, path in enumerate(recordings[:4]):
+        name = "Ann" if n < 2 else "Bo"
+        status, entry = board.submit(name, read_bytes(path))
+        check(status == 201, f"moderation: game {n} is stored ({status})")
+        ids[n] = entry.get("id")
+    queries = ["/api/ranking?list=own", "/api/ranking?list=own&all=1", "/api/ranking?list=own&all=1&unusual=1"]
+
+    def lists():
+        time.sleep(1.1)  # past the ranking's cache
+        return [[(g["id"], g["place"]) for g in board.json("GET", q + "&limit=1000")[1]["games"]] for q in queries]
+
+    def listed(game):
+        return any(game == id_ for answer in lists() for id_, _ in answer)
+
+    def player_page_lists(name, game):
+        _, _, page = board.request("GET", "/players/" + quote(name))
+        return f'/games/{game}"' in page.decode()
+
+    before = lists()
+    check(all(ids[n] in [i for i, _ in before[2]] for n in ids), "moderation: every game is listed at first")
+    one = ids[0]
+    done = moderate("hide", str(one))
+    check(done.returncode == 0 and done.stderr.count("\n") == 1 and f"hid game {one} (Ann, score" in done.stderr,
+          f"hide GAME: exit 0 and one line naming the game ({done.returncode}: {done.stderr!r})")
+    check(not listed(one), "a hidden game is on no list of the ranking API")
+    _, _, front = board.request("GET", "/?list=own&all=1&unusual=1")
+    check(f'/games/{one}"' not in front.decode(), "a hidden game is not on the front page's lists")
+    check(not player_page_lists("Ann", one), "a hidden game is not on its player's page")
+    status, entry = board.json("GET", f"/api/games/{one}")
+    check(status == 200 and entry.get("hidden") is True and entry.get("place") is None,
+          f"its entry answers, hidden, with no place: {status} {entry.get('hidden')} {entry.get('place')}")
+    status, _, page = board.request("GET", f"/games/{one}")
+    check(status == 200 and "非表示 / hidden" in page.decode(), f"its page answers and says hidden ({status})")
+    status, _, _ = board.request("GET", f"/api/games/{one}/recording")
+    check(status == 200, "its recording is kept")
+    again = moderate("hide", str(one))
+    check(again.returncode == 0 and "hidden already" in again.stderr, f"hiding it again: {again.stderr!r}")
+    done = moderate("hide", "--name", "Bo")
+    check(done.returncode == 0 and "hid 2 games of Bo" in done.stderr, f"hide --name: {done.stderr!r}")
+    check(not listed(ids[2]) and not listed(ids[3]), "a hidden name's games are on no list")
+    check(listed(ids[1]), "the other game of Ann is still listed")
+    nobody = moderate("hide", "999999")
+    check(nobody.returncode == 1 and "no game 999999" in nobody.stderr, f"no such game: exit 1 {nobody.stderr!r}")
+    wrong = moderate("hide")
+    check(wrong.returncode == 2, f"hide without a game: exit 2 ({wrong.returncode})")
+    check(moderate("unhide", str(one)).returncode == 0 and moderate("unhide", "--name=Bo").returncode == 0,
+          "unhide GAME and unhide --name=NAME")
+    check(lists() == before, "unhiding gives back the very lists and places")
+    check(player_page_lists("Ann", one), "an unhidden game is on its player's page again")
+    return ids
