@@ -18,7 +18,9 @@
 #include "tolvek-board/board_paths.h"
 #include "tolvek-board/browser_guard.h"
 #include "tolvek-board/client_address.h"
+#include "tolvek-board/favicon_png.h"
 #include "tolvek-board/multipart_form.h"
+#include "tolvek-board/page_language.h"
 #include "tolvek-board/pages.h"
 #include "tolvek-board/request_target.h"
 #include "tolvek-board/submission.h"
@@ -146,6 +148,58 @@ std::optional<RankingQuery> QueryOf(const Target& t) {
   return q;
 }
 
+// The board's pages are for everyone to find; the API, the game's own files and the health check
+// are for programs and players.
+constexpr char kRobots[] =
+    "# tolvek-board: its pages are for everyone; the API and the game at /play/ are for programs and players.\n"
+    "User-agent: *\n"
+    "Disallow: /api/\n"
+    "Disallow: /play/\n"
+    "Disallow: /healthz\n";
+
+// Whether the request is the upload form's, whose refusals are pages.
+bool FromTheForm(const Request& request, const Target& t) {
+  return request.method == "POST" && SegmentsUnder(t.segments, kUploadFormPath);
+}
+
+// A refusal of the form's game: the page with the reason and the form again. `japanese` is the
+// reason on a Japanese page; with `sumsUp` it sums up `english`, which goes under it.
+Response FormRefusal(const PageFrame& frame, int status, const std::string& english, const std::string& japanese,
+                     bool sumsUp = false, const std::string& name = "", int64_t sameGame = 0) {
+  FormTrouble trouble;
+  if (frame.language == Language::English) {
+    trouble.reason = english;
+  } else {
+    trouble.reason = japanese;
+    if (sumsUp) trouble.detail = english;
+  }
+  trouble.name = name;
+  trouble.sameGame = sameGame;
+  return Html(status, FormErrorPage(frame, trouble));
+}
+
+// The page's language from ?lang=, the cookie or Accept-Language, and the address its switch
+// leads to: the page itself, or for a form's answer the front page with its form.
+LanguageChoice LanguageOf(const Request& request, const Target& t) {
+  const auto asked = t.query.find(std::string(kLanguageParameter));
+  return ChooseLanguage(asked == t.query.end() ? "" : asked->second, request.cookie, request.acceptLanguage);
+}
+
+PageFrame FrameOf(const Request& request, const Target& t) {
+  return PageFrame{LanguageOf(request, t).language, request.method == "GET" ? request.target : std::string("/")};
+}
+
+// The form's page for a file larger than a recording can be.
+Response TooLargeForTheForm(const PageFrame& frame, const std::string& name) {
+  const std::string most = std::to_string(kLargestRecordingBytes);
+  return FormRefusal(frame, 413,
+                     "The file is larger than a recording can be (" + most +
+                         " bytes); choose the .tlvrec file the game left in recordings/.",
+                     "このファイルは記録にしては大きすぎます（記録は最大 " + most +
+                         " バイト）。ゲームが recordings/ に残した .tlvrec ファイルを選んでください。",
+                     false, name);
+}
+
 Response MethodNotAllowed(const char* allowed) {
   Response r = JsonError(405, std::string("This address answers only ") + allowed + ".");
   r.headers.emplace_back("Allow", allowed);
@@ -156,6 +210,14 @@ Response MethodNotAllowed(const char* allowed) {
 
 Response JsonError(int status, const std::string& sentence) {
   return JsonResponse(status, json{{answer_field::kError, sentence}});
+}
+
+Response TooLargeAnswer(const Request& request) {
+  const Target t = ParseTarget(request.target);
+  if (!FromTheForm(request, t)) return JsonError(413, LargerThanARecording());
+  Response r = TooLargeForTheForm(FrameOf(request, t), "");
+  r.headers.emplace_back("Vary", "Accept-Language, Cookie");
+  return r;
 }
 
 Board::Board(Storage& storage, BoardSettings settings)
@@ -169,13 +231,26 @@ Board::Board(Storage& storage, BoardSettings settings)
 }
 
 Response Board::Handle(const Request& request) {
+  const Target target = ParseTarget(request.target);
+  const LanguageChoice language = LanguageOf(request, target);
+  const PageFrame frame = FrameOf(request, target);
   Response r;
   try {
-    r = Route(request);
+    r = Route(request, frame);
   } catch (const std::exception& e) {
     ErrorLine(kBoardProgram,
               std::string("the database failed (") + e.what() + "); the request got 503 and nothing was stored");
-    r = JsonError(503, "The board cannot use its database right now; nothing was stored. Try again later.");
+    const std::string why = "The board cannot use its database right now; nothing was stored. Try again later.";
+    r = FromTheForm(request, target)
+            ? FormRefusal(frame, 503, why,
+                          "ボードがいまデータベースを使えません。何も保存していません。あとでもう一度送ってください。")
+            : JsonError(503, why);
+  }
+  // A page is in the language its request asked for: a cache keeps one per language, and a
+  // switch's choice (?lang=) is kept in a cookie for the pages after it.
+  if (r.contentType.starts_with("text/html")) {
+    r.headers.emplace_back("Vary", "Accept-Language, Cookie");
+    if (language.fromAddress) r.headers.emplace_back("Set-Cookie", LanguageCookie(language.language));
   }
   if (r.status == 200 && request.method == "GET") {
     // A cached page carries its tag already, so the page most asked for is not hashed each time.
@@ -191,7 +266,7 @@ Response Board::Handle(const Request& request) {
   return r;
 }
 
-Response Board::Route(const Request& request) {
+Response Board::Route(const Request& request, const PageFrame& frame) {
   const Target t = ParseTarget(request.target);
   if (!t.ok) return JsonError(400, "The address holds a broken percent escape.");
   const std::vector<std::string>& s = t.segments;
@@ -204,10 +279,23 @@ Response Board::Route(const Request& request) {
     const std::string why =
         "This board takes games and seeds only from its own pages and from programs, not from "
         "another site's page.";
-    if (SegmentsUnder(s, kUploadFormPath)) return Html(403, RefusedPage(why));
+    if (SegmentsUnder(s, kUploadFormPath)) return Html(403, RefusedPage(frame));
     return JsonError(403, why);
   }
-  if (s.empty()) return get ? RankingPage(request) : MethodNotAllowed("GET");
+  if (s.empty()) return get ? RankingPage(request, frame) : MethodNotAllowed("GET");
+  if (s.size() == 1 && s[0] == "favicon.ico") {
+    if (!get) return MethodNotAllowed("GET");
+    // The game's own icon (assets/icons, 32 x 32), built into the program: found wherever it runs.
+    Response r{200, "image/png", std::string(reinterpret_cast<const char*>(kFaviconPng), sizeof kFaviconPng), {}};
+    r.headers.emplace_back("Cache-Control", "max-age=86400");
+    return r;
+  }
+  if (s.size() == 1 && s[0] == "robots.txt") {
+    if (!get) return MethodNotAllowed("GET");
+    Response r{200, "text/plain; charset=utf-8", kRobots, {}};
+    r.headers.emplace_back("Cache-Control", "max-age=3600");
+    return r;
+  }
   if (s.size() == 1 && s[0] == "style.css") {
     if (!get) return MethodNotAllowed("GET");
     Response r{200, "text/css; charset=utf-8", kStyleSheet, {}};
@@ -222,13 +310,18 @@ Response Board::Route(const Request& request) {
   if (SegmentsUnder(s, kUploadFormPath)) {
     if (!post) return MethodNotAllowed("POST");
     const auto form = ParseMultipartForm(request.contentType, request.body);
-    if (!form) return JsonError(400, "The form could not be read; send it as multipart/form-data.");
+    if (!form)
+      return FormRefusal(frame, 400, "The form could not be read; send it again with the form below.",
+                         "フォームを読めませんでした。下のフォームからもう一度送ってください。");
     const auto name = form->find("name");
+    const std::string given = name == form->end() ? "" : name->second;
     const auto recording = form->find("recording");
-    if (recording == form->end()) return JsonError(400, "The form has no recording file.");
-    return Submit(request, name == form->end() ? "" : name->second, recording->second, true);
+    if (recording == form->end() || recording->second.empty())
+      return FormRefusal(frame, 400, "No recording was chosen; choose the game's .tlvrec file.",
+                         "記録ファイルが選ばれていません。ゲームの .tlvrec ファイルを選んでください。", false, given);
+    return Submit(request, given, recording->second, &frame);
   }
-  if (SegmentsUnder(s, kUploadFormPath, 1) && id(1)) return get ? GamePage(*id(1)) : MethodNotAllowed("GET");
+  if (SegmentsUnder(s, kUploadFormPath, 1) && id(1)) return get ? GamePage(*id(1), frame) : MethodNotAllowed("GET");
   if (!s.empty() && s[0] == "play" && !settings_.playFolder.empty()) {
     if (!get) return MethodNotAllowed("GET");
     const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
@@ -240,11 +333,11 @@ Response Board::Route(const Request& request) {
     }
     return PlayFile(s.size() == 1 ? "index.html" : s.size() == 2 ? s[1] : "", TakesGzip(request.acceptEncoding));
   }
-  if (SegmentsUnder(s, kPlayersPath, 1)) return get ? PlayerPage(s[1]) : MethodNotAllowed("GET");
+  if (SegmentsUnder(s, kPlayersPath, 1)) return get ? PlayerPage(s[1], frame) : MethodNotAllowed("GET");
   if (SegmentsUnder(s, kGamesPath)) {
     if (!post) return MethodNotAllowed("POST");
     const auto name = t.query.find(std::string(kNameParameter));
-    return Submit(request, name == t.query.end() ? "" : name->second, request.body, false);
+    return Submit(request, name == t.query.end() ? "" : name->second, request.body, nullptr);
   }
   if (SegmentsUnder(s, kRankingPath)) return get ? RankingJson(request) : MethodNotAllowed("GET");
   if (SegmentsUnder(s, kSeedsPath)) return post ? DealSeed(request) : MethodNotAllowed("POST");
@@ -254,17 +347,32 @@ Response Board::Route(const Request& request) {
   return JsonError(404, "There is nothing at this address.");
 }
 
-Response Board::Submit(const Request& request, const std::string& givenName, std::string_view bytes, bool fromForm) {
-  if (bytes.size() > kLargestRecordingBytes) return JsonError(413, LargerThanARecording());
+Response Board::Submit(const Request& request, const std::string& givenName, std::string_view bytes,
+                       const PageFrame* form) {
+  // A refusal: the API's JSON as it always was; for the form a page in its language with the
+  // reason and the form again (the name as it was given). `japanese` is the reason on a Japanese
+  // page; with `sumsUp` it sums up `english`, which goes under it.
+  const auto refuse = [&](int status, const std::string& english, const std::string& japanese, bool sumsUp = false) {
+    if (form == nullptr) return JsonError(status, english);
+    return FormRefusal(*form, status, english, japanese, sumsUp, givenName);
+  };
+  if (bytes.size() > kLargestRecordingBytes)
+    return form == nullptr ? JsonError(413, LargerThanARecording()) : TooLargeForTheForm(*form, givenName);
   if (!limiter_.Allow(ClientKey(request.client))) {
-    Response r = JsonError(429, "Too many games from your address; wait a minute and send again.");
+    Response r = refuse(429, "Too many games from your address; wait a minute and send again.",
+                        "このアドレスから送られたゲームが多すぎます。1 分待ってから送ってください。");
     r.headers.emplace_back("Retry-After", "60");
     return r;
   }
   const NameCheck name = CheckPlayerName(givenName);
-  if (!name.ok) return JsonError(400, name.error);
+  if (!name.ok)
+    return refuse(400, name.error,
+                  "この名前は使えません。1〜24 "
+                  "文字で、制御文字や見えない文字を含まず、見た目の紛らわしくない名前にしてください。",
+                  true);
   if (!verifications_.try_acquire_for(settings_.verificationWait)) {
-    Response r = JsonError(503, "The board is busy checking other games; send again in a moment.");
+    Response r = refuse(503, "The board is busy checking other games; send again in a moment.",
+                        "ボードはほかのゲームの検証で混んでいます。少し待ってから送ってください。");
     r.headers.emplace_back("Retry-After", "1");
     return r;
   }
@@ -276,7 +384,14 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
     throw;
   }
   verifications_.release();
-  if (submission.status != 0) return JsonError(submission.status, submission.error);
+  if (submission.status == 413 && form != nullptr) return TooLargeForTheForm(*form, givenName);
+  if (submission.status != 0) {
+    return refuse(submission.status, submission.error,
+                  submission.status == 400 ? "このファイルはゲームの記録として読めません。ゲームが recordings/ "
+                                             "に残した .tlvrec ファイルを選んでください。"
+                                           : "この記録は受け付けられませんでした。",
+                  true);
+  }
 
   StoredGame& g = submission.game;
   g.name = name.name;
@@ -284,15 +399,23 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   g.receivedAt = settings_.now();
   const AddOutcome added = storage_.Add(g);
   if (added.ticketUsed)
-    return JsonError(422, "The recording's ticket was used before: a dealt seed counts for one game only.");
+    return refuse(422, "The recording's ticket was used before: a dealt seed counts for one game only.",
+                  "この記録のチケットは前に使われています。配られたシードで数えられるのは 1 ゲームだけです。");
   // Mended [look-alike-names]: a new name that looks the same as a player's was another player
   // beside them; it is refused, naming the player it would be taken for.
   if (!added.nameLooksLike.empty()) {
     const std::string why = "The name looks the same as \"" + added.nameLooksLike +
                             "\", a player this board has; choose a name of your own.";
-    return JsonError(422, why);
+    return refuse(422, why,
+                  "この名前は、このボードのプレイヤー「" + added.nameLooksLike +
+                      "」と同じに見えます。自分だけの名前を選んでください。");
   }
   if (!added.added) {
+    if (form != nullptr) {
+      const std::string number = std::to_string(added.id);
+      return FormRefusal(*form, 409, "This recording was sent before; it is game " + number + ".",
+                         "この記録は前に送られています。ゲーム " + number + " です。", false, givenName, added.id);
+    }
     return JsonResponse(409, json{{answer_field::kError,
                                    "This recording was sent before; it is game " + std::to_string(added.id) + "."},
                                   {answer_field::kId, added.id},
@@ -304,7 +427,7 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
     cache_.clear();
   }
   const std::string page = GamePagePath(g.id);
-  if (fromForm) {
+  if (form != nullptr) {
     Response r{303, "text/plain; charset=utf-8", "Stored; see " + page + "\n", {}};
     r.headers.emplace_back("Location", page);
     return r;
@@ -371,11 +494,11 @@ std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGa
   return std::nullopt;
 }
 
-Response Board::Cached(const Request& request, const std::function<Response()>& make) {
+Response Board::Cached(const std::string& key, const std::function<Response()>& make) {
   const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(cacheMutex_);
-    const auto it = cache_.find(request.target);
+    const auto it = cache_.find(key);
     if (it != cache_.end() && now - it->second.made < settings_.rankingCacheTime) return it->second.response;
   }
   Response r = make();
@@ -383,7 +506,7 @@ Response Board::Cached(const Request& request, const std::function<Response()>& 
     r.headers.emplace_back("ETag", EntityTag(r.body));
     std::lock_guard lock(cacheMutex_);
     if (cache_.size() > 256) cache_.clear();
-    cache_[request.target] = CachedResponse{now, r};
+    cache_[key] = CachedResponse{now, r};
   }
   return r;
 }
@@ -414,21 +537,29 @@ Response Board::PlayFile(const std::string& file, bool takesGzip) {
   return JsonError(404, "There is nothing at this address.");
 }
 
-Response Board::RankingPage(const Request& request) {
-  return Cached(request, [&] {
-    const auto q = QueryOf(ParseTarget(request.target));
+// The front page: the main list and the own-seed list, each with its count; ?list= one of them.
+// Kept per address and language.
+Response Board::RankingPage(const Request& request, const PageFrame& frame) {
+  return Cached(request.target + " " + std::string(LanguageCode(frame.language)), [&] {
+    const Target t = ParseTarget(request.target);
+    const auto q = QueryOf(t);
     if (!q) return JsonError(400, "limit must be 1 to 1000, offset a whole number and list dealt or own.");
     RankingView view;
     view.query = *q;
-    view.games = storage_.Ranking(*q);
-    view.gameCount = storage_.GameCount();
+    view.oneList = t.query.contains("list");
     view.playable = !settings_.playFolder.empty();
-    return Html(200, board::RankingPage(view));
+    for (const bool dealt : {true, false}) {
+      if (view.oneList && dealt != q->dealtSeeds) continue;
+      RankingQuery list = *q;
+      list.dealtSeeds = dealt;
+      view.lists.push_back(ListView{dealt, storage_.Ranking(list), storage_.ListCount(list)});
+    }
+    return Html(200, board::RankingPage(frame, view));
   });
 }
 
 Response Board::RankingJson(const Request& request) {
-  return Cached(request, [&] {
+  return Cached(request.target, [&] {
     const auto q = QueryOf(ParseTarget(request.target));
     if (!q) return JsonError(400, "limit must be 1 to 1000, offset a whole number and list dealt or own.");
     json games = json::array();
@@ -454,13 +585,17 @@ Response Board::GameJson(int64_t id) {
   return JsonResponse(200, value);
 }
 
-Response Board::GamePage(int64_t id) {
+Response Board::GamePage(int64_t id, const PageFrame& frame) {
   const auto g = storage_.Game(id, true);
-  if (!g) return Html(404, NotFoundPage("There is no game " + std::to_string(id) + "."));
+  if (!g) {
+    const std::string number = std::to_string(id);
+    return Html(404, NotFoundPage(frame, frame.language == Language::English ? "There is no game " + number + "."
+                                                                             : "ゲーム " + number + " はありません。"));
+  }
   const DecodedRecording d = DecodeRecording(g->recording.data(), g->recording.size());
   if (!d.recording) return JsonError(500, "The stored recording of this game no longer reads.");
   const verify::GameTrace trace = verify::TraceRecording(*d.recording);
-  return Html(200, board::GamePage(*g, trace, storage_.PlaceAmongAll(*g), storage_.PlaceOnBoard(*g),
+  return Html(200, board::GamePage(frame, *g, trace, storage_.PlaceAmongAll(*g), storage_.PlaceOnBoard(*g),
                                    !settings_.playFolder.empty()));
 }
 
@@ -473,11 +608,13 @@ Response Board::Recording(int64_t id) {
   return r;
 }
 
-Response Board::PlayerPage(const std::string& name) {
+Response Board::PlayerPage(const std::string& name, const PageFrame& frame) {
   // Found by its form alone: a player stored before the look rules keeps the page.
   const NameCheck check = ComposePlayerName(name);
-  if (!check.ok) return Html(404, NotFoundPage("There is no such player."));
-  return Html(200, board::PlayerPage(check.name, storage_.PlayerGames(check.name, kPlayerGamesShown),
+  if (!check.ok)
+    return Html(404, NotFoundPage(frame, frame.language == Language::English ? "There is no such player."
+                                                                             : "そのプレイヤーはいません。"));
+  return Html(200, board::PlayerPage(frame, check.name, storage_.PlayerGames(check.name, kPlayerGamesShown),
                                      storage_.PlayerSeeds(check.name)));
 }
 

@@ -21,6 +21,8 @@
 
 namespace tolvek::board {
 
+struct PageFrame;
+
 // The board's name at the head of its error lines (ErrorLine).
 inline constexpr std::string_view kBoardProgram = "tolvek-board";
 
@@ -46,18 +48,21 @@ class Board {
   Response Handle(const Request& request);
 
  private:
-  Response Route(const Request& request);
-  Response Submit(const Request& request, const std::string& name, std::string_view recording, bool fromForm);
+  Response Route(const Request& request, const PageFrame& frame);
+  // `form`: the upload form's page, whose refusals are pages in its language; null for the API,
+  // whose refusals are JSON.
+  Response Submit(const Request& request, const std::string& name, std::string_view recording, const PageFrame* form);
   Response DealSeed(const Request& request);
   std::optional<std::string> CheckSeed(const tolvek::Recording& recording, StoredGame& game);
-  Response RankingPage(const Request& request);
+  Response RankingPage(const Request& request, const PageFrame& frame);
   Response RankingJson(const Request& request);
   Response GameJson(int64_t id);
-  Response GamePage(int64_t id);
+  Response GamePage(int64_t id, const PageFrame& frame);
   Response Recording(int64_t id);
-  Response PlayerPage(const std::string& name);
+  Response PlayerPage(const std::string& name, const PageFrame& frame);
   Response PlayFile(const std::string& file, bool takesGzip);
-  Response Cached(const Request& request, const std::function<Response()>& make);
+  // The answer kept under `key` for rankingCacheTime, or made now and kept.
+  Response Cached(const std::string& key, const std::function<Response()>& make);
 
   Storage& storage_;
   BoardSettings settings_;
@@ -74,5 +79,9 @@ class Board {
 
 // {"error": sentence}
 Response JsonError(int status, const std::string& sentence);
+
+// The answer to a body larger than a recording can be, which the HTTP layer refuses before the
+// handlers see it: for the upload form a page that says so with the form again, else JSON.
+Response TooLargeAnswer(const Request& request);
 
 }  // namespace tolvek::board

@@ -18,6 +18,8 @@ struct Request {
   std::string origin = {};          // the Origin header a browser sends with a POST, if any
   std::string fetchSite = {};       // the Sec-Fetch-Site header: same-origin, same-site, cross-site, none
   std::string host = {};            // the Host header: the board's name as the client addressed it
+  std::string acceptLanguage = {};  // the Accept-Language header: the pages' language
+  std::string cookie = {};          // the Cookie header: the language the visitor chose
 };
 
 struct Response {

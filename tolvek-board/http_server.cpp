@@ -201,6 +201,8 @@ class Session : public std::enable_shared_from_this<Session> {
     request.origin = std::string(req[http::field::origin]);
     request.fetchSite = std::string(req["Sec-Fetch-Site"]);
     request.host = std::string(req[http::field::host]);
+    request.acceptLanguage = std::string(req[http::field::accept_language]);
+    request.cookie = std::string(req[http::field::cookie]);
     // Behind the proxy the client is the address it forwards, when that is an address; a
     // missing or malformed one leaves the proxy's own.
     if (fromProxy_) client_ = CanonicalAddress(std::string(req["X-Real-IP"])).value_or(peer_);
@@ -214,7 +216,14 @@ class Session : public std::enable_shared_from_this<Session> {
   void Refuse(int status, const std::string& sentence) {
     http::request<http::string_body> req;
     if (parser_) req = parser_->release();
-    Send(req, JsonError(status, sentence), false, false);
+    if (status != 413) return Send(req, JsonError(status, sentence), false, false);
+    // Too large for a recording: the upload form's sender gets the form's page saying so.
+    Request head;
+    head.method = std::string(req.method_string());
+    head.target = std::string(req.target());
+    head.acceptLanguage = std::string(req[http::field::accept_language]);
+    head.cookie = std::string(req[http::field::cookie]);
+    Send(req, TooLargeAnswer(head), false, false);
   }
 
   void Send(const http::request<http::string_body>& req, Response response, bool keepAlive, bool head) {

@@ -259,6 +259,11 @@ std::vector<RankedGame> PostgresStorage::Ranking(const RankingQuery& q) {
   return out;
 }
 
+int64_t PostgresStorage::ListCount(const RankingQuery& q) {
+  Lease c(*this);
+  return Run(*c, sql::ListCount(q), {N(q.dealtSeeds ? 1 : 0), N(sql::kEveryGame), N(0)}).Int(0, 0);
+}
+
 std::vector<StoredGame> PostgresStorage::PlayerGames(const std::string& name, int64_t limit) {
   Lease c(*this);
   const Result r = Run(*c, sql::kPlayerGames, {name, N(limit)});

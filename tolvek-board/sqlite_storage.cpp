@@ -286,6 +286,14 @@ std::vector<RankedGame> SqliteStorage::Ranking(const RankingQuery& q) {
   return out;
 }
 
+int64_t SqliteStorage::ListCount(const RankingQuery& q) {
+  std::lock_guard lock(mutex_);
+  Statement& s = Prepared(sql::ListCount(q));
+  s.Bind(int64_t{q.dealtSeeds ? 1 : 0}).Bind(sql::kEveryGame).Bind(int64_t{0});
+  s.Step();
+  return s.Int(0);
+}
+
 std::vector<StoredGame> SqliteStorage::PlayerGames(const std::string& name, int64_t limit) {
   Call call(*this);
   Statement& s = Prepared(sql::kPlayerGames);

@@ -24,6 +24,7 @@ class SqliteStorage : public Storage {
   AddOutcome Add(const StoredGame& game) override;
   std::optional<StoredGame> Game(int64_t id, bool withRecording) override;
   std::vector<RankedGame> Ranking(const RankingQuery& query) override;
+  int64_t ListCount(const RankingQuery& query) override;
   std::vector<StoredGame> PlayerGames(const std::string& name, int64_t limit) override;
   int64_t PlaceAmongAll(const StoredGame& game) override;
   int64_t PlaceOnBoard(const StoredGame& game) override;

@@ -19,6 +19,8 @@ class Storage {
   virtual AddOutcome Add(const StoredGame& game) = 0;
   virtual std::optional<StoredGame> Game(int64_t id, bool withRecording) = 0;
   virtual std::vector<RankedGame> Ranking(const RankingQuery& query) = 0;
+  // How many games the ranking `query` names holds over all its pages (its limit and offset aside).
+  virtual int64_t ListCount(const RankingQuery& query) = 0;
   // The player's games, best first.
   virtual std::vector<StoredGame> PlayerGames(const std::string& name, int64_t limit) = 0;
   // Where a usual game stands among every usual game (1 the best); 0 for an unusual game.

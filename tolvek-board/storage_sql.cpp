@@ -37,6 +37,17 @@ const char* Ranking(const RankingQuery& q) {
                "LIMIT $2 OFFSET $3";
 }
 
+const char* ListCount(const RankingQuery& q) {
+  const auto counted = [](bool dealtSeeds, bool allGames, bool unusual) {
+    return "SELECT COUNT(*) FROM (" +
+           std::string(Ranking(RankingQuery{.dealtSeeds = dealtSeeds, .allGames = allGames, .unusual = unusual})) +
+           ") AS listed";
+  };
+  static const std::string kUnusual = counted(true, true, true), kAll = counted(true, true, false),
+                           kDealtBests = counted(true, false, false), kOwnBests = counted(false, false, false);
+  return (q.unusual ? kUnusual : q.allGames ? kAll : q.dealtSeeds ? kDealtBests : kOwnBests).c_str();
+}
+
 const char* GamesAbove(bool dealtSeed) {
   return dealtSeed ? "SELECT (SELECT COALESCE(SUM(games), 0) FROM dealt_tens WHERE tens > $1) + "
                      "(SELECT COUNT(*) FROM games WHERE dealt_seed = 1 AND unusual = 0 AND hidden = 0 AND score > $2 "

@@ -44,6 +44,10 @@ const char* KeepPlayersBest(bool dealtSeed);
 // A page of a ranking, the columns TOLVEK_BOARD_GAME_COLUMNS names. $1 the list (1 dealt seeds, 0 own seeds),
 // $2 how many, $3 how many to skip.
 const char* Ranking(const RankingQuery& query);
+// How many games that ranking holds: the ranking's own statement counted, so whatever keeps a
+// game off a list keeps it out of the count. $1 the list, $2 kEveryGame.
+const char* ListCount(const RankingQuery& query);
+inline constexpr int64_t kEveryGame = int64_t{1} << 62;
 // How many usual games of a list stand above a game. $1 its score's tens, $2 its score,
 // $3 HighestInTens of those tens, $4 its id.
 const char* GamesAbove(bool dealtSeed);

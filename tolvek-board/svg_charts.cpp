@@ -3,15 +3,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/game_state.h"
 
 namespace tolvek::board {
 namespace {
 
-constexpr int kWidth = 600, kHeight = 240;
-constexpr int kLeft = 56, kRight = 12, kTop = 16, kBottom = 36;
+// Room for words 19 units tall: the values left of the plot, a value above a bar at the top,
+// and two lines below it (kFirstLine, kSecondLine: their baselines).
+constexpr int kWidth = 600, kHeight = 272;
+constexpr int kLeft = 64, kRight = 12, kTop = 26, kBottom = 56;
 constexpr int kPlotWidth = kWidth - kLeft - kRight, kPlotHeight = kHeight - kTop - kBottom;
+constexpr int kFirstLine = kTop + kPlotHeight + 22, kSecondLine = kHeight - 8;
+
+struct Say {
+  Language language;
+  std::string operator()(std::string_view japanese, std::string_view english) const {
+    return std::string(language == Language::Japanese ? japanese : english);
+  }
+};
 
 std::string Num(double v) {
   char text[32];
@@ -58,15 +69,18 @@ void ValueAxis(HtmlWriter& html, int64_t low, int64_t high) {
                         {"x2", std::to_string(kLeft + kPlotWidth)},
                         {"y1", Num(y)},
                         {"y2", Num(y)}});
-    Label(html, kLeft - 6, y + 4, std::to_string(v), "end");
+    Label(html, kLeft - 6, y + 5, std::to_string(v), "end");
   }
 }
 
 }  // namespace
 
-void ScoreChart(HtmlWriter& html, const verify::GameTrace& trace) {
+void ScoreChart(HtmlWriter& html, const verify::GameTrace& trace, Language language) {
+  const Say say{language};
   const std::vector<int32_t>& score = trace.scoreAfterFrame;
-  OpenChart(html, "score-chart", "スコアの推移 (score through the game's frames, level rises marked)");
+  OpenChart(html, "score-chart",
+            say("スコアの推移（フレームごと、レベルが上がったところに線）",
+                "Score through the game's frames, level rises marked"));
   int64_t low = 0, high = 100;
   for (int32_t s : score) {
     low = std::min<int64_t>(low, s);
@@ -85,20 +99,24 @@ void ScoreChart(HtmlWriter& html, const verify::GameTrace& trace) {
                         {"x2", Num(at)},
                         {"y1", std::to_string(kTop)},
                         {"y2", std::to_string(kTop + kPlotHeight)}});
-    Label(html, at + 3, kTop + 12, "Lv" + std::to_string(trace.levels[i + 1].level), "start");
+    Label(html, at + 4, kTop + 20, "Lv" + std::to_string(trace.levels[i + 1].level), "start");
   }
   std::string points;
   for (size_t f = 0; f < score.size(); f += 4) points += Num(x(f + 1)) + "," + Num(y(score[f])) + " ";
   if (!score.empty()) points += Num(x(score.size())) + "," + Num(y(score.back()));
   html.Empty("polyline", {{"class", "score"}, {"points", points}});
-  Label(html, kLeft + kPlotWidth / 2.0, kHeight - 8, "フレーム (frame, " + std::to_string(kFrameMs) + " ms each)");
-  Label(html, kLeft, kHeight - 8, "1", "start");
-  Label(html, kLeft + kPlotWidth, kHeight - 8, std::to_string(score.size()), "end");
+  Label(html, kLeft, kFirstLine, "1", "start");
+  Label(html, kLeft + kPlotWidth, kFirstLine, std::to_string(score.size()), "end");
+  const std::string ms = std::to_string(kFrameMs);
+  Label(html, kLeft + kPlotWidth / 2.0, kSecondLine,
+        say("フレーム（1 フレーム " + ms + " ms）", "Frame (" + ms + " ms each)"));
   html.Close();
 }
 
-void LevelChart(HtmlWriter& html, const verify::GameTrace& trace) {
-  OpenChart(html, "level-chart", "レベルごとの命中とミス (hits and misses per level)");
+void LevelChart(HtmlWriter& html, const verify::GameTrace& trace, Language language) {
+  const Say say{language};
+  const std::string hits = say("当たり", "Hits"), misses = say("ミス", "Misses");
+  OpenChart(html, "level-chart", say("レベルごとの当たりとミス", "Hits and misses per level"));
   int64_t high = 5;
   for (const verify::LevelTally& t : trace.levels) high = std::max<int64_t>(high, std::max(t.hits, t.misses));
   ValueAxis(html, 0, high);
@@ -107,33 +125,37 @@ void LevelChart(HtmlWriter& html, const verify::GameTrace& trace) {
   for (size_t i = 0; i < trace.levels.size(); ++i) {
     const verify::LevelTally& t = trace.levels[i];
     const double left = kLeft + slot * static_cast<double>(i) + slot * 0.15;
-    const auto drawBar = [&](double at, int32_t value, const char* cls) {
+    const auto drawBar = [&](double at, int32_t value, const char* cls, const std::string& words) {
       const double h = static_cast<double>(value) / static_cast<double>(high) * kPlotHeight;
       html.Open("rect", {{"class", cls},
                          {"x", Num(at)},
                          {"y", Num(kTop + kPlotHeight - h)},
                          {"width", Num(bar)},
                          {"height", Num(h)}});
-      html.Element("title", std::string(cls) + " " + std::to_string(value));
+      html.Element("title", words + " " + std::to_string(value));
       html.Close();
       Label(html, at + bar / 2, kTop + kPlotHeight - h - 3, std::to_string(value));
     };
-    drawBar(left, t.hits, "hits");
-    drawBar(left + bar, t.misses, "misses");
-    Label(html, left + bar, kHeight - 18, "Lv" + std::to_string(t.level));
+    drawBar(left, t.hits, "hits", hits);
+    drawBar(left + bar, t.misses, "misses", misses);
+    Label(html, left + bar, kFirstLine, "Lv" + std::to_string(t.level));
   }
   // The key: a swatch of each bar's colour and its words.
-  const auto key = [&](double x, const char* cls, const char* words) {
-    html.Empty("rect", {{"class", cls}, {"x", Num(x)}, {"y", Num(kHeight - 12)}, {"width", "9"}, {"height", "9"}});
-    Label(html, x + 13, kHeight - 4, words, "start");
+  const auto key = [&](double x, const char* cls, const std::string& words) {
+    html.Empty("rect",
+               {{"class", cls}, {"x", Num(x)}, {"y", Num(kSecondLine - 13)}, {"width", "13"}, {"height", "13"}});
+    Label(html, x + 18, kSecondLine, words, "start");
   };
-  key(kLeft + kPlotWidth - 190, "hits", "命中 hits");
-  key(kLeft + kPlotWidth - 95, "misses", "ミス misses");
+  key(kLeft + kPlotWidth - 220, "hits", hits);
+  key(kLeft + kPlotWidth - 100, "misses", misses);
   html.Close();
 }
 
-void ReactionChart(HtmlWriter& html, const verify::GameTrace& trace) {
-  OpenChart(html, "reaction-chart", "反応時間の分布 (reaction times: frames from a mole's rise to its hit)");
+void ReactionChart(HtmlWriter& html, const verify::GameTrace& trace, Language language) {
+  const Say say{language};
+  OpenChart(html, "reaction-chart",
+            say("反応時間の分布（モグラが出始めてから当たるまでのフレーム数）",
+                "Reaction times: frames from a mole's rise to its hit"));
   constexpr int kBinFrames = 2, kBins = 25;  // the last bin holds everything from 48 frames on
   std::vector<int64_t> bins(kBins, 0);
   for (int32_t f : trace.reactionFrames) ++bins[std::clamp(f / kBinFrames, 0, kBins - 1)];
@@ -150,11 +172,12 @@ void ReactionChart(HtmlWriter& html, const verify::GameTrace& trace) {
                        {"height", Num(h)}});
     html.Element("title", std::to_string(i * kBinFrames) +
                               (i == kBins - 1 ? "+" : "–" + std::to_string(i * kBinFrames + kBinFrames - 1)) +
-                              " frames: " + std::to_string(bins[i]));
+                              say(" フレーム：", " frames: ") + std::to_string(bins[i]));
     html.Close();
-    if (i % 5 == 0) Label(html, kLeft + width * i, kHeight - 20, std::to_string(i * kBinFrames), "start");
+    if (i % 5 == 0) Label(html, kLeft + width * i, kFirstLine, std::to_string(i * kBinFrames), "start");
   }
-  Label(html, kLeft + kPlotWidth / 2.0, kHeight - 4, "フレーム (frames; 6 frames ≈ 126 ms)");
+  Label(html, kLeft + kPlotWidth / 2.0, kSecondLine,
+        say("フレーム（6 フレーム ≈ 126 ms）", "Frames (6 frames ≈ 126 ms)"));
   html.Close();
 }
 

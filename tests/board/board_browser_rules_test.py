@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """What the real tolvek-board tells browsers, on the wire: the header set on a page, an asset,
-the game's page, an error of the handlers and a refusal of the HTTP layer itself; and the form
+the favicon and robots.txt, the game's page, an error of the handlers, the form's refusal page
+and a refusal of the HTTP layer itself; a page's language and what it varies by; and the form
 refusing a POST from another site's page while the board's own page and programs are taken.
 
 usage: board_browser_rules_test.py TOLVEK_BOARD BOARD_RECORDINGS"""
@@ -30,16 +31,28 @@ def form(name, recording):
     return body, {"Content-Type": f"multipart/form-data; boundary={boundary}"}
 
 
-def headers_set(board):
+def headers_set(board, recording):
+    body, form_headers = form("Ann", read_bytes(recording))
+    status, _, _ = board.request("POST", "/games", body, form_headers)
+    check(status == 303, f"a game sent with the form: {status}")
     answers = [
         ("the ranking page", "GET", "/", {}, 200, "no-cache", False),
+        ("the ranking page in the language a switch chose", "GET", "/?lang=en", {}, 200, "no-cache", False),
         ("the style sheet", "GET", "/style.css", {}, 200, "max-age=3600", False),
+        ("the favicon", "GET", "/favicon.ico", {}, 200, "max-age=86400", False),
+        ("robots.txt", "GET", "/robots.txt", {}, 200, "max-age=3600", False),
+        ("the form's page for a game sent again", "POST", "/games", form_headers, 409, "no-store", False),
+        ("the form's page for a file larger than a recording", "POST", "/games",
+         dict(form_headers, **{"Content-Length": "200000"}), 413, "no-store", False),
         ("the game's page", "GET", "/play/", {}, 200, "no-cache", True),
         ("no such game", "GET", "/api/games/12345", {}, 404, "no-store", False),
         ("a header over 8 KB (the HTTP layer's refusal)", "GET", "/", {"X-Big": "x" * 9000}, 431, "no-store", False),
     ]
     for what, method, target, extra, status, cache, script in answers:
-        got, headers, _ = board.request(method, target, headers=extra)
+        sent = body if method == "POST" else None
+        if "Content-Length" in extra:
+            sent = body + b"x" * (int(extra["Content-Length"]) - len(body))
+        got, headers, _ = board.request(method, target, sent, headers=extra)
         policy = headers.get("Content-Security-Policy", "")
         check(got == status, f"{what}: {got}")
         check("default-src 'none'" in policy and "frame-ancestors 'none'" in policy and "unsafe-inline" not in policy,
@@ -50,6 +63,36 @@ def headers_set(board):
         check(headers.get("X-Frame-Options") == "DENY", f"{what}: X-Frame-Options DENY")
         check(headers.get("Referrer-Policy") == "same-origin", f"{what}: Referrer-Policy")
         check(headers.get("Cache-Control") == cache, f"{what}: Cache-Control {headers.get('Cache-Control')!r}")
+
+
+def types_and_languages(board):
+    status, headers, data = board.request("GET", "/favicon.ico")
+    check(status == 200 and headers.get("Content-Type") == "image/png" and data.startswith(b"\x89PNG\r\n\x1a\n"),
+          f"/favicon.ico is a PNG: {status} {headers.get('Content-Type')}")
+    status, headers, data = board.request("GET", "/robots.txt")
+    check(status == 200 and headers.get("Content-Type") == "text/plain; charset=utf-8"
+          and b"Disallow: /api/" in data and b"Disallow: /play/" in data, f"/robots.txt: {status} {data!r}")
+    for accept, lang in (("", "ja"), ("en-US,en;q=0.9", "en"), ("ja,en;q=0.8", "ja"), ("de,en;q=0.5", "en"),
+                         ("fr", "ja")):
+        status, headers, data = board.request("GET", "/", headers={"Accept-Language": accept} if accept else {})
+        check(status == 200 and f'<html lang="{lang}">'.encode() in data and
+              headers.get("Vary") == "Accept-Language, Cookie", f"Accept-Language {accept!r}: a page in {lang}")
+    status, headers, data = board.request("GET", "/?lang=en", headers={"Accept-Language": "ja"})
+    cookie = headers.get("Set-Cookie", "")
+    check(b'<html lang="en">' in data and cookie.startswith("tolvek_lang=en;"), f"?lang=en wins and is kept: {cookie}")
+    status, headers, data = board.request("GET", "/", headers={"Accept-Language": "ja", "Cookie": "tolvek_lang=en"})
+    check(b'<html lang="en">' in data and "Set-Cookie" not in headers, "the cookie wins over Accept-Language")
+    # A file far larger than a recording, refused by the HTTP layer before the handlers see it:
+    # the form's page all the same.
+    body, headers = form("Ann", b"x" * 100000)
+    headers["Accept-Language"] = "en"
+    status, headers, data = board.request("POST", "/games", body, headers)
+    check(status == 413 and headers.get("Content-Type") == "text/html; charset=utf-8"
+          and b"larger than a recording can be" in data and b'id="name-input"' in data,
+          f"a file too large for the form: its page with the form again ({status})")
+    status, headers, data = board.request("GET", "/api/ranking", headers={"Accept-Language": "en"})
+    check(status == 200 and "Vary" not in headers and headers.get("Content-Type") == "application/json",
+          "the API has no language")
 
 
 def cross_site(board, recordings):
@@ -63,6 +106,7 @@ def cross_site(board, recordings):
     for (what, extra, status), path in zip(cases, recordings):
         body, headers = form("Ann", read_bytes(path))
         headers.update(extra)
+        headers["Accept-Language"] = "en"
         got, answer_headers, data = board.request("POST", "/games", body, headers)
         check(got == status, f"the form from {what}: {got}")
         if status == 403:
@@ -76,13 +120,14 @@ def cross_site(board, recordings):
 
 
 folder = tempfile.mkdtemp(prefix="tolvek-board-rules-")
-recordings = make_recordings(MAKER, folder, 300, 6)
+recordings = make_recordings(MAKER, folder, 300, 7)
 play = tempfile.mkdtemp(prefix="tolvek-play-")
 with open(os.path.join(play, "index.html"), "w") as f:
     f.write("<!doctype html><title>t</title><script src=\"tolvek.js\"></script>\n")
 board = Board(BOARD, "--play", play, "--submissions-per-minute", "0")
 try:
-    headers_set(board)
+    headers_set(board, recordings[6])
+    types_and_languages(board)
     cross_site(board, recordings)
 finally:
     board.stop()

@@ -49,6 +49,13 @@ inline Request Get(const std::string& target, const std::string& ifNoneMatch = "
   return Request{"GET", target, "", ifNoneMatch, "10.0.0.1", ""};
 }
 
+// A GET from a browser that takes `acceptLanguage` (its Accept-Language header).
+inline Request GetIn(const std::string& target, const std::string& acceptLanguage) {
+  Request r = Get(target);
+  r.acceptLanguage = acceptLanguage;
+  return r;
+}
+
 inline Request Post(const std::string& target, std::string body, const std::string& client = "10.0.0.1") {
   return Request{"POST", target, "application/octet-stream", "", client, std::move(body)};
 }

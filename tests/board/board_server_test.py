@@ -220,9 +220,11 @@ def dealt_seeds(work):
         status, answer = board.submit("own", read_bytes(own))
         check(status == 422 and "only games played on a seed it dealt" in answer.get("error", ""),
               f"--dealt-seeds-only refuses a game on its own seed ({status} {answer})")
-        status, _, page = board.request("GET", "/")
-        check(status == 200 and page.count(b'<tr id="game-') == 1 and "dealt seed".encode() in page,
-              "the main board lists the game and says it was on a dealt seed")
+        status, _, page = board.request("GET", "/", headers={"Accept-Language": "en"})
+        main_list, _, own_list = page.partition(b'<section class="list own"')
+        check(status == 200 and main_list.count(b'<tr id="game-') == 1 and b"games on seeds this board dealt" in main_list
+              and own_list.count(b'<tr id="game-') == 0,
+              "the main list, of games on seeds the board dealt, lists the game; the own-seed list does not")
     finally:
         board.stop()
         board.close()

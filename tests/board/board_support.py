@@ -247,7 +247,9 @@ def check_moderation(board, moderate, recordings, check):
     check(status == 200 and entry.get("hidden") is True and entry.get("place") is None,
           f"its entry answers, hidden, with no place: {status} {entry.get('hidden')} {entry.get('place')}")
     status, _, page = board.request("GET", f"/games/{one}")
-    check(status == 200 and "非表示 / hidden" in page.decode(), f"its page answers and says hidden ({status})")
+    check(status == 200 and "非表示" in page.decode(), f"its page answers and says hidden ({status})")
+    status, _, page = board.request("GET", f"/games/{one}?lang=en")
+    check(status == 200 and "Hidden" in page.decode(), f"its English page says hidden ({status})")
     status, _, _ = board.request("GET", f"/api/games/{one}/recording")
     check(status == 200, "its recording is kept")
     again = moderate("hide", str(one))

@@ -51,7 +51,13 @@ TEST(BoardBrowserGuard, APostFromAnotherSitesPageIsRefusedAndTheBoardsOwnAndProg
     SCOPED_TRACE(c.what);
     BoardRig rig;
     const std::vector<std::pair<std::string, Request>> posts = {
-        {"the upload form", Request{"POST", "/games", kFormType, "", "10.0.0.1", FormBody("ann", games.usual[0])}},
+        {"the upload form", Request{.method = "POST",
+                                    .target = "/games",
+                                    .contentType = kFormType,
+                                    .ifNoneMatch = "",
+                                    .client = "10.0.0.1",
+                                    .body = FormBody("ann", games.usual[0]),
+                                    .acceptLanguage = "en"}},
         {"the API's games", Post(NameQuery("bob"), games.usual[1])},
         {"a seed", Post(std::string(kSeedsPath), "")},
     };
@@ -102,6 +108,12 @@ TEST(BoardBrowserGuard, EveryAnswerCarriesTheHeaderSet) {
       {"no such page", Get("/nothing-here"), 404, "no-store"},
       {"no such game's page", Get("/games/99"), 404, "no-store"},
       {"a damaged recording", Post(NameQuery("bob"), "TLVR"), 400, "no-store"},
+      {"a page in the language a switch chose", Get("/?lang=en"), 200, "no-cache"},
+      {"the favicon", Get("/favicon.ico"), 200, "max-age=86400"},
+      {"robots.txt", Get("/robots.txt"), 200, "max-age=3600"},
+      {"the form's refusal (the same game again)",
+       Request{"POST", "/games", kFormType, "", "10.0.0.1", FormBody("ann", SharedRecordings().usual[0])}, 409,
+       "no-store"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -181,9 +181,11 @@ TEST(DealtSeeds, AGameOnADealtSeedArrivesNoSoonerThanAGameLastsAndWithinTheTicke
     }
   }
   // Every deal was kept under the name, and those taken came back as games.
-  const Response page = rig.Send(Get("/players/Ann"));
-  EXPECT_NE(page.body.find("(seeds dealt to this name): 7; "), std::string::npos) << page.body;
-  EXPECT_NE(page.body.find("(came back as games): 3."), std::string::npos) << page.body;
+  const Response page = rig.Send(GetIn("/players/Ann", "en"));
+  EXPECT_NE(page.body.find("Seeds dealt to this name: 7; came back as games: 3."), std::string::npos) << page.body;
+  const Response japanese = rig.Send(Get("/players/Ann"));
+  EXPECT_NE(japanese.body.find("この名前に配られたシード 7、そのうちゲームとして戻ったもの 3。"), std::string::npos)
+      << japanese.body;
 }
 
 TEST(DealtSeeds, SeedsAreLimitedPerHourPerAddressPerIpv6NetworkAndPerName) {
@@ -296,23 +298,30 @@ TEST(DealtSeeds, EachListCountsItsOwnGames) {
   }
   rig.Json(Get("/api/ranking?list=mine"), 400);
 
-  // The pages: the main board lists the dealt seeds and says so; the second list the others.
-  const Response board = rig.Send(Get("/"));
+  // The pages: the front page shows the main list of dealt seeds, then apart the own-seed list;
+  // ?list=own the second list alone.
+  const std::string front = rig.Send(GetIn("/?all=1", "en")).body;
+  const size_t ownAt = front.find("<section class=\"list own\"");
+  ASSERT_NE(ownAt, std::string::npos) << front;
+  const std::string mainList = front.substr(0, ownAt), ownList = front.substr(ownAt);
+  EXPECT_NE(mainList.find("Main list: games on seeds this board dealt"), std::string::npos);
+  EXPECT_NE(ownList.find("Own-seed list: games on the player&#39;s own seed"), std::string::npos);
   const Response second = rig.Send(Get("/?list=own&all=1"));
   for (const json& g : dealt["games"]) {
-    EXPECT_NE(board.body.find(RowId(g)), std::string::npos);
+    EXPECT_NE(mainList.find(RowId(g)), std::string::npos);
+    EXPECT_EQ(ownList.find(RowId(g)), std::string::npos);
     EXPECT_EQ(second.body.find(RowId(g)), std::string::npos);
   }
   for (const json& g : own["games"]) {
-    EXPECT_EQ(board.body.find(RowId(g)), std::string::npos);
+    EXPECT_EQ(mainList.find(RowId(g)), std::string::npos);
+    EXPECT_NE(ownList.find(RowId(g)), std::string::npos);
     EXPECT_NE(second.body.find(RowId(g)), std::string::npos);
   }
-  EXPECT_NE(board.body.find("dealt seed"), std::string::npos);
-  EXPECT_EQ(second.body.find("(配られたシード dealt seed)"), std::string::npos);
-  const Response dealtPage = rig.Send(Get(dealt["games"][0]["page"].get<std::string>()));
-  const Response ownPage = rig.Send(Get(own["games"][0]["page"].get<std::string>()));
-  EXPECT_NE(dealtPage.body.find("dealt seed"), std::string::npos);
-  EXPECT_NE(ownPage.body.find("own seed"), std::string::npos);
+  EXPECT_EQ(second.body.find("<section class=\"list main\""), std::string::npos);
+  const Response dealtPage = rig.Send(GetIn(dealt["games"][0]["page"].get<std::string>(), "en"));
+  const Response ownPage = rig.Send(GetIn(own["games"][0]["page"].get<std::string>(), "en"));
+  EXPECT_NE(dealtPage.body.find("Main list (a seed this board dealt)"), std::string::npos);
+  EXPECT_NE(ownPage.body.find("Own-seed list (the player&#39;s own seed)"), std::string::npos);
 }
 
 TEST(TicketKeyFile, MadeAtFirstStartForItsOwnerAloneAndRefusedWhenOthersMayReadIt) {

@@ -89,9 +89,19 @@ TEST(BoardPages, TheRankingPageListsTheGamesWithTheFormAndHonestWords) {
   const Response page = b.Send(Get("/"));
   ASSERT_EQ(page.status, 200);
   EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
-  for (const char* part : {"ランキング", "ranking", "<form method=\"post\" action=\"/games\"", "type=\"file\"",
-                           "verified by replay", "cannot prove that a person", "/style.css", "viewport"})
+  for (const char* part : {"<html lang=\"ja\"", "ランキング", "<form method=\"post\" action=\"/games\"",
+                           "type=\"file\"", "リプレイで検証済み", "人間であることは証明できません", "/style.css",
+                           "viewport", "<link rel=\"icon\" href=\"/favicon.ico\""})
     EXPECT_NE(page.body.find(part), std::string::npos) << part;
+  // One language at a time: no English beside the Japanese.
+  for (const char* part : {"ranking", "verified by replay", "dealt seed", "proof code"})
+    EXPECT_EQ(page.body.find(part), std::string::npos) << part;
+  const Response english = b.Send(GetIn("/", "en"));
+  for (const char* part : {"<html lang=\"en\"", "Ranking", "verified by replay", "cannot prove that a person",
+                           "Proof code", "<form method=\"post\" action=\"/games\""})
+    EXPECT_NE(english.body.find(part), std::string::npos) << part;
+  for (const char* part : {"ランキング", "検証", "証明パスワード"})
+    EXPECT_EQ(english.body.find(part), std::string::npos) << part;
   EXPECT_EQ(Count(page.body, "<tr id=\"game-"), 2);
   EXPECT_EQ(page.body.find(">cyd<"), std::string::npos);  // unusual: not on the main board
   const Response withUnusual = b.Send(Get("/?all=1&unusual=1"));
@@ -104,24 +114,32 @@ TEST(BoardPages, TheRankingPageListsTheGamesWithTheFormAndHonestWords) {
 TEST(BoardPages, AGamePageHasItsThreePicturesItsFiguresAndItsRecording) {
   FilledBoard b;
   const json& game = b.entries[0];
-  const Response page = b.Send(Get(game["page"].get<std::string>()));
+  const Response page = b.Send(GetIn(game["page"].get<std::string>(), "en"));
   ASSERT_EQ(page.status, 200) << page.body;
   EXPECT_EQ(Count(page.body, "<svg class=\"chart\""), 3);
   for (const char* id : {"score-chart", "level-chart", "reaction-chart"})
     EXPECT_NE(page.body.find(id), std::string::npos) << id;
   // Five levels in 2001 frames: four rises marked, hits and misses bars for five levels.
   EXPECT_EQ(Count(page.body, "class=\"level\""), 4);
-  EXPECT_EQ(Count(page.body, "<title>hits "), 5);
-  EXPECT_EQ(Count(page.body, "<title>misses "), 5);
+  const auto bars = [&](const std::string& words) {
+    const std::regex title("<title>" + words + " [0-9]+</title>");
+    return std::distance(std::sregex_iterator(page.body.begin(), page.body.end(), title), std::sregex_iterator());
+  };
+  EXPECT_EQ(bars("Hits"), 5);
+  EXPECT_EQ(bars("Misses"), 5);
   EXPECT_NE(page.body.find(game["code"].get<std::string>()), std::string::npos);
   EXPECT_NE(page.body.find("/api/games/" + std::to_string(game["id"].get<int>()) + "/recording"), std::string::npos);
-  EXPECT_NE(page.body.find("verified by replay"), std::string::npos);
+  EXPECT_NE(page.body.find("Verified by replay"), std::string::npos);
+  // The Japanese page's bars: 当たり, never 命中, for hits (命中 is hits minus misses).
+  const Response japanese = b.Send(Get(game["page"].get<std::string>()));
+  EXPECT_EQ(Count(japanese.body, "<title>当たり "), 5);
+  EXPECT_EQ(Count(japanese.body, "<title>命中"), 0);
   // The histogram holds every hit once.
   std::regex bar("frames: ([0-9]+)</title>");
-  int bars = 0;
+  int inBins = 0;
   for (std::sregex_iterator it(page.body.begin(), page.body.end(), bar), end; it != end; ++it)
-    bars += std::stoi((*it)[1]);
-  EXPECT_EQ(bars, game["hits"].get<int>());
+    inBins += std::stoi((*it)[1]);
+  EXPECT_EQ(inBins, game["hits"].get<int>());
   EXPECT_EQ(b.Send(Get("/games/999")).status, 404);
 }
 

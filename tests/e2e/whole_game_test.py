@@ -364,9 +364,10 @@ class ToTheBoard(Way):
         check(status == 200 and entry.get("name") == "Ann" and entry.get("dealtSeed") is True
               and entry.get("code") == code and entry.get("placeOnBoard") == 1,
               "the board's entry is not Ann's dealt-seed game with the code shown, at place 1: %s" % entry)
-        status, _, page = board.request("GET", "/")
-        check(status == 200 and b"Ann" in page and b"dealt seed" in page,
-              "the board's page does not list Ann's game as played on a dealt seed")
+        status, _, page = board.request("GET", "/", headers={"Accept-Language": "en"})
+        main_list = page.split(b'<section class="list own"')[0]
+        check(status == 200 and b">Ann</a>" in main_list and b"Main list: games on seeds this board dealt" in main_list,
+              "the board's page does not list Ann's game on its main list, of games on dealt seeds")
 
         # The notice line: the board's word, in pale yellow, left of the results panel.
         time.sleep(1.0)
