@@ -185,7 +185,12 @@ Response Board::Handle(const Request& request) {
     if (request.ifNoneMatch == tag || request.ifNoneMatch == "*") {
       r.status = 304;
       r.body.clear();
+      r.sharedBody.reset();
     }
+  }
+  if (r.sharedBody && !request.takesSharedBody) {
+    r.body = *r.sharedBody;
+    r.sharedBody.reset();
   }
   return r;
 }
@@ -370,6 +375,8 @@ std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGa
   return std::nullopt;
 }
 
+// A kept page's body is shared by every answer that sends it (Response::sharedBody), never
+// copied for one; a new page replaces it, and the last answer still sending the old one frees it.
 Response Board::Cached(const Request& request, const std::function<Response()>& make) {
   const auto now = std::chrono::steady_clock::now();
   {
@@ -380,6 +387,8 @@ Response Board::Cached(const Request& request, const std::function<Response()>& 
   Response r = make();
   if (r.status == 200) {
     r.headers.emplace_back("ETag", EntityTag(r.body));
+    r.sharedBody = std::make_shared<const std::string>(std::move(r.body));
+    r.body.clear();
     std::lock_guard lock(cacheMutex_);
     if (cache_.size() > 256) cache_.clear();
     cache_[request.target] = CachedResponse{now, r};
