@@ -286,7 +286,8 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   g.name = name.name;
   g.nameSkeleton = NameSkeleton(g.name);
   g.receivedAt = settings_.now();
-  const AddOutcome added = storage_.Add(g);
+  // Stored with the games verified beside it, in one transaction, and answered once committed.
+  const AddOutcome added = commits_.Add(g);
   if (added.ticketUsed)
     return JsonError(422, "The recording's ticket was used before: a dealt seed counts for one game only.");
   // Mended [look-alike-names]: a new name that looks the same as a player's was another player

@@ -31,6 +31,10 @@ namespace {
 // A body may hold a recording, or the upload form with one in it and a name beside it.
 constexpr size_t kFormOverhead = 4096;
 
+// POSTs handled at once, for each thread of the event loop: more than its replays at once (the
+// board's bound), so that games verified meanwhile can join a transaction being made.
+constexpr int kBlockingPerThread = 4;
+
 size_t BodyLimitFor(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
   if (path == kGamesPath) return kLargestRecordingBytes;
@@ -75,6 +79,9 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   std::atomic<size_t> open{0};
   std::atomic<bool> stopping{false};
   std::unique_ptr<AccessLog> accessLog;  // when settings.accessLog
+  // The threads that handle POSTs (kBlockingPerThread for each of the event loop's), whose
+  // replays and transactions may take a while.
+  std::unique_ptr<asio::thread_pool> blocking;
   std::mutex sessionsMutex;
   std::list<std::weak_ptr<class Session>> sessions;
   std::mutex clientsMutex;
@@ -208,9 +215,26 @@ class Session : public std::enable_shared_from_this<Session> {
     request.client = client_;
     request.body = std::move(req.body());
     request.takesSharedBody = true;
-    Response response = server_->handler(request);
-    const bool keepAlive = req.keep_alive() && !server_->stopping;
-    Send(req, std::move(response), keepAlive, head);
+    if (req.method() != http::verb::post) {
+      Response response = server_->handler(request);
+      const bool keepAlive = req.keep_alive() && !server_->stopping;
+      return Send(req, std::move(response), keepAlive, head);
+    }
+    // A POST (a game to replay and store, a seed to deal) may wait for a replay and for its
+    // transaction: it is handled on the pool of its own (State::blocking), so that the event
+    // loop's threads go on serving pages meanwhile, and answered back on this connection's
+    // strand. The work guard keeps Run from returning while it is out.
+    auto strand = stream_.get_executor();
+    auto work = asio::make_work_guard(strand);
+    asio::post(*server_->blocking, [self = shared_from_this(), strand, work = std::move(work), req = std::move(req),
+                                    request = std::move(request), head]() mutable {
+      Response response = self->server_->handler(request);
+      asio::post(strand,
+                 [self, work = std::move(work), req = std::move(req), response = std::move(response), head]() mutable {
+                   const bool keepAlive = req.keep_alive() && !self->server_->stopping;
+                   self->Send(req, std::move(response), keepAlive, head);
+                 });
+    });
   }
 
   void Refuse(int status, const std::string& sentence) {
@@ -373,6 +397,8 @@ HttpServer::HttpServer(ServerSettings settings, Handler handler) : state_(std::m
   state_->settings = std::move(settings);
   state_->handler = std::move(handler);
   if (state_->settings.accessLog) state_->accessLog = std::make_unique<AccessLog>(stdout);
+  state_->blocking = std::make_unique<asio::thread_pool>(
+      static_cast<size_t>(kBlockingPerThread * std::max(1, state_->settings.threads)));
   beast::error_code ec;
   const auto address = asio::ip::make_address(state_->settings.address, ec);
   if (ec) throw std::runtime_error("cannot listen at " + state_->settings.address + ": not an IP address");
@@ -403,6 +429,7 @@ void HttpServer::Run() {
   for (int i = 1; i < state_->settings.threads; ++i) threads.emplace_back([s = state_] { s->io.run(); });
   state_->io.run();
   for (std::thread& t : threads) t.join();
+  state_->blocking->join();  // nothing is left there: each POST out held the event loop's work
   // Every request has been answered: the log's last lines are written before Run returns.
   if (state_->accessLog) state_->accessLog->Stop();
 }
