@@ -2,7 +2,9 @@
 -- Every request takes one of the corpus's real games and gives it another end time (the
 -- player's clock, which the replay does not read) with a fresh checksum, so the board replays
 -- and stores a new game each time and never answers 409.
---   wrk ... -s board_submit.lua URL -- CORPUS_LIST
+-- With THREADS (wrk's -t) the threads start evenly apart in the corpus, so that a corpus of
+-- distinct games (board_recordings --variants) is sent once before any game comes again.
+--   wrk ... -s board_submit.lua URL -- CORPUS_LIST [THREADS]
 local bit = require("bit")
 
 local crcTable = {}
@@ -43,7 +45,12 @@ function init(args)
     table.insert(games, { head = bytes:sub(1, 26), headCrc = crc(bytes:sub(1, 26), 0xFFFFFFFF),
                           tail = bytes:sub(34, #bytes - 4) })
   end
-  n = tid * 100000000
+  local threads = tonumber(args[2] or "")
+  if threads then
+    n = tid * math.floor(#games / threads)
+  else
+    n = tid * 100000000
+  end
 end
 
 function request()

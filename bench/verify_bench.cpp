@@ -1,8 +1,9 @@
 // What checking a recording costs: tolvek-verify's work for one whole game (reading the
 // recording's bytes, checking them, replaying its 2001 frames on the engine and working out
-// the game end's figures and code), and the size of a recording. The recordings are made here
-// by a player who hits every mole in its third frame up and presses an empty hole every 97th
-// frame, on a few different seeds.
+// the game end's figures and code), the score board's replay of the same game with its trace
+// (the score after every frame, the levels, the reaction times) and its verdict, and the size
+// of a recording. The recordings are made here by a player who hits every mole in its third
+// frame up and presses an empty hole every 97th frame, on a few different seeds.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/hole_mask.h"
 #include "platform/hole_keys.h"
 #include "ranking/recording.h"
+#include "verify/game_trace.h"
 #include "verify/recording_verifier.h"
 
 namespace {
@@ -76,9 +78,17 @@ std::vector<uint8_t> RecordedGame(uint32_t seed) {
   return EncodeRecording(r);
 }
 
+const std::vector<std::vector<uint8_t>>& EightGames() {
+  static const std::vector<std::vector<uint8_t>> files = [] {
+    std::vector<std::vector<uint8_t>> made;
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) made.push_back(RecordedGame(seed));
+    return made;
+  }();
+  return files;
+}
+
 void VerifyWholeGame(benchmark::State& state) {
-  std::vector<std::vector<uint8_t>> files;
-  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) files.push_back(RecordedGame(seed));
+  const std::vector<std::vector<uint8_t>>& files = EightGames();
   size_t next = 0;
   int64_t ok = 0;
   for (auto _ : state) {
@@ -93,6 +103,25 @@ void VerifyWholeGame(benchmark::State& state) {
   state.SetLabel("one whole game per iteration");
 }
 BENCHMARK(VerifyWholeGame)->Unit(benchmark::kMillisecond);
+
+// The board's replay of a submitted game: the recording decoded, replayed with its trace
+// (verify::TraceRecording) and judged (verify::VerdictOf), as tolvek-board does for each one.
+void TraceWholeGame(benchmark::State& state) {
+  const std::vector<std::vector<uint8_t>>& files = EightGames();
+  size_t next = 0;
+  int64_t ok = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t>& file = files[next++ % files.size()];
+    const DecodedRecording d = DecodeRecording(file.data(), file.size());
+    const verify::GameTrace trace = verify::TraceRecording(*d.recording);
+    const verify::Verification v = verify::VerdictOf(*d.recording, trace.game, "bench");
+    ok += v.verdict == verify::Verdict::Ok ? 1 : 0;
+    benchmark::DoNotOptimize(trace);
+  }
+  state.counters["all_ok"] = ok == static_cast<int64_t>(state.iterations()) ? 1 : 0;
+  state.SetLabel("one whole game per iteration, with the board's trace");
+}
+BENCHMARK(TraceWholeGame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,27 +3,41 @@
 // Timer2_Timer and the frame pacing MainGame, over the game state and small device interfaces.
 // The host's event loop owns the waiting: it asks when the next frame is due and calls
 // MainGame after every pass of events and timers.
+//
+// The engine is one template over the types of its devices. The game's are the interfaces of
+// platform/devices.h (EngineDevices, compiled once in game_engine.cpp); a replay that nobody
+// watches gives it devices of final types that do nothing (verify/lean_replay.h), so their
+// calls are compiled away and a caption's text is not even made (ShowsNothing). The frame's
+// steps are the same code either way.
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 #include "engine/game_state.h"
 #include "engine/game_view.h"
 #include "media/sound_cues.h"
 #include "platform/devices.h"
+#include "platform/item_text.h"
 
 namespace tolvek {
 
-struct EngineDevices {
-  GameView& view;
-  SoundCues& cues;
-  KeySnapshotSource& keys;
-  RandomSource& random;
-  MillisecondClock& clock;
-  GameEnder& ender;
+// The devices of one engine, each by its own type.
+template <class View, class Cues, class Keys, class Random, class Clock, class Ender>
+struct DeviceSet {
+  View& view;
+  Cues& cues;
+  Keys& keys;
+  Random& random;
+  Clock& clock;
+  Ender& ender;
 };
 
-class GameEngine : public FramePacing {
+using EngineDevices = DeviceSet<GameView, SoundCues, KeySnapshotSource, RandomSource, MillisecondClock, GameEnder>;
+
+template <class Devices>
+class BasicGameEngine : public FramePacing {
  public:
-  GameEngine(GameState& state, EngineDevices devices) : s_(state), d_(devices) {}
+  BasicGameEngine(GameState& state, Devices devices) : s_(state), d_(devices) {}
 
   // Start-up values of the game state (the window's load).
   void SetStartUpValues();
@@ -59,10 +73,18 @@ class GameEngine : public FramePacing {
   void AnimationPass();
   void Judge(int h);
   void Animate(int h);
+  // A number's caption: its text for the view, none for a view that shows nothing.
+  void ShowNumber(Caption which, int64_t value) {
+    using View = std::remove_reference_t<decltype(d_.view)>;
+    if constexpr (!ShowsNothing<View>) d_.view.SetCaption(which, CaptionText(value));
+  }
 
   GameState& s_;
-  EngineDevices d_;
+  Devices d_;
   bool held_ = false;
 };
+
+using GameEngine = BasicGameEngine<EngineDevices>;
+extern template class BasicGameEngine<EngineDevices>;
 
 }  // namespace tolvek

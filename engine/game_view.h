@@ -26,6 +26,13 @@ class GameView {
   virtual void SetCountdownEnabled(bool enabled) = 0;  // Timer2
 };
 
+// A view that shows nothing (a replay's that nobody watches) says so with
+// `static constexpr bool kShowsNothing = true;`, and the engine makes no caption text for it.
+template <class View>
+concept ShowsNothing = requires {
+  requires View::kShowsNothing;
+};
+
 // The end of a game, called by the frame in which the time runs out.
 class GameEnder {
  public:

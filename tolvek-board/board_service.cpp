@@ -261,7 +261,12 @@ Response Board::Handle(const Request& request) {
     if (request.ifNoneMatch == tag || request.ifNoneMatch == "*") {
       r.status = 304;
       r.body.clear();
+      r.sharedBody.reset();
     }
+  }
+  if (r.sharedBody && !request.takesSharedBody) {
+    r.body = *r.sharedBody;
+    r.sharedBody.reset();
   }
   return r;
 }
@@ -397,7 +402,8 @@ Response Board::Submit(const Request& request, const std::string& givenName, std
   g.name = name.name;
   g.nameSkeleton = NameSkeleton(g.name);
   g.receivedAt = settings_.now();
-  const AddOutcome added = storage_.Add(g);
+  // Stored with the games verified beside it, in one transaction, and answered once committed.
+  const AddOutcome added = commits_.Add(g);
   if (added.ticketUsed)
     return refuse(422, "The recording's ticket was used before: a dealt seed counts for one game only.",
                   "この記録のチケットは前に使われています。配られたシードで数えられるのは 1 ゲームだけです。");
@@ -494,6 +500,8 @@ std::optional<std::string> Board::CheckSeed(const tolvek::Recording& r, StoredGa
   return std::nullopt;
 }
 
+// A kept page's body is shared by every answer that sends it (Response::sharedBody), never
+// copied for one; a new page replaces it, and the last answer still sending the old one frees it.
 Response Board::Cached(const std::string& key, const std::function<Response()>& make) {
   const auto now = std::chrono::steady_clock::now();
   {
@@ -504,6 +512,8 @@ Response Board::Cached(const std::string& key, const std::function<Response()>& 
   Response r = make();
   if (r.status == 200) {
     r.headers.emplace_back("ETag", EntityTag(r.body));
+    r.sharedBody = std::make_shared<const std::string>(std::move(r.body));
+    r.body.clear();
     std::lock_guard lock(cacheMutex_);
     if (cache_.size() > 256) cache_.clear();
     cache_[key] = CachedResponse{now, r};

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "ranking/recording.h"
+#include "tolvek-board/group_commit.h"
 #include "tolvek-board/http_message.h"
 #include "tolvek-board/seed_ticket.h"
 #include "tolvek-board/storage.h"
@@ -65,6 +66,7 @@ class Board {
   Response Cached(const std::string& key, const std::function<Response()>& make);
 
   Storage& storage_;
+  GroupCommit commits_{storage_};  // the submissions' games, stored together as they come
   BoardSettings settings_;
   SubmissionLimiter limiter_;
   SubmissionLimiter seedLimiter_;

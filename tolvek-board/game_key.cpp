@@ -7,14 +7,27 @@
 namespace tolvek::board {
 namespace {
 
-void Put(std::string& out, int64_t v) {
-  for (int i = 0; i < 8; ++i) out += static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xff);
+// Eight bytes, little-endian, written at `at`.
+char* PutAt(char* at, int64_t v) {
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xff);
+  return at + 8;
 }
 
+void Put(std::string& out, int64_t v) {
+  char bytes[8];
+  PutAt(bytes, v);
+  out.append(bytes, sizeof bytes);
+}
+
+// The tag, the count and every value: the text grows once, then is written in place (a trace
+// has 2001 scores).
 void PutAll(std::string& out, char tag, const auto& values) {
-  out += tag;
-  Put(out, static_cast<int64_t>(values.size()));
-  for (const auto v : values) Put(out, static_cast<int64_t>(v));
+  const size_t start = out.size();
+  out.resize(start + 1 + 8 * (values.size() + 1));
+  char* at = out.data() + start;
+  *at++ = tag;
+  at = PutAt(at, static_cast<int64_t>(values.size()));
+  for (const auto v : values) at = PutAt(at, static_cast<int64_t>(v));
 }
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -31,6 +44,9 @@ constexpr size_t kProgramVersionAt = 10;
 
 std::string GameKey(const Recording& r, const verify::GameTrace& trace) {
   std::string text = "tolvek game 1";
+  text.reserve(text.size() +
+               8 * (7 + 3 + trace.scoreAfterFrame.size() + trace.levelRiseFrames.size() + trace.reactionFrames.size()) +
+               3);
   Put(text, r.seed);
   PutAll(text, 's', trace.scoreAfterFrame);
   PutAll(text, 'l', trace.levelRiseFrames);

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "contract/board_api.h"
+#include "tolvek-board/access_log.h"
 #include "tolvek-board/board_paths.h"
 #include "tolvek-board/board_service.h"
 #include "tolvek-board/browser_guard.h"
@@ -29,6 +30,10 @@ namespace {
 
 // A body may hold a recording, or the upload form with one in it and a name beside it.
 constexpr size_t kFormOverhead = 4096;
+
+// POSTs handled at once, for each thread of the event loop: more than its replays at once (the
+// board's bound), so that games verified meanwhile can join a transaction being made.
+constexpr int kBlockingPerThread = 4;
 
 size_t BodyLimitFor(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
@@ -73,7 +78,10 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
   asio::signal_set signals{io, SIGTERM, SIGINT};
   std::atomic<size_t> open{0};
   std::atomic<bool> stopping{false};
-  std::mutex logMutex;
+  std::unique_ptr<AccessLog> accessLog;  // when settings.accessLog
+  // The threads that handle POSTs (kBlockingPerThread for each of the event loop's), whose
+  // replays and transactions may take a while.
+  std::unique_ptr<asio::thread_pool> blocking;
   std::mutex sessionsMutex;
   std::list<std::weak_ptr<class Session>> sessions;
   std::mutex clientsMutex;
@@ -208,9 +216,27 @@ class Session : public std::enable_shared_from_this<Session> {
     if (fromProxy_) client_ = CanonicalAddress(std::string(req["X-Real-IP"])).value_or(peer_);
     request.client = client_;
     request.body = std::move(req.body());
-    Response response = server_->handler(request);
-    const bool keepAlive = req.keep_alive() && !server_->stopping;
-    Send(req, std::move(response), keepAlive, head);
+    request.takesSharedBody = true;
+    if (req.method() != http::verb::post) {
+      Response response = server_->handler(request);
+      const bool keepAlive = req.keep_alive() && !server_->stopping;
+      return Send(req, std::move(response), keepAlive, head);
+    }
+    // A POST (a game to replay and store, a seed to deal) may wait for a replay and for its
+    // transaction: it is handled on the pool of its own (State::blocking), so that the event
+    // loop's threads go on serving pages meanwhile, and answered back on this connection's
+    // strand. The work guard keeps Run from returning while it is out.
+    auto strand = stream_.get_executor();
+    auto work = asio::make_work_guard(strand);
+    asio::post(*server_->blocking, [self = shared_from_this(), strand, work = std::move(work), req = std::move(req),
+                                    request = std::move(request), head]() mutable {
+      Response response = self->server_->handler(request);
+      asio::post(strand,
+                 [self, work = std::move(work), req = std::move(req), response = std::move(response), head]() mutable {
+                   const bool keepAlive = req.keep_alive() && !self->server_->stopping;
+                   self->Send(req, std::move(response), keepAlive, head);
+                 });
+    });
   }
 
   void Refuse(int status, const std::string& sentence) {
@@ -227,29 +253,56 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Send(const http::request<http::string_body>& req, Response response, bool keepAlive, bool head) {
-    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status),
-                                                                   req.version() ? req.version() : 11);
-    res->set(http::field::server, "tolvek-board");
-    res->set(http::field::content_type, response.contentType);
     // Mended [browser-headers]: answers carried no policy, so pages could be framed and types
     // guessed; every answer, a refusal of this layer's too, gets the browser headers here.
     PutBrowserHeaders(response, std::string_view(req.target().data(), req.target().size()));
-    for (auto& [name, value] : response.headers) res->set(name, value);
-    res->keep_alive(keepAlive);
-    const size_t bytes = response.body.size();
+    const unsigned version = req.version() ? req.version() : 11;
+    const auto status = static_cast<http::status>(response.status);
+    const size_t bytes = response.sharedBody ? response.sharedBody->size() : response.body.size();
+    server_->Log(client_, req, response.status, bytes, std::chrono::steady_clock::now() - started_);
+    if (response.sharedBody) {
+      // A kept page goes out from the one buffer every answer shares; the answer holds on to it
+      // until it is written.
+      auto res = std::make_shared<http::response<http::span_body<const char>>>(status, version);
+      PutHeaders(*res, response, keepAlive);
+      if (head) {
+        res->content_length(bytes);
+      } else {
+        res->body() = boost::span<const char>(response.sharedBody->data(), bytes);
+        res->prepare_payload();
+      }
+      return Write(std::move(res), std::move(response.sharedBody), keepAlive);
+    }
+    auto res = std::make_shared<http::response<http::string_body>>(status, version);
+    PutHeaders(*res, response, keepAlive);
     if (head) {
       res->content_length(bytes);
     } else {
       res->body() = std::move(response.body);
       res->prepare_payload();
     }
-    server_->Log(client_, req, response.status, bytes, std::chrono::steady_clock::now() - started_);
+    Write(std::move(res), nullptr, keepAlive);
+  }
+
+  template <class Message>
+  static void PutHeaders(Message& res, const Response& response, bool keepAlive) {
+    res.set(http::field::server, "tolvek-board");
+    res.set(http::field::content_type, response.contentType);
+    for (const auto& [name, value] : response.headers) res.set(name, value);
+    res.keep_alive(keepAlive);
+  }
+
+  template <class Message>
+  void Write(std::shared_ptr<Message> res, std::shared_ptr<const std::string> shared, bool keepAlive) {
     stream_.expires_after(server_->settings.requestTime);
-    http::async_write(stream_, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, size_t) {
-      if (ec || !keepAlive) return self->Close();
-      ++self->served_;
-      self->ReadHeader();
-    });
+    Message& message = *res;
+    http::async_write(stream_, message,
+                      [self = shared_from_this(), res = std::move(res), shared = std::move(shared), keepAlive](
+                          beast::error_code ec, size_t) {
+                        if (ec || !keepAlive) return self->Close();
+                        ++self->served_;
+                        self->ReadHeader();
+                      });
   }
 
   void Close() {
@@ -272,23 +325,32 @@ class Session : public std::enable_shared_from_this<Session> {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
+// One line per answer, handed to the access log's writer (access_log.h): the request never
+// waits for the log's file or pipe.
 void HttpServer::State::Log(const std::string& client, const http::request<http::string_body>& req, int status,
                             size_t bytes, std::chrono::steady_clock::duration spent) {
-  if (!settings.accessLog) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  if (!accessLog) return;
+  // The time's text is made once a second on each thread.
+  thread_local std::time_t madeFor = -1;
+  thread_local char when[32] = "";
+  if (const std::time_t now = std::time(nullptr); now != madeFor) {
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    madeFor = now;
+  }
   const std::string target = Escaped(std::string_view(req.target().data(), req.target().size()));
-  const double ms = std::chrono::duration<double, std::milli>(spent).count();
-  std::lock_guard lock(logMutex);
-  std::printf("%s %s \"%s %s\" %d %zu %.2fms\n", when, Escaped(client).c_str(),
-              req.method_string().empty()
-                  ? "-"
-                  : Escaped(std::string_view(req.method_string().data(), req.method_string().size())).c_str(),
-              target.empty() ? "-" : target.c_str(), status, bytes, ms);
-  std::fflush(stdout);
+  const std::string method = req.method_string().empty()
+                                 ? "-"
+                                 : Escaped(std::string_view(req.method_string().data(), req.method_string().size()));
+  char figures[64];
+  std::snprintf(figures, sizeof figures, "\" %d %zu %.2fms\n", status, bytes,
+                std::chrono::duration<double, std::milli>(spent).count());
+  std::string line;
+  line.reserve(64 + client.size() + method.size() + target.size());
+  line.append(when).append(" ").append(Escaped(client)).append(" \"").append(method).append(" ");
+  line.append(target.empty() ? "-" : target).append(figures);
+  accessLog->Write(line);
 }
 
 void HttpServer::State::Accept() {
@@ -343,6 +405,9 @@ void HttpServer::State::BeginStop() {
 HttpServer::HttpServer(ServerSettings settings, Handler handler) : state_(std::make_shared<State>()) {
   state_->settings = std::move(settings);
   state_->handler = std::move(handler);
+  if (state_->settings.accessLog) state_->accessLog = std::make_unique<AccessLog>(stdout);
+  state_->blocking = std::make_unique<asio::thread_pool>(
+      static_cast<size_t>(kBlockingPerThread * std::max(1, state_->settings.threads)));
   beast::error_code ec;
   const auto address = asio::ip::make_address(state_->settings.address, ec);
   if (ec) throw std::runtime_error("cannot listen at " + state_->settings.address + ": not an IP address");
@@ -373,6 +438,9 @@ void HttpServer::Run() {
   for (int i = 1; i < state_->settings.threads; ++i) threads.emplace_back([s = state_] { s->io.run(); });
   state_->io.run();
   for (std::thread& t : threads) t.join();
+  state_->blocking->join();  // nothing is left there: each POST out held the event loop's work
+  // Every request has been answered: the log's last lines are written before Run returns.
+  if (state_->accessLog) state_->accessLog->Stop();
 }
 
 }  // namespace tolvek::board

@@ -209,62 +209,59 @@ AddOutcome SqliteStorage::Add(const StoredGame& g) {
   Call call(*this);
   Exec("BEGIN IMMEDIATE");
   try {
-    Statement& find = Prepared(sql::kSameGame);
-    find.Bind(g.gameKey).Bind(g.hash);
-    if (find.Step()) {
-      const int64_t id = find.Int(0);
-      Exec("ROLLBACK");
-      return {false, id};
-    }
-    if (!g.nameSkeleton.empty()) {
-      Statement& claim = Prepared(sql::kClaimLook);
-      claim.Bind(g.nameSkeleton).Bind(g.name);
-      claim.Step();
-      Statement& taken = Prepared(sql::kNameTakenFor);
-      taken.Bind(g.nameSkeleton).Bind(g.name);
-      if (taken.Step()) {
-        AddOutcome refused{false, 0, false, taken.Text(0)};
-        Exec("ROLLBACK");
-        return refused;
-      }
-    }
-    Statement& insert = Prepared(
-        "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
-        "played_at, received_at, unusual, unusual_why, recording, dealt_seed, game_key) VALUES "
-        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULLIF(?, ''))");
-    const GameFigures& f = g.figures;
-    insert.Bind(g.name).Bind(g.hash).Bind(int64_t{f.score}).Bind(int64_t{f.hits}).Bind(int64_t{f.misses});
-    insert.Bind(int64_t{f.appeared}).Bind(int64_t{f.rate}).Bind(static_cast<double>(f.average)).Bind(f.code);
-    insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
-    insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0}).Bind(g.gameKey);
-    insert.Step();
-    const int64_t id = sqlite3_last_insert_rowid(db_);
-    if (!g.ticketNonce.empty()) {
-      Statement& ticket = Prepared("INSERT INTO used_tickets (nonce, game_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
-      ticket.Bind(g.ticketNonce).Bind(id);
-      ticket.Step();
-      if (sqlite3_changes(db_) == 0) {
-        Exec("ROLLBACK");
-        return {false, 0, true};
-      }
-      Statement& returned = Prepared("UPDATE dealt_seeds SET game_id = ? WHERE nonce = ?");
-      returned.Bind(id).Bind(g.ticketNonce);
-      returned.Step();
-    }
-    if (!g.unusual) {
-      Statement& tens = Prepared(sql::CountInTens(g.dealtSeed));
-      tens.Bind(ScoreTens(f.score));
-      tens.Step();
-      Statement& best = Prepared(sql::KeepPlayersBest(g.dealtSeed));
-      best.Bind(g.name).Bind(id).Bind(int64_t{f.score});
-      best.Step();
-    }
-    Exec("COMMIT");
-    return {true, id};
+    bool keep = false;
+    const AddOutcome outcome = AddWithin(g, keep);
+    Exec(keep ? "COMMIT" : "ROLLBACK");
+    return outcome;
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+AddOutcome SqliteStorage::AddWithin(const StoredGame& g, bool& keep) {
+  keep = false;
+  Statement& find = Prepared(sql::kSameGame);
+  find.Bind(g.gameKey).Bind(g.hash);
+  if (find.Step()) return {false, find.Int(0)};
+  if (!g.nameSkeleton.empty()) {
+    Statement& claim = Prepared(sql::kClaimLook);
+    claim.Bind(g.nameSkeleton).Bind(g.name);
+    claim.Step();
+    Statement& taken = Prepared(sql::kNameTakenFor);
+    taken.Bind(g.nameSkeleton).Bind(g.name);
+    if (taken.Step()) return {false, 0, false, taken.Text(0)};
+  }
+  Statement& insert = Prepared(
+      "INSERT INTO games (name, hash, score, hits, misses, appeared, rate, average, code, program_version, "
+      "played_at, received_at, unusual, unusual_why, recording, dealt_seed, game_key) VALUES "
+      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULLIF(?, ''))");
+  const GameFigures& f = g.figures;
+  insert.Bind(g.name).Bind(g.hash).Bind(int64_t{f.score}).Bind(int64_t{f.hits}).Bind(int64_t{f.misses});
+  insert.Bind(int64_t{f.appeared}).Bind(int64_t{f.rate}).Bind(static_cast<double>(f.average)).Bind(f.code);
+  insert.Bind(g.programVersion).Bind(g.playedAt).Bind(g.receivedAt).Bind(int64_t{g.unusual ? 1 : 0});
+  insert.Bind(g.unusualWhy).Bind(g.recording).Bind(int64_t{g.dealtSeed ? 1 : 0}).Bind(g.gameKey);
+  insert.Step();
+  const int64_t id = sqlite3_last_insert_rowid(db_);
+  if (!g.ticketNonce.empty()) {
+    Statement& ticket = Prepared("INSERT INTO used_tickets (nonce, game_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    ticket.Bind(g.ticketNonce).Bind(id);
+    ticket.Step();
+    if (sqlite3_changes(db_) == 0) return {false, 0, true};
+    Statement& returned = Prepared("UPDATE dealt_seeds SET game_id = ? WHERE nonce = ?");
+    returned.Bind(id).Bind(g.ticketNonce);
+    returned.Step();
+  }
+  if (!g.unusual) {
+    Statement& tens = Prepared(sql::CountInTens(g.dealtSeed));
+    tens.Bind(ScoreTens(f.score));
+    tens.Step();
+    Statement& best = Prepared(sql::KeepPlayersBest(g.dealtSeed));
+    best.Bind(g.name).Bind(id).Bind(int64_t{f.score});
+    best.Step();
+  }
+  keep = true;
+  return {true, id};
 }
 
 std::optional<StoredGame> SqliteStorage::Game(int64_t id, bool withRecording) {

@@ -22,6 +22,7 @@ class SqliteStorage : public Storage {
   SqliteStorage& operator=(const SqliteStorage&) = delete;
 
   AddOutcome Add(const StoredGame& game) override;
+  std::vector<BatchedAdd> AddTogether(const std::vector<const StoredGame*>& games) override;  // sqlite_batch.cpp
   std::optional<StoredGame> Game(int64_t id, bool withRecording) override;
   std::vector<RankedGame> Ranking(const RankingQuery& query) override;
   int64_t ListCount(const RankingQuery& query) override;
@@ -42,6 +43,9 @@ class SqliteStorage : public Storage {
   void Migrate();
   void FillGameKeys();
   void FillNameLooks();
+  // Add's statements inside a transaction already begun; `keep` says whether what they did
+  // stays (the game is added) or is to be undone (it was refused).
+  AddOutcome AddWithin(const StoredGame& game, bool& keep);
 
   std::string path_;
   sqlite3* db_ = nullptr;

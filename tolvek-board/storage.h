@@ -3,6 +3,7 @@
 // it. Every call is one transaction; a game is either stored whole or not at all, and the
 // same game (by its key, game_key.h) is stored once however many instances receive it at once.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,11 +13,32 @@
 
 namespace tolvek::board {
 
+// What became of one game of several stored together: its outcome, or what failed for it (then
+// nothing of it is stored).
+struct BatchedAdd {
+  AddOutcome outcome;
+  std::exception_ptr failed = {};
+};
+
 class Storage {
  public:
   virtual ~Storage() = default;
   // Stores the game (its id is ignored) unless a game with the same key (or the same bytes) is there.
   virtual AddOutcome Add(const StoredGame& game) = 0;
+  // Stores the games as Add would one after another, each kept or refused on its own, in as few
+  // transactions as the storage can (SQLite: one, committed before this returns). When the
+  // transaction as a whole fails it throws, and none of the games is stored.
+  virtual std::vector<BatchedAdd> AddTogether(const std::vector<const StoredGame*>& games) {
+    std::vector<BatchedAdd> out(games.size());
+    for (size_t i = 0; i < games.size(); ++i) {
+      try {
+        out[i].outcome = Add(*games[i]);
+      } catch (...) {
+        out[i].failed = std::current_exception();
+      }
+    }
+    return out;
+  }
   virtual std::optional<StoredGame> Game(int64_t id, bool withRecording) = 0;
   virtual std::vector<RankedGame> Ranking(const RankingQuery& query) = 0;
   // How many games the ranking `query` names holds over all its pages (its limit and offset aside).

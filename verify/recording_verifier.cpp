@@ -12,6 +12,7 @@
 #include "ranking/game_result.h"
 #include "ranking/proof_code.h"
 #include "ranking/recording_folder.h"
+#include "verify/lean_replay.h"
 #include "verify/unseen_devices.h"
 
 namespace tolvek::verify {
@@ -19,28 +20,6 @@ namespace {
 
 // A recording holds every frame of one game, however long the engine makes a game.
 static_assert(kRecordedFrames == kFramesPerGame);
-
-// The game end's figures and code, worked out by the game end's own functions; nothing is
-// drawn, entered or saved. It stops the frames as the game end does.
-class FiguresAtGameEnd : public GameEnder {
- public:
-  FiguresAtGameEnd(GameState& state, const RankTable& before, const KeyMaskPlayback& keys, ReplayedGame& out)
-      : s_(state), before_(before), keys_(keys), out_(out) {}
-  void GameEnd() override {
-    if (out_.endFrame != 0) return;
-    out_.endFrame = static_cast<uint32_t>(keys_.FramesRead());
-    out_.figures = FiguresOf(s_.Score, s_.Hits, s_.Misses, s_.Appeared);
-    const int place = FindPlace(before_, s_.Score);
-    out_.place = static_cast<uint8_t>(place > 0 ? place : 0);
-    s_.Playing = false;
-  }
-
- private:
-  GameState& s_;
-  const RankTable& before_;
-  const KeyMaskPlayback& keys_;
-  ReplayedGame& out_;
-};
 
 std::string Figure(std::string_view name, const std::string& recorded, const std::string& replayed) {
   return std::string(name) + " recorded " + recorded + ", replayed " + replayed;
@@ -84,7 +63,7 @@ ReplayedGame ReplayRecording(const Recording& r, const FrameWatch& afterFrame) {
   SeededRandom random(r.seed);
   StoppedClock clock;
   const RankTable before = TableOf(r.before);
-  FiguresAtGameEnd ender(state, before, keys, out);
+  FiguresAtGameEnd<KeyMaskPlayback> ender(state, before, keys, out);
   GameEngine engine(
       state, EngineDevices{.view = view, .cues = cues, .keys = keys, .random = random, .clock = clock, .ender = ender});
 

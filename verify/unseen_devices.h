@@ -1,7 +1,9 @@
 #pragma once
 // The devices of a replay that nobody watches: a view that draws nothing, cues that sound
 // nothing, and a clock and event pump that never move. A recording's game reads only its key
-// masks and its seeded draws, so these are all a replay needs to give the same figures.
+// masks and its seeded draws, so these are all a replay needs to give the same figures. They
+// are final, so an engine compiled for them (verify/lean_replay.h) calls them directly and the
+// compiler drops the calls.
 #include <cstdint>
 #include <string>
 
@@ -11,8 +13,9 @@
 
 namespace tolvek::verify {
 
-class UnseenView : public GameView {
+class UnseenView final : public GameView {
  public:
+  static constexpr bool kShowsNothing = true;  // no caption text is made for it (ShowsNothing)
   void Copy(int) override {}
   void WipeAndCopy(int) override {}
   void WipeHole(int) override {}
@@ -26,7 +29,7 @@ class UnseenView : public GameView {
   void SetCountdownEnabled(bool) override {}
 };
 
-class UnheardCues : public SoundCues {
+class UnheardCues final : public SoundCues {
  public:
   void Hit(int16_t, int32_t) override {}
   void Miss(int16_t) override {}
@@ -35,7 +38,7 @@ class UnheardCues : public SoundCues {
 };
 
 // The replay steps the frames itself, so time never passes and nothing waits.
-class StoppedClock : public MillisecondClock {
+class StoppedClock final : public MillisecondClock {
  public:
   int32_t NowMs() override { return 0; }
 };
