@@ -177,6 +177,7 @@ class SlowStorage : public board::Storage {
   AddOutcome Add(const StoredGame& g) override { return inner_.Add(g); }
   std::optional<StoredGame> Game(int64_t id, bool withRecording) override { return inner_.Game(id, withRecording); }
   std::vector<board::RankedGame> Ranking(const board::RankingQuery& q) override { return inner_.Ranking(q); }
+  int64_t ListCount(const board::RankingQuery& q) override { return inner_.ListCount(q); }
   std::vector<StoredGame> PlayerGames(const std::string& name, int64_t limit) override {
     return inner_.PlayerGames(name, limit);
   }
@@ -188,6 +189,7 @@ class SlowStorage : public board::Storage {
     return inner_.RecordDeal(d, l);
   }
   board::SeedTally PlayerSeeds(const std::string& name) override { return inner_.PlayerSeeds(name); }
+  board::ModerationOutcome Moderate(const board::Moderation& m) override { return inner_.Moderate(m); }
 
   std::atomic<bool> fail{false};
   std::atomic<size_t> largest{0};
