@@ -30,12 +30,14 @@ from board_support import Board  # noqa: E402
 
 
 def one_run(build, listing, seconds):
-    board = Board(os.path.join(build, "tolvek-board"), "--submissions-per-minute", "0")
+    # No cap of connections per address: wrk's 100 all come from 127.0.0.1.
+    board = Board(os.path.join(build, "tolvek-board"), "--submissions-per-minute", "0",
+                  "--max-connections-per-address", "0")
     url = f"http://127.0.0.1:{board.port}"
     try:
-        rate, p99, statuses, _ = wrk(["-t2", "-c4", f"-d{seconds}s", "--latency", "-s",
-                                      os.path.join(HERE, "board_submit.lua"), url + "/api/games", "--", listing])
-        page_rate, page_p99, _, _ = wrk(["-t2", "-c100", "-d10s", "--latency", url + "/?list=own"])
+        rate, p99, statuses, *_ = wrk(["-t2", "-c4", f"-d{seconds}s", "--latency", "-s",
+                                      os.path.join(HERE, "board_submit.lua"), url + "/api/games", "--", listing, "2"])
+        page_rate, page_p99, *_ = wrk(["-t2", "-c100", "-d10s", "--latency", url + "/?list=own"])
     finally:
         board.stop()
         board.close()
