@@ -8,7 +8,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "platform/milliseconds.h"
@@ -72,9 +75,12 @@ struct Ticking : FramePacing {
   int32_t due_;
 };
 
+// On X, where the signals are the game's own (sdl/close_signals.h); other drivers leave them
+// to SDL, whose handler is the process's to share with whatever ran before in it.
 TEST(LoopWake, SigintBetweenFramesIsACloseRequestAtOnce) {
   SdlHost host;
   ASSERT_TRUE(host.Open(false));
+  if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X server";
   host.Pass();
   SdlClock clock;
   Ticking frames(clock);
